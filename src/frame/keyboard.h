@@ -1,0 +1,43 @@
+// Key words and the one key wait of every screen, with the status clock.
+#pragma once
+
+// Key words (character alone for letters, digits and . - / ?; otherwise the
+// BIOS word, scan code high and character low).
+enum KeyWord : int {
+    key_esc = 0x011B,
+    key_esc_char = 0x001B,
+    key_enter = 0x1C0D,
+    key_backspace = 0x0E08,
+    key_tab = 0x0F09,
+    key_space = 0x3920,
+    key_up = 0x4800,
+    key_down = 0x5000,
+    key_left = 0x4B00,
+    key_right = 0x4D00,
+    key_home = 0x4700,
+    key_f1 = 0x3B00,
+    key_f2 = 0x3C00,
+    key_f3 = 0x3D00,
+    key_f4 = 0x3E00,
+    key_f5 = 0x3F00,
+    key_f6 = 0x4000,
+    key_f7 = 0x4100,
+    key_f8 = 0x4200,
+    key_f9 = 0x4300,
+    key_f10 = 0x4400,
+    key_alt_c = 0x2E00,
+};
+
+// Polls the keyboard with the cursor at (column, row), shown when
+// show_cursor is non-zero, keeping the status clock up to date while TIM is
+// on.  Returns the key word.  When the input ends or a quit signal arrives
+// it calls the quit handler, which does not return in the program.
+int wait_key(int column, int row, int show_cursor);
+
+// Draws the status clock (palmtop: row 1 column 73; else row 24 column 54).
+void show_clock();
+
+// What wait_key calls when no key can come any more: start-up installs the
+// save-and-end routine; tests install one that stops the script.
+using QuitHandler = void (*)();
+void set_quit_handler(QuitHandler handler);

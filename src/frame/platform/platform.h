@@ -1,0 +1,61 @@
+// The machine services the calculator relies on: machine identification,
+// console modes, the date and time, the keyboard, and the console output
+// stream.  Two implementations: the real terminal (terminal_platform) and a
+// scripted one for tests (scripted_platform).  Nothing outside this folder
+// includes termios, poll, iconv or time headers.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Machine types of the detection step.
+enum MachineType {
+    machine_japanese = 0,  // DOS/V Japanese
+    machine_english = 1,   // DOS/V English
+    machine_no_dbcs = 2,   // DBCS information not available (treated like Japanese)
+    machine_nec = 8,       // NEC PC-9801
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // 0 not a palmtop, 1 palmtop with model byte 0, 2 with model byte 2.
+    virtual int detect_palmtop() = 0;
+    // One of MachineType.
+    virtual int detect_machine() = 0;
+
+    // Console modes of the run and their mirror steps at shutdown.
+    virtual void set_break_off() = 0;
+    virtual void set_stdout_raw() = 0;
+    virtual void set_stdout_cooked() = 0;
+    // Colour value 8 makes the default background dark blue; 0 restores it.
+    virtual void set_background_palette(int value) = 0;
+
+    virtual void read_today(int& year, int& month, int& day) = 0;
+    virtual void time_of_day(int& hour, int& minute, int& second) = 0;
+
+    // 1 when a key is waiting.  May wait a few milliseconds for one, so an
+    // idle polling loop costs next to nothing.  Flushes the output first.
+    virtual int key_ready() = 0;
+    // Waits for a key and returns its key word.  Flushes the output first.
+    // Returns 0 when no key can come any more (end of input, or a quit
+    // signal); quit_requested() then answers true.
+    virtual int read_key() = 0;
+    // True once the input has ended or a terminating signal arrived: the
+    // program must save and end as after a confirmed quit.
+    virtual bool quit_requested() = 0;
+
+    // Console output in the machine's code page; buffered until flush().
+    virtual void write(const char* bytes, std::size_t count) = 0;
+    virtual void flush() = 0;
+};
+
+// The platform in use for the run (set once at start, or by a test).
+Platform& platform();
+void set_platform(Platform* p);
+
+// Converts a UTF-8 literal to the console code page of Japanese DOS/V
+// (CP932): how Japanese screen texts are written in the source.
+std::string utf8_to_cp932(std::string_view utf8);

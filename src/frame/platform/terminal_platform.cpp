@@ -1,0 +1,8 @@
+#include "frame/platform/terminal_platform.h"
+
+// Placeholder until the terminal implementation is written.
+Platform& terminal_platform()
+{
+    static Platform* none = nullptr;
+    return *none;
+}

@@ -1,0 +1,217 @@
+#include "frame/screen.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "frame/platform/platform.h"
+#include "state/calculation_state.h"
+
+namespace {
+
+void emit(const char* text, std::size_t count)
+{
+    platform().write(text, count);
+}
+
+void emit(const char* text)
+{
+    emit(text, std::strlen(text));
+}
+
+}  // namespace
+
+void move_cursor(int column, int row)
+{
+    char buffer[32];
+    int n = std::snprintf(buffer, sizeof buffer, "\x1b[%d;%dH", row, column);
+    emit(buffer, static_cast<std::size_t>(n));
+}
+
+void set_attributes(int a, int b, int c)
+{
+    char buffer[40];
+    int n = std::snprintf(buffer, sizeof buffer, "\x1b[%d;%d;%dm", a, b, c);
+    emit(buffer, static_cast<std::size_t>(n));
+}
+
+void set_colour(int background)
+{
+    set_attributes(0, 30, background);
+}
+
+void highlight_attr()
+{
+    set_attributes(0, 30, 46);
+}
+
+void normal_attr()
+{
+    if (cs.COL != 0) {
+        set_attributes(0, 30, 47);
+    } else {
+        set_attributes(0, 30, 37);
+    }
+}
+
+void reset_attributes()
+{
+    emit("\x1b[m");
+}
+
+void clear_screen()
+{
+    emit("\x1b[2J");
+}
+
+void clear_line()
+{
+    emit("\x1b[2K");
+}
+
+void cursor_on()
+{
+    // Visible, as an underline.
+    emit("\x1b[?25h\x1b[3 q");
+}
+
+void cursor_off()
+{
+    emit("\x1b[?25l");
+}
+
+void set_background_palette(int value)
+{
+    platform().set_background_palette(value);
+}
+
+void put_char(char c)
+{
+    emit(&c, 1);
+}
+
+void put_text(std::string_view text)
+{
+    emit(text.data(), text.size());
+}
+
+void put_box_char(int index)
+{
+    if (index < 0 || index > 10) return;
+    put_char(static_cast<char>(cs.box_chars[index]));
+}
+
+void put_horizontals(int n)
+{
+    for (int i = 0; i < n; ++i) put_box_char(box_horizontal);
+}
+
+void put_spaces(int n)
+{
+    for (int i = 0; i < n; ++i) put_char(' ');
+}
+
+namespace {
+
+void draw_frame(int x1, int y1, int x2, int y2, bool bottom_right)
+{
+    move_cursor(x1, y1);
+    put_box_char(box_top_left);
+    put_horizontals(x2 - x1 - 1);
+    put_box_char(box_top_right);
+    for (int r = y1 + 1; r < y2; ++r) {
+        move_cursor(x1, r);
+        put_box_char(box_vertical);
+    }
+    for (int r = y1 + 1; r < y2; ++r) {
+        move_cursor(x2, r);
+        put_box_char(box_vertical);
+    }
+    move_cursor(x1, y2);
+    put_box_char(box_bottom_left);
+    put_horizontals(x2 - x1 - 1);
+    if (bottom_right) put_box_char(box_bottom_right);
+}
+
+}  // namespace
+
+void draw_box(int x1, int y1, int x2, int y2)
+{
+    draw_frame(x1, y1, x2, y2, true);
+}
+
+void draw_box_open(int x1, int y1, int x2, int y2)
+{
+    draw_frame(x1, y1, x2, y2, cs.hp_palmtop == 0);
+}
+
+void print_padded(std::string_view text, int width)
+{
+    if (width > 81) width = 81;
+    if (width < 0) width = 0;
+    auto w = static_cast<std::size_t>(width);
+    if (text.size() >= w) {
+        put_text(text.substr(0, w));
+    } else {
+        put_text(text);
+        put_spaces(static_cast<int>(w - text.size()));
+    }
+}
+
+void print_key_label(std::string_view text, int slot, int row)
+{
+    if (cs.hp_palmtop != 0) return;
+    if (slot < 0 || slot > 12) return;
+    move_cursor(cs.key_bar_columns[slot], row);
+    print_padded(text, 5);
+}
+
+void print_grouped(double value, int width, int decimals)
+{
+    // Six-decimal text of the value; it must fit 29 characters (22 integer
+    // digits).  Anything wider, an infinity or NaN, is shown as a field of
+    // asterisks: the width a user reads as "out of range".
+    char text[64];
+    int length = std::snprintf(text, sizeof text, "%f", value);
+    if (length < 0 || length > 29 || !(value == value) || value - value != 0.0) {
+        int stars = width > 0 ? width : 1;
+        if (stars > 29) stars = 29;
+        for (int i = 0; i < stars; ++i) put_char('*');
+        return;
+    }
+    if (decimals < 0) decimals = 0;
+    if (decimals > 6) decimals = 6;
+
+    const char* point = std::strchr(text, '.');
+    int n = point != nullptr ? static_cast<int>(point - text) : length;
+    int d = decimals > 0 ? decimals + 1 : 0;
+
+    int spaces = width - (n + (n - 1) / 3 + d);
+    if (spaces > 0) put_spaces(spaces);
+
+    const char* digits = text;
+    if (text[0] == '-') {
+        if ((n - 1) % 3 == 0) put_char(' ');
+        put_char('-');
+        ++digits;
+        --n;
+    }
+    for (int i = 0; i < n; ++i) {
+        put_char(digits[i]);
+        int remaining = n - i - 1;
+        if (remaining > 0 && remaining % 3 == 0) put_char(',');
+    }
+    if (d > 0 && point != nullptr) put_text(std::string_view(point, static_cast<std::size_t>(d)));
+}
+
+void print_format(const char* format, ...)
+{
+    char buffer[512];
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    if (n < 0) return;
+    if (static_cast<std::size_t>(n) >= sizeof buffer) n = sizeof buffer - 1;
+    emit(buffer, static_cast<std::size_t>(n));
+}

@@ -1,0 +1,51 @@
+// Screen primitives: every byte the program shows goes through these.
+// Coordinates are 1-based (column, row) on the 80 x 24 screen.  Texts are
+// code-page bytes, one byte per screen column.
+#pragma once
+
+#include <string_view>
+
+// Indexes of cs.box_chars.
+enum BoxChar {
+    box_vertical = 0,
+    box_horizontal = 1,
+    box_top_left = 2,
+    box_top_tee = 3,
+    box_top_right = 4,
+    box_left_tee = 5,
+    box_cross = 6,
+    box_right_tee = 7,
+    box_bottom_left = 8,
+    box_bottom_tee = 9,
+    box_bottom_right = 10,
+};
+
+// Escape-sequence primitives.
+void move_cursor(int column, int row);       // "\e[%d;%dH", row first
+void set_attributes(int a, int b, int c);    // "\e[%d;%d;%dm"
+void set_colour(int background);             // black text on background 41..45
+void highlight_attr();                       // black on cyan
+void normal_attr();                          // by COL: black on white, or white on black
+void reset_attributes();                     // "\e[m"
+void clear_screen();                         // "\e[2J"
+void clear_line();                           // "\e[2K"
+
+// Cursor shape and visibility, and the background palette.
+void cursor_on();
+void cursor_off();
+void set_background_palette(int value);
+
+// Character primitives.
+void put_char(char c);
+void put_text(std::string_view text);        // the bytes as they are
+void put_box_char(int index);
+void put_horizontals(int n);
+void put_spaces(int n);
+void draw_box(int x1, int y1, int x2, int y2);
+void draw_box_open(int x1, int y1, int x2, int y2);  // no bottom-right corner on a palmtop
+void print_padded(std::string_view text, int width);  // exactly width bytes
+void print_key_label(std::string_view text, int slot, int row);
+// Right-aligned with thousands commas; decimals 0 to 6, further digits cut.
+void print_grouped(double value, int width, int decimals);
+// printf-style output at the cursor.
+void print_format(const char* format, ...) __attribute__((format(printf, 1, 2)));

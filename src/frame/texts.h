@@ -1,0 +1,19 @@
+// The fixed screen vocabulary and the shared pieces of screen layout: title
+// line, key bar, help line and the option-screen frame.
+#pragma once
+
+// Fills cs.menu_texts.
+void build_menu_texts();
+// Fills cs.option_labels, option_extra_labels, bond_labels and amount_labels
+// for the option market dsp (and cs.forward_basis, cs.hp_palmtop).
+void build_labels(int dsp);
+// Row 1: market title, "   Financial Calculator   " and the version field.
+void draw_title_line();
+// The function-key bar on the given row (callers pass 24, never on a palmtop).
+void draw_key_bar(int row);
+// The help line on row 14 in the given mode (0 redraws the frame edges).
+void draw_help_line(int mode);
+// Title line, option-screen frame and headers (contents come from the workbench).
+void draw_option_header();
+// Key-bar label of function key slot n (1 to 12), five characters.
+const char* key_bar_label(int slot);

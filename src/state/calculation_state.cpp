@@ -1,0 +1,68 @@
+#include "state/calculation_state.h"
+
+#include <cstring>
+
+CalculationState cs;
+
+void reset_state()
+{
+    cs = CalculationState{};
+
+    cs.YRS = 360.0;
+    cs.UPD = 50.0;
+    cs.DSP = 0;
+    cs.ITR = 50;
+    cs.COL = 0;
+    cs.ACT = 0;
+    cs.TIM = 0;
+    cs.CAL = 0;
+
+    cs.solver_tolerance = 0.00001;
+
+    std::strcpy(cs.platform_label, " - This for DOS/V (Japanese)- ");
+    static const unsigned char japanese_box[11] = {0x05, 0x06, 0x01, 0x16, 0x02, 0x19,
+                                                   0x10, 0x17, 0x03, 0x15, 0x04};
+    std::memcpy(cs.box_chars, japanese_box, sizeof japanese_box);
+    static const int key_columns[13] = {0, 4, 10, 16, 22, 29, 35, 41, 47, 54, 60, 66, 72};
+    std::memcpy(cs.key_bar_columns, key_columns, sizeof key_columns);
+    cs.settings_file_name = "VASKR.DAT";
+
+    cs.from_main_menu = 1;
+    cs.option_screen_active = 1;
+    std::strcpy(cs.basis_label, "BS=SPT");
+    cs.binomial_pending = 1;
+}
+
+void init_field_formats()
+{
+    static const int option[20] = {4, 4, 5, 5, 0, 2, 2, 0, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4};
+    for (int i = 0; i < 20; ++i) {
+        if (i != item_other_price) cs.option_decimals[i] = option[i];
+    }
+    static const int extra[7] = {4, 4, 4, -4, -4, 0, 2};
+    std::memcpy(cs.extra_decimals, extra, sizeof extra);
+    static const int bond[7] = {0, 5, 5, -4, -4, -4, 0};
+    std::memcpy(cs.bond_decimals, bond, sizeof bond);
+    cs.amount_decimals[0] = 2;
+    for (int i = 1; i < 11; ++i) cs.amount_decimals[i] = 0;
+}
+
+void init_tenor_months()
+{
+    static const int months[11] = {1, 3, 6, 9, 12, 24, 36, 48, 60, 84, 120};
+    std::memcpy(cs.tenor_months, months, sizeof months);
+}
+
+void clear_parameters()
+{
+    for (int col = 0; col < 2; ++col) {
+        for (int item = 0; item <= item_premium; ++item) cs.option_param[col][item] = 0.0;
+    }
+    cs.calc_strike = 0.0;
+    cs.spot_price = 0.0;
+    cs.calc_term_days = 0.0;
+    cs.calc_vol_pct = 0.0;
+    cs.calc_premium = 0.0;
+    cs.calc_rate_dom_pct = 0.0;
+    cs.calc_rate_for_pct = 0.0;
+}

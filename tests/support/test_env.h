@@ -1,0 +1,28 @@
+// The usual set-up of a test that drives program code: the calculation
+// state at its initial values, the scripted platform in use, and a quit
+// handler that ends the script when its keys run out.
+#pragma once
+
+#include <functional>
+
+#include "frame/platform/scripted_platform.h"
+#include "support/screen_model.h"
+
+// Thrown by the test quit handler when the scripted keys have run out.
+struct ScriptEnded {};
+
+class TestEnv {
+public:
+    TestEnv();   // reset_state(), installs the scripted platform and the handler
+    ~TestEnv();  // uninstalls
+
+    ScriptedPlatform plat;
+
+    // Runs body; returns normally when the keys run out inside it.
+    // Returns true if the script ran out, false if body returned first.
+    bool run(const std::function<void()>& body);
+    // The captured output applied to a fresh screen model.
+    ScreenModel screen() const;
+    // Discards the output captured so far.
+    void clear_output() { plat.output.clear(); }
+};
