@@ -8,3 +8,7 @@ int detect_platform();
 // Writes the settings file and restores the console: the end of every run.
 // Returns 1 when the settings file was written.
 int shutdown_program();
+// How the program ends after a quit signal or the end of input (std::exit;
+// tests replace it).
+using ExitFunction = void (*)(int);
+void set_exit_function(ExitFunction function);

@@ -1,4 +1,52 @@
 #include "frame/status_line.h"
 
-// Placeholder until this routine group is written.
-void show_calc_status(int /*code*/) {}
+#include "frame/screen.h"
+#include "state/calculation_state.h"
+
+void show_calc_status(int code)
+{
+    const char* column_name = cs.calc_column == 1 ? "Sub " : "Main";
+    const char* column_slot = cs.calc_column == 1 ? "Sub  " : "Main ";
+
+    if (cs.binomial_pending != 0) {
+        normal_attr();
+        move_cursor(49, 8);
+        print_format(" Iteration     =          %3d  ", cs.ITR);
+        move_cursor(49, 9);
+        put_text(cs.option_extra_labels[6]);
+        print_grouped(cs.extra_rows[6], 11, cs.extra_decimals[6]);
+        put_spaces(2);
+        cs.binomial_pending = 0;
+    }
+
+    move_cursor(49, 10);
+    switch (code) {
+    case 9:
+        set_colour(45);
+        print_format("[(%4s) Could not calculate ! ]", column_name);
+        if (cs.hp_palmtop == 0) {
+            print_key_label(column_slot, 11, 24);
+            print_key_label("Dont ", 12, 24);
+        }
+        break;
+    case 2:
+        normal_attr();
+        put_horizontals(31);
+        if (cs.hp_palmtop == 0) {
+            highlight_attr();
+            print_key_label(column_slot, 11, 24);
+            print_key_label("Done ", 12, 24);
+        }
+        break;
+    case 1:
+        set_colour(45);
+        put_text("[ Could not find Fee/Tax Data]");
+        break;
+    case 0:
+        normal_attr();
+        put_horizontals(31);
+        break;
+    default:
+        break;
+    }
+}

@@ -13,3 +13,8 @@ void set_platform(Platform* p)
 {
     current_platform = p;
 }
+
+bool platform_in_use()
+{
+    return current_platform != nullptr;
+}

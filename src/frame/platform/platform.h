@@ -55,6 +55,8 @@ public:
 // The platform in use for the run (set once at start, or by a test).
 Platform& platform();
 void set_platform(Platform* p);
+// True once a platform has been set.
+bool platform_in_use();
 
 // Converts a UTF-8 literal to the console code page of Japanese DOS/V
 // (CP932): how Japanese screen texts are written in the source.

@@ -6,3 +6,10 @@ Platform& terminal_platform()
     static Platform* none = nullptr;
     return *none;
 }
+
+bool terminal_size_ok(std::string& /*message*/)
+{
+    return true;
+}
+
+void restore_terminal() {}
