@@ -1,4 +1,85 @@
 #include "bond/bond_panel.h"
 
-// Placeholder until this routine group is written.
-void draw_bond_panel() {}
+#include <cmath>
+
+#include "bond/bond_yield.h"
+#include "bond/coupon_schedule.h"
+#include "dates/date_display.h"
+#include "frame/screen.h"
+#include "frame/texts.h"
+#include "state/calculation_state.h"
+
+namespace {
+
+// Largest price, simple yield or coupon rate the panel accepts.
+constexpr double typed_value_limit = 999.9;
+// Date style of the panel rows: "YYYY/MM/DD" and the business-day mark.
+constexpr int panel_date_style = 4;
+
+}  // namespace
+
+void print_bond_value(int row)
+{
+    if (row < 0 || row > 6) return;
+    const double value = cs.bond_rows[row];
+    const int decimals = cs.bond_decimals[row];
+    if (decimals < 0) {
+        print_date(value, -decimals);
+    } else if (row == 0 && std::isfinite(value) && value < 1000.0) {
+        print_format("%11.7lf", value);
+    } else {
+        print_grouped(value, 11, decimals);
+    }
+}
+
+void draw_bond_panel()
+{
+    normal_attr();
+    move_cursor(48, 2);
+    put_box_char(box_top_left);
+    put_box_char(box_horizontal);
+    put_text("[ Bond Price Calc ]");
+    put_horizontals(11);
+    put_box_char(box_top_right);
+
+    cs.bond_rows[5] = last_coupon_date(cs.bond_rows[3], cs.bond_rows[4]);
+    cs.bond_rows[6] = cs.bond_rows[3] - cs.bond_rows[5];
+
+    for (int row = 0; row < 7; ++row) {
+        move_cursor(49, 3 + row);
+        put_text(cs.bond_labels[row]);
+        print_bond_value(row);
+        put_text(row == 1 || row == 2 ? " %" : "  ");
+    }
+    move_cursor(49, 10);
+    put_horizontals(31);
+
+    if (cs.help_mode != 0) draw_help_line(2);
+}
+
+void open_bond_panel()
+{
+    cs.bond_rows[0] = 100.0;
+    cs.bond_rows[1] = 0.0;
+    draw_bond_panel();
+    bond_calculate(0, 2);
+}
+
+int apply_bond_entry(int item, double old_value, double new_value)
+{
+    if (item < 0 || item > 4) return 0;
+    int taken = 1;
+    if (item <= 2 && !(new_value <= typed_value_limit)) {
+        new_value = old_value;
+        taken = 0;
+    }
+    cs.bond_rows[item] = new_value;
+    if (item == 0) {
+        cs.bond_rows[1] = 0.0;
+    } else {
+        cs.bond_rows[0] = 0.0;
+    }
+    draw_bond_panel();
+    bond_calculate(0, 2);
+    return taken;
+}
