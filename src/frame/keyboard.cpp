@@ -29,6 +29,11 @@ void set_quit_handler(QuitHandler handler)
     quit_handler = handler;
 }
 
+QuitHandler current_quit_handler()
+{
+    return quit_handler;
+}
+
 int wait_key(int column, int row, int show_cursor)
 {
     int16_t key = 0;

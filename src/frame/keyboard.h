@@ -41,3 +41,4 @@ void show_clock();
 // save-and-end routine; tests install one that stops the script.
 using QuitHandler = void (*)();
 void set_quit_handler(QuitHandler handler);
+QuitHandler current_quit_handler();

@@ -18,6 +18,9 @@ namespace {
 
 ExitFunction exit_function = &std::exit;
 
+// True while the run uses the real terminal (not a platform set by a test).
+bool on_terminal = false;
+
 // Writes a message on the plain console, at once.
 void console_message(const std::string& text)
 {
@@ -97,7 +100,7 @@ int shutdown_program()
     clear_screen();
     cursor_on();
     platform().flush();
-    restore_terminal();
+    if (on_terminal) restore_terminal();
     if (written == 0) {
         std::fprintf(stderr, "Could not write Data File [ %s ]\n", cs.settings_file_name.c_str());
     }
@@ -116,7 +119,8 @@ int run_program(int argc, char** argv)
     }
 
     reset_state();
-    if (!platform_in_use()) set_platform(&terminal_platform());
+    on_terminal = !platform_in_use();
+    if (on_terminal) set_platform(&terminal_platform());
     set_quit_handler(&quit_now);
 
     if (detect_platform() == 0) {
@@ -124,7 +128,7 @@ int run_program(int argc, char** argv)
         return 1;
     }
     std::string size_message;
-    if (!terminal_size_ok(size_message)) {
+    if (on_terminal && !terminal_size_ok(size_message)) {
         std::fprintf(stderr, "%s\n", size_message.c_str());
         return 1;
     }
@@ -133,7 +137,7 @@ int run_program(int argc, char** argv)
     clear_screen();
     if (read_settings(cs.settings_file_name) == 0) {
         console_message("\n  Could not find Data File [ " + cs.settings_file_name + " ].\n");
-        restore_terminal();
+        if (on_terminal) restore_terminal();
         return 1;
     }
 

@@ -12,6 +12,8 @@ namespace {
 
 TestEnv::TestEnv()
 {
+    if (platform_in_use()) previous_platform_ = &platform();
+    previous_handler_ = current_quit_handler();
     reset_state();
     set_platform(&plat);
     set_quit_handler(&end_script);
@@ -19,8 +21,8 @@ TestEnv::TestEnv()
 
 TestEnv::~TestEnv()
 {
-    set_platform(nullptr);
-    set_quit_handler(nullptr);
+    set_platform(previous_platform_);
+    set_quit_handler(previous_handler_);
 }
 
 bool TestEnv::run(const std::function<void()>& body)

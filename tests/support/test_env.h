@@ -14,7 +14,9 @@ struct ScriptEnded {};
 class TestEnv {
 public:
     TestEnv();   // reset_state(), installs the scripted platform and the handler
-    ~TestEnv();  // uninstalls
+    ~TestEnv();  // puts back the platform and handler in use before
+    TestEnv(const TestEnv&) = delete;
+    TestEnv& operator=(const TestEnv&) = delete;
 
     ScriptedPlatform plat;
 
@@ -25,4 +27,8 @@ public:
     ScreenModel screen() const;
     // Discards the output captured so far.
     void clear_output() { plat.output.clear(); }
+
+private:
+    Platform* previous_platform_ = nullptr;
+    void (*previous_handler_)() = nullptr;
 };
