@@ -76,7 +76,9 @@ TEST_F(MainMenu, SelectionKeysAndArrowsMoveTheHighlightWithWrapAround)
         ScreenModel s = local.screen();
         EXPECT_EQ(s.background(50, c.item + 3), 46) << c.keys;
         for (int other = 1; other <= 9; ++other) {
-            if (other != c.item) EXPECT_NE(s.background(50, other + 3), 46) << c.keys << other;
+            if (other != c.item) {
+                EXPECT_NE(s.background(50, other + 3), 46) << c.keys << other;
+            }
         }
     }
 
@@ -107,7 +109,9 @@ TEST_F(MainMenu, EnterOnItemsWithoutAScreenChangesNothingButTheSelection)
         cs.today_day = 7;
         again.plat.type(keys);
         again.run([] { main_menu(); });
-        if (keys[0] == '2') EXPECT_EQ(again.screen().dump(), selected);
+        if (keys[0] == '2') {
+            EXPECT_EQ(again.screen().dump(), selected);
+        }
         EXPECT_EQ(cs.field_item, keys[0] - '0');
     }
 }
