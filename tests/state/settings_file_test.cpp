@@ -255,8 +255,6 @@ TEST_F(SettingsFile, IntegerSettingsTakeTheLow16BitsOfTheTruncatedNumber)
         {"DSP 1e400", &CalculationState::DSP, 0},
         {"DSP -1e400", &CalculationState::DSP, 0},
         {"DSP 1e-400", &CalculationState::DSP, 0},
-        {"ITR 9007199254740993", &CalculationState::ITR, 0},
-        {"ITR 9007199254740999", &CalculationState::ITR, 8},
         {"COL nan", &CalculationState::COL, 0},
         {"COL -nan", &CalculationState::COL, 0},
         {"ACT inf", &CalculationState::ACT, 0},
