@@ -34,12 +34,16 @@ double solve_bond_yield(double price, double coupon, int count, double accrued)
     for (int pass = 1;; ++pass) {
         const double y0 = y;
         const double base = 1.0 + y0;
-        double value = accrued + 100.0 / int_power(base, count);
-        double slope = (-100.0 * count) / int_power(base, count + 1);
+        // Accrued interest plus the discounted coupons and redemption, and
+        // its slope in the yield, summed in that order.
+        double value = accrued;
+        double slope = 0.0;
         for (int i = 1; i <= count; ++i) {
             value += coupon / int_power(base, i);
             slope += (-coupon * i) / int_power(base, i + 1);
         }
+        value += 100.0 / int_power(base, count);
+        slope += (-100.0 * count) / int_power(base, count + 1);
         const double difference = value - price;
         const bool converged = std::fabs(difference) < cs.solver_tolerance;
         if (!converged) y = y0 - difference / slope;
