@@ -1,0 +1,72 @@
+// Time of the option engine's hot paths on the 100 / 100, r 5 %, q 2 %,
+// 90-day, 20 % option.  Screen output goes to a scripted platform whose
+// captured bytes are cleared each iteration (its buffer keeps its capacity,
+// so nothing is allocated in the loop).
+#include <benchmark/benchmark.h>
+
+#include "frame/platform/platform.h"
+#include "frame/platform/scripted_platform.h"
+#include "pricing/binomial.h"
+#include "pricing/closed_form.h"
+#include "pricing/implied_vol.h"
+#include "state/calculation_state.h"
+
+namespace {
+
+ScriptedPlatform bench_platform;
+
+void set_up_option(int cal)
+{
+    reset_state();
+    set_platform(&bench_platform);
+    bench_platform.output.reserve(4096);
+    cs.CAL = cal;
+    cs.calc_strike = 100.0;
+    cs.calc_underlying = 100.0;
+    cs.calc_rate_dom = 0.05;
+    cs.calc_rate_for = 0.02;
+    cs.calc_carry = 0.03;
+    cs.calc_years = 0.25;
+    cs.calc_vol = 0.20;
+}
+
+// One closed-form run; the argument is CAL (0 prints the analysis panel).
+void price_option_bench(benchmark::State& state)
+{
+    set_up_option(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        bench_platform.output.clear();
+        benchmark::DoNotOptimize(price_option());
+    }
+    set_platform(nullptr);
+}
+BENCHMARK(price_option_bench)->Arg(0)->Arg(1);
+
+// One search for the call at premium 4.5 (39 evaluations and one final
+// pricing); the argument is CAL.
+void solve_implied_vol_bench(benchmark::State& state)
+{
+    set_up_option(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        bench_platform.output.clear();
+        cs.calc_premium = 4.5;
+        benchmark::DoNotOptimize(solve_implied_vol());
+    }
+    set_platform(nullptr);
+}
+BENCHMARK(solve_implied_vol_bench)->Arg(0)->Arg(1);
+
+// One 50-step American call and put, progress and result lines included.
+void price_binomial_bench(benchmark::State& state)
+{
+    set_up_option(1);
+    for (auto _ : state) {
+        bench_platform.output.clear();
+        price_binomial(50);
+        benchmark::DoNotOptimize(cs.binomial_put);
+    }
+    set_platform(nullptr);
+}
+BENCHMARK(price_binomial_bench);
+
+}  // namespace
