@@ -1,4 +1,28 @@
 #include "dates/date_display.h"
 
-// Placeholder until this routine group is written.
-void print_date(double /*serial*/, int /*style*/) {}
+#include "dates/date_arith.h"
+#include "dates/holidays.h"
+#include "frame/screen.h"
+
+// Prints the date of a serial at the cursor in one of the styles 0 to 6.
+// A serial of exactly 0 shows as the empty date (year, month and day 0).
+// The mark is "*" on a non-business day, else ":" in style 4 and a blank
+// in styles 0 and 2.  Any other style prints nothing.
+void print_date(double serial, int style)
+{
+    char mark = style == 4 ? ':' : ' ';
+    CivilDate d{0, 0, 0, 0};
+    if (serial != 0.0) d = serial_to_date(serial);
+    if (is_holiday(d.year, d.month, d.day) != 0) mark = '*';
+    const char* weekday = weekday_name(day_of_week(d.year, d.month, d.day));
+    switch (style) {
+    case 0: print_format("%4d/%02d/%02d :%3s %c", d.year, d.month, d.day, weekday, mark); break;
+    case 1: print_format("%4d/%02d/%02d :%3s", d.year, d.month, d.day, weekday); break;
+    case 2: print_format("%2d/%02d/%02d :%3s %c", d.year2, d.month, d.day, weekday, mark); break;
+    case 3: print_format("%2d/%02d/%02d :%3s ", d.year2, d.month, d.day, weekday); break;
+    case 4: print_format("%04d/%02d/%02d%c", d.year, d.month, d.day, mark); break;
+    case 5: print_format("%04d/%02d/%02d", d.year, d.month, d.day); break;
+    case 6: print_format("%02d%02d%02d %3s", d.year2, d.month, d.day, weekday); break;
+    default: break;
+    }
+}
