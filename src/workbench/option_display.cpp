@@ -1,12 +1,358 @@
 #include "workbench/option_display.h"
 
-// Placeholder until this routine group is written.
-void show_field(int /*col*/, int /*item*/) {}
-void draw_option_table(int /*with_analysis*/) {}
-void relabel_option_table() {}
-void draw_risk_frame() {}
-void show_greeks() {}
-void redraw_palmtop_screen() {}
-void field_up(int /*first*/, int /*span*/) {}
-void field_down(int /*first*/, int /*span*/) {}
-void field_switch() {}
+#include <cmath>
+
+#include "dates/date_display.h"
+#include "frame/screen.h"
+#include "frame/texts.h"
+#include "state/calculation_state.h"
+
+namespace {
+
+// Keeps field_column and field_item across a drawing routine.
+struct SavedField {
+    int column = cs.field_column;
+    int item = cs.field_item;
+    SavedField() = default;
+    SavedField(const SavedField&) = delete;
+    SavedField& operator=(const SavedField&) = delete;
+    ~SavedField()
+    {
+        cs.field_column = column;
+        cs.field_item = item;
+    }
+};
+
+// Screen column of the value of option column col.
+int value_column(int col)
+{
+    return col == 1 ? 34 : 19;
+}
+
+// The unit mark after an option item.
+void put_unit_mark(int item)
+{
+    if (item == item_rate_dom || item == item_rate_for || item == item_vol || item == item_delta) {
+        put_text(" %");
+    } else {
+        put_spaces(2);
+    }
+}
+
+// A value of the option columns or the term panel: a date, or a number
+// whose decimals shrink as it grows so that it keeps to 11 columns.
+void show_general(double value, int decimals)
+{
+    if (decimals < 0) {
+        print_date(value, 4);
+        return;
+    }
+    int shown = 0;
+    if (decimals != 0) {
+        double magnitude = std::fabs(value);
+        if (magnitude < 1000.0) {
+            shown = decimals;
+        } else if (magnitude < 100000.0) {
+            shown = 2;
+        }
+    }
+    print_grouped(value, 11, shown);
+}
+
+// A price shown with seven decimals while it is small.
+bool seven_decimals(double value)
+{
+    return value < 1000.0 && value > -1000.0;
+}
+
+// Row 2 of the option table.
+void draw_table_header()
+{
+    move_cursor(1, 2);
+    put_box_char(box_top_left);
+    put_horizontals(1);
+    print_format("[  %-6s  ]", cs.basis_label);
+    put_horizontals(4);
+    put_text("[Main/Call]");
+    put_horizontals(4);
+    put_text("[Sub /Put ]");
+    put_horizontals(2);
+    put_box_char(box_top_right);
+}
+
+// Label, both values and their unit marks of one option row.
+void draw_option_row(int item)
+{
+    int row = item + 3;
+    move_cursor(2, row);
+    print_padded(cs.option_labels[item], 15);
+    for (int col = 0; col < 2; ++col) {
+        move_cursor(value_column(col), row);
+        show_field(col, item);
+        put_unit_mark(item);
+    }
+}
+
+// Vertical lines at columns 1, 17, 32, 47, 48 and 80 of a row, blanks between.
+void draw_panel_verticals(int row)
+{
+    static const int columns[] = {1, 17, 32, 47, 48, 80};
+    for (int i = 0; i < 6; ++i) {
+        move_cursor(columns[i], row);
+        put_box_char(box_vertical);
+        if (i < 5) put_spaces(columns[i + 1] - columns[i] - 1);
+    }
+}
+
+// Moves the cursor to the current field and prints it.
+void show_current_field()
+{
+    move_cursor(cs.cursor_x, cs.cursor_y);
+    show_field(cs.field_column, cs.field_item);
+    move_cursor(cs.cursor_x, cs.cursor_y);
+}
+
+}  // namespace
+
+int active_side_panel()
+{
+    if (cs.amount_screen_active != 0) return side_panel_amount;
+    if (cs.bond_screen_active != 0) return side_panel_bond;
+    return side_panel_term;
+}
+
+void show_field(int col, int item)
+{
+    if (item < 0) return;
+    if (col == 2) {
+        switch (active_side_panel()) {
+        case side_panel_amount: {
+            if (item > 10) return;
+            double value = cs.amount_values[item];
+            if (item == 0 && seven_decimals(value)) {
+                print_format("%15.7lf", value);
+            } else {
+                print_grouped(value, 15, cs.amount_decimals[item]);
+            }
+            return;
+        }
+        case side_panel_bond: {
+            if (item > 6) return;
+            double value = cs.bond_rows[item];
+            int decimals = cs.bond_decimals[item];
+            if (decimals < 0) {
+                print_date(value, 4);
+            } else if (item == 0 && seven_decimals(value)) {
+                print_format("%11.7lf", value);
+            } else {
+                print_grouped(value, 11, decimals);
+            }
+            return;
+        }
+        default:
+            if (item > 6) return;
+            show_general(cs.extra_rows[item], cs.extra_decimals[item]);
+            return;
+        }
+    }
+    if (col != 0 && col != 1) return;
+    if (item > 19) return;
+    show_general(cs.option_param[col][item], cs.option_decimals[item]);
+}
+
+void draw_option_table(int with_analysis)
+{
+    SavedField saved;
+    normal_attr();
+    cs.option_screen_active = 1;
+    draw_table_header();
+    for (int row = 3; row <= 13; ++row) {
+        int item = row - 3;
+        if (item == item_other_price) {
+            move_cursor(1, row);
+            put_box_char(box_vertical);
+            put_horizontals(1);
+            put_text("(Main)");
+            put_horizontals(8);
+            put_box_char(box_cross);
+            put_horizontals(1);
+            put_text("(Call)");
+            put_horizontals(7);
+            put_box_char(box_cross);
+            put_horizontals(1);
+            put_text("(Put )");
+            put_horizontals(7);
+            put_box_char(box_vertical);
+        } else {
+            draw_option_row(item);
+        }
+    }
+    if (with_analysis != 0 && cs.CAL == 0 && cs.hp_palmtop == 0) draw_risk_frame();
+    if (cs.help_mode != 0) draw_help_line(1);
+}
+
+void relabel_option_table()
+{
+    SavedField saved;
+    normal_attr();
+    for (int row = 3; row <= 13; ++row) {
+        if (row == 10) continue;
+        move_cursor(2, row);
+        print_padded(cs.option_labels[row - 3], 15);
+    }
+}
+
+void draw_risk_frame()
+{
+    SavedField saved;
+    normal_attr();
+    move_cursor(1, 15);
+    put_box_char(box_top_left);
+    put_horizontals(1);
+    put_text("(Risk)");
+    put_horizontals(10);
+    put_text("(Call)");
+    put_horizontals(9);
+    put_text("(Put )");
+    put_horizontals(7);
+    put_box_char(box_top_right);
+    put_box_char(box_top_left);
+    put_horizontals(1);
+    put_text("(Analysis)");
+    put_horizontals(20);
+    put_box_char(box_top_right);
+
+    for (int row = 16; row <= 22; ++row) draw_panel_verticals(row);
+
+    move_cursor(1, 23);
+    put_box_char(box_bottom_left);
+    put_horizontals(45);
+    put_box_char(box_bottom_right);
+    put_box_char(box_bottom_left);
+    put_horizontals(31);
+    put_box_char(box_bottom_right);
+
+    static const char* const analysis_labels[7] = {
+        " RBS           = ", " RFR           = ", " D1            = ", " D2            = ",
+        " PDF           = ", " DL1           = ", " DL2           = ",
+    };
+    for (int row = 16; row <= 22; ++row) {
+        move_cursor(2, row);
+        print_padded(cs.option_labels[row - 3], 15);
+        move_cursor(49, row);
+        put_text(analysis_labels[row - 16]);
+    }
+}
+
+void show_greeks()
+{
+    SavedField saved;
+    normal_attr();
+    for (int row = 16; row <= 22; ++row) {
+        int item = row - 3;
+        for (int col = 0; col < 2; ++col) {
+            move_cursor(value_column(col), row);
+            show_field(col, item);
+            put_spaces(2);
+        }
+    }
+    const double analysis[7] = {cs.calc_rbs, cs.calc_carry,     cs.calc_d1,       cs.calc_d2,
+                                cs.calc_pdf, cs.delta_call_pct, cs.delta_put_pct};
+    for (int i = 0; i < 7; ++i) {
+        move_cursor(66, 16 + i);
+        print_format("%12.6lf", analysis[i]);
+    }
+}
+
+void redraw_palmtop_screen()
+{
+    if (cs.hp_palmtop == 0) return;
+    SavedField saved;
+    normal_attr();
+    draw_table_header();
+    move_cursor(48, 2);
+    put_box_char(box_top_left);
+    put_horizontals(1);
+    print_format("[ Term/Basis Calc /%3.0lf ]", cs.YRS);
+    put_horizontals(6);
+    put_box_char(box_top_right);
+
+    for (int row = 3; row <= 9; ++row) {
+        int item = row - 3;
+        draw_panel_verticals(row);
+        draw_option_row(item);
+        move_cursor(49, row);
+        print_padded(cs.option_extra_labels[item], 18);
+        if (item == 3 || item == 4) {
+            print_date(cs.extra_rows[item], 4);
+        } else {
+            print_grouped(cs.extra_rows[item], 11, cs.extra_decimals[item]);
+        }
+        put_spaces(2);
+    }
+
+    move_cursor(1, 10);
+    put_box_char(box_vertical);
+    put_horizontals(1);
+    put_text("(Main)");
+    put_horizontals(8);
+    put_box_char(box_cross);
+    put_horizontals(1);
+    put_text("(Call)");
+    put_horizontals(7);
+    put_box_char(box_cross);
+    put_horizontals(1);
+    put_text("(Put )");
+    put_horizontals(7);
+    put_box_char(box_vertical);
+    put_box_char(box_vertical);
+    put_horizontals(31);
+    put_box_char(box_vertical);
+}
+
+void field_up(int first, int span)
+{
+    normal_attr();
+    show_current_field();
+    if (cs.cursor_y > first + 3) {
+        cs.cursor_y -= 1;
+    } else {
+        cs.cursor_y = first + 3 + span;
+    }
+    if (cs.field_item > first) {
+        cs.field_item -= 1;
+    } else {
+        cs.field_item = first + span;
+    }
+    highlight_attr();
+    show_current_field();
+}
+
+void field_down(int first, int span)
+{
+    normal_attr();
+    show_current_field();
+    if (cs.cursor_y < first + 3 + span) {
+        cs.cursor_y += 1;
+    } else {
+        cs.cursor_y = first + 3;
+    }
+    if (cs.field_item < first + span) {
+        cs.field_item += 1;
+    } else {
+        cs.field_item = first;
+    }
+    highlight_attr();
+    show_current_field();
+}
+
+void field_switch()
+{
+    normal_attr();
+    show_current_field();
+    cs.cursor_x = cs.cursor_x == 19 ? 34 : 19;
+    cs.field_column = cs.field_column == 0 ? 1 : 0;
+    cs.calc_column = cs.field_column;
+    highlight_attr();
+    show_current_field();
+}

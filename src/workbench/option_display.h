@@ -1,12 +1,32 @@
 // The option table, the Greeks panel and every value field.
 #pragma once
 
+// The side panel whose rows are the active field set (column 2).
+enum SidePanel {
+    side_panel_term = 0,    // extra_rows (also when no panel flag is set)
+    side_panel_amount = 1,  // amount_values
+    side_panel_bond = 2,    // bond_rows
+};
+int active_side_panel();
+
+// Prints the value of field (col, item) at the cursor in the attribute in
+// force: col 0 and 1 are the option columns, col 2 the active side panel.
+// An item outside its field set prints nothing.
 void show_field(int col, int item);
+// Row 2 and rows 3 to 13 of the option table; with_analysis also draws the
+// Greeks frame when CAL is 0 and not on a palmtop.  Sets option_screen_active.
 void draw_option_table(int with_analysis);
+// Reprints the labels of rows 3 to 13 (after the market changed).
 void relabel_option_table();
+// Rows 15 to 23: the Greeks and analysis frame with its labels.
 void draw_risk_frame();
+// The values of rows 16 to 22.
 void show_greeks();
+// Palmtop: rows 2 to 10 after the full-screen calendar.
 void redraw_palmtop_screen();
+// Move the current field one row up or down within items first to
+// first + span of the current column, wrapping.
 void field_up(int first, int span);
 void field_down(int first, int span);
+// Moves the current field to the other option column; calc_column follows.
 void field_switch();

@@ -1,6 +1,278 @@
 #include "workbench/option_driver.h"
 
-// Placeholder until this routine group is written.
-void calculate_option(int /*col*/, int /*side*/) {}
-void derive_forward_and_basis(int /*col*/) {}
-void show_calc_results() {}
+#include <cmath>
+
+#include "dates/date_arith.h"
+#include "frame/screen.h"
+#include "frame/status_line.h"
+#include "pricing/closed_form.h"
+#include "pricing/implied_vol.h"
+#include "state/calculation_state.h"
+#include "workbench/option_display.h"
+
+namespace {
+
+// Terms up to this many days get an expiry date of their own; longer ones
+// are counted in days over YRS.
+constexpr double longest_dated_term = 36600.0;
+
+// The status codes of show_calc_status.
+constexpr int status_done = 2;
+constexpr int status_failed = 9;
+
+bool usable(double value)
+{
+    return value != 0.0 && std::isfinite(value);
+}
+
+// The strike / underlying consistency after a change of one of them: when
+// the two are far apart (one at most half the other), the other takes the
+// typed value and its field is redrawn.
+void align_strike_and_underlying(int col)
+{
+    if (cs.field_column != 0 && cs.field_column != 1) return;
+    if (cs.field_item != item_strike && cs.field_item != item_underlying) return;
+    double k = cs.calc_strike;
+    double s = cs.calc_underlying;
+    bool far_apart = (s != 0.0 && k / s <= 0.5) || (k != 0.0 && s / k <= 0.5);
+    if (!far_apart) return;
+
+    double* param = cs.option_param[col];
+    if (cs.field_item == item_strike) {
+        if (cs.forward_basis == 1) {
+            cs.forward_price = k;
+        } else {
+            cs.spot_price = k;
+        }
+        cs.calc_underlying = k;
+        param[item_underlying] = k;
+        move_cursor(cs.cursor_x, cs.cursor_y + 1);
+        normal_attr();
+        show_field(cs.field_column, item_underlying);
+    } else {
+        param[item_strike] = s;
+        cs.calc_strike = s;
+        cs.extra_rows[0] = s;
+        move_cursor(cs.cursor_x, cs.cursor_y - 1);
+        normal_attr();
+        show_field(cs.field_column, item_strike);
+    }
+}
+
+// The engine's results into both columns: calls into Main, puts into Sub.
+void copy_results()
+{
+    double* call = cs.option_param[0];
+    double* put = cs.option_param[1];
+    call[item_price] = cs.price_call;
+    put[item_price] = cs.price_put;
+    call[item_delta] = cs.delta_call_pct;
+    put[item_delta] = cs.delta_put_pct;
+    call[item_gamma] = cs.gamma_value;
+    put[item_gamma] = cs.gamma_value * 100.0;
+    call[item_vega] = cs.vega_value;
+    put[item_vega] = cs.vega_value / 100.0;
+    call[item_theta] = cs.theta_call;
+    put[item_theta] = cs.theta_put;
+    call[item_theta_day] = cs.theta_call_day;
+    put[item_theta_day] = cs.theta_put_day;
+    call[item_rho_dom] = cs.rho_dom_call;
+    put[item_rho_dom] = cs.rho_dom_put;
+    call[item_rho_for] = cs.rho_for_call;
+    put[item_rho_for] = cs.rho_for_put;
+    call[item_lambda] = cs.lambda_call;
+    put[item_lambda] = cs.lambda_put;
+    call[item_omega] = cs.omega_call;
+    put[item_omega] = cs.omega_put;
+}
+
+const char* column_name(int col)
+{
+    return col == 1 ? "Sub " : "Main";
+}
+
+}  // namespace
+
+double option_years_to_expiry()
+{
+    double term = cs.calc_term_days;
+    if (cs.value_year < 1980 || !(term >= 0.0 && term <= longest_dated_term)) return term / cs.YRS;
+
+    double start = date_to_serial(cs.value_year, cs.value_month, cs.value_day);
+    CivilDate expiry = serial_to_date(start + std::floor(term));
+    if (expiry.year == 0) return term / cs.YRS;
+    cs.expiry_year = expiry.year;
+    cs.expiry_month = expiry.month;
+    cs.expiry_day = expiry.day;
+
+    if (cs.expiry_year == cs.value_year) return term / cs.YRS;
+    // Whole years count as 1 each, whatever their number of days; the rest
+    // is the days from the value date to the expiry day in the year before.
+    double a = start;
+    double b = date_to_serial(cs.value_year, cs.expiry_month, cs.expiry_day);
+    int whole_years = cs.expiry_year - cs.value_year;
+    if (b >= a) return (b - a) / cs.YRS + whole_years;
+    double n = date_to_serial(cs.value_year + 1, cs.expiry_month, cs.expiry_day);
+    return (n - a) / cs.YRS + (whole_years - 1);
+}
+
+void derive_forward_and_basis(int col)
+{
+    double* param = cs.option_param[col];
+    cs.calc_carry = cs.calc_rate_dom - cs.calc_rate_for;
+    double carry = cs.calc_carry;
+    if (cs.forward_basis == 1) {
+        cs.calc_underlying = cs.forward_price;
+        param[item_underlying] = cs.forward_price;
+        switch (cs.ACT) {
+        case 0:
+            cs.spot_price = cs.forward_price * std::exp(-carry * cs.calc_years);
+            break;
+        case 1:
+            cs.spot_price = cs.forward_price - carry * cs.spot_price * cs.calc_term_days / 360.0;
+            break;
+        case 2:
+            cs.spot_price = cs.forward_price - carry * cs.spot_price * cs.calc_term_days / 365.0;
+            break;
+        default:
+            break;
+        }
+    } else {
+        cs.calc_underlying = cs.spot_price;
+        param[item_underlying] = cs.spot_price;
+        switch (cs.ACT) {
+        case 0:
+            cs.forward_price = cs.spot_price / std::exp(-carry * cs.calc_years);
+            break;
+        case 1:
+            cs.forward_price = cs.spot_price + carry * cs.spot_price * cs.calc_term_days / 360.0;
+            break;
+        case 2:
+            cs.forward_price = cs.spot_price + carry * cs.spot_price * cs.calc_term_days / 365.0;
+            break;
+        default:
+            break;
+        }
+    }
+    // The basis of both prices cut to 4 decimals.
+    cs.extra_rows[2] = std::floor(cs.forward_price * 10000.0) / 10000.0 -
+                       std::floor(cs.spot_price * 10000.0) / 10000.0;
+    double other = cs.forward_basis == 1 ? cs.spot_price : cs.forward_price;
+    cs.extra_rows[1] = other;
+    param[item_other_price] = other;
+}
+
+void calculate_option(int col, int side)
+{
+    if (col != 0 && col != 1) return;
+    double* param = cs.option_param[col];
+
+    cs.calc_premium = 0.0;
+    cs.calc_strike = param[item_strike];
+    cs.extra_rows[0] = param[item_strike];
+    cs.calc_underlying = param[item_underlying];
+    if (cs.forward_basis == 1) {
+        cs.forward_price = param[item_underlying];
+    } else {
+        cs.spot_price = param[item_underlying];
+    }
+    cs.calc_term_days = param[item_term];
+    cs.calc_vol_pct = param[item_vol];
+    cs.calc_rate_dom_pct = param[item_rate_dom];
+    cs.calc_rate_for_pct = param[item_rate_for];
+    cs.calc_rate_dom = param[item_rate_dom] / 100.0;
+    cs.calc_rate_for = param[item_rate_for] / 100.0;
+    cs.calc_carry = cs.calc_rate_dom - cs.calc_rate_for;
+    cs.calc_years = option_years_to_expiry();
+
+    align_strike_and_underlying(col);
+    derive_forward_and_basis(col);
+
+    if (cs.calc_vol_pct != 0.0) {
+        // Price mode: the premium follows from the volatility.
+        cs.calc_vol = cs.calc_vol_pct / 100.0;
+        param[item_premium] = 0.0;
+        cs.calc_premium = 0.0;
+    } else {
+        // Implied mode: the volatility follows from the typed premium.
+        cs.calc_premium = param[item_premium];
+        param[item_vol] = 0.0;
+        cs.calc_vol = 0.0;
+        cs.calc_vol_pct = 0.0;
+    }
+
+    bool inputs_set = cs.calc_strike != 0.0 && cs.calc_underlying != 0.0 && cs.calc_term_days != 0.0;
+    bool done = false;
+    if (inputs_set && cs.calc_vol_pct != 0.0) {
+        // A result that is not a number (negative term or volatility) is a
+        // failure too: it must not reach the columns.
+        done = usable(price_option());
+        if (done) param[item_premium] = cs.calc_premium;
+    } else if (inputs_set && cs.calc_premium != 0.0) {
+        double vol = solve_implied_vol();
+        if (usable(vol)) {
+            cs.calc_vol = vol;
+            cs.calc_vol_pct = vol * 100.0;
+            param[item_vol] = vol * 100.0;
+            done = true;
+        }
+    }
+
+    if (!done) {
+        show_calc_status(status_failed);
+        return;
+    }
+    param[item_premium] = side == 1 ? cs.price_put : cs.price_call;
+    copy_results();
+    show_calc_status(status_done);
+    show_calc_results();
+}
+
+void show_calc_results()
+{
+    int saved_column = cs.field_column;
+    int saved_item = cs.field_item;
+
+    normal_attr();
+    move_cursor(cs.calc_column == 1 ? 34 : 19, 2);
+    print_format("[%s/%s]", column_name(cs.calc_column), cs.put_selected == 1 ? "Put " : "Call");
+
+    for (int row = 8; row <= 13; ++row) {
+        int item = row - 3;
+        if (item == item_other_price) {
+            move_cursor(1, row);
+            put_box_char(box_vertical);
+            put_horizontals(1);
+            print_format("(%4s)", column_name(cs.calc_column));
+            put_horizontals(8);
+            put_box_char(box_cross);
+            put_horizontals(1);
+            put_text("(Call)");
+            put_horizontals(7);
+            put_box_char(box_cross);
+            put_horizontals(1);
+            put_text("(Put )");
+            put_horizontals(7);
+            put_box_char(box_vertical);
+            continue;
+        }
+        const char* mark = (item == item_vol || item == item_delta) ? " %" : "  ";
+        move_cursor(19, row);
+        show_field(0, item);
+        put_text(mark);
+        move_cursor(34, row);
+        show_field(1, item);
+        put_text(mark);
+    }
+
+    if (cs.extra_fields_active != 0) {
+        for (int i = 0; i < 3; ++i) {
+            move_cursor(67, 3 + i);
+            print_grouped(cs.extra_rows[i], 11, 4);
+        }
+    }
+    if (cs.CAL == 0 && cs.hp_palmtop == 0) show_greeks();
+
+    cs.field_column = saved_column;
+    cs.field_item = saved_item;
+}

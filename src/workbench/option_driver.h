@@ -1,6 +1,19 @@
 // Turns one option column into prices and Greeks for both columns.
 #pragma once
 
+// Calculates column col (0 Main, 1 Sub); side (0 call, 1 put) picks which
+// premium goes back into the column.  The engine prices the side in
+// cs.put_selected.  On success the call results go to column 0 and the put
+// results to column 1, "Done " is shown and the result rows are redrawn; on
+// failure the status line shows "[(Main) Could not calculate ! ]" (or Sub)
+// and the old results stay.
 void calculate_option(int col, int side);
+// The forward (or the spot) price not typed, and the basis between the two,
+// from the working values; called by calculate_option.
 void derive_forward_and_basis(int col);
+// Redraws the rows a calculation changes (rows 8 to 13, the term panel's
+// price rows and the Greeks).
 void show_calc_results();
+// Time to expiry in years of the working term from the value date; brings
+// the expiry date up to the value date plus cs.calc_term_days first.
+double option_years_to_expiry();

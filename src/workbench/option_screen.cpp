@@ -1,4 +1,452 @@
 #include "workbench/option_screen.h"
 
-// Placeholder until this routine group is written.
-void option_screen() {}
+#include <cmath>
+#include <cstring>
+
+#include "bond/bond_panel.h"
+#include "bond/bond_yield.h"
+#include "dates/calendar.h"
+#include "dates/term_panel.h"
+#include "frame/keyboard.h"
+#include "frame/screen.h"
+#include "frame/texts.h"
+#include "frame/title_frame.h"
+#include "money/amounts.h"
+#include "money/tenor_table.h"
+#include "pricing/binomial.h"
+#include "state/calculation_state.h"
+#include "workbench/number_field.h"
+#include "workbench/option_display.h"
+#include "workbench/option_driver.h"
+#include "workbench/side_panel.h"
+
+namespace {
+
+// Characters an entry accepts (every caller passes 8).
+constexpr int entry_length = 8;
+
+int upper_case(int key)
+{
+    return (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key;
+}
+
+int value_column(int col)
+{
+    return col == 1 ? 34 : 19;
+}
+
+void show_current_field()
+{
+    move_cursor(cs.cursor_x, cs.cursor_y);
+    highlight_attr();
+    show_field(cs.field_column, cs.field_item);
+    move_cursor(cs.cursor_x, cs.cursor_y);
+}
+
+// The current field in normal_attr, before a side panel takes the keys.
+void show_current_field_normal()
+{
+    normal_attr();
+    move_cursor(cs.cursor_x, cs.cursor_y);
+    show_field(cs.field_column, cs.field_item);
+}
+
+// A digit, '.' or '-' starts an entry into the current field; the value is
+// stored and the column recalculated when it changed and passes the limits.
+void enter_option_value(int key)
+{
+    int col = cs.field_column;
+    int item = cs.field_item;
+    if (col != 0 && col != 1) return;
+    if (item < item_strike || item > item_premium) return;
+    double old_value = cs.option_param[col][item];
+    double value = read_number_field(key, old_value, entry_length);
+    move_cursor(cs.cursor_x, cs.cursor_y);
+    cs.value_changed = value != old_value ? 1 : 0;
+    if (option_value_accepted(col, item, value) == 0) cs.value_changed = 0;
+    if (cs.value_changed == 0) return;
+
+    double* param = cs.option_param[col];
+    param[item] = value;
+    if (item == item_premium) {
+        param[item_vol] = 0.0;  // the volatility is implied from the premium
+    } else {
+        param[item_premium] = 0.0;  // the premium is computed
+    }
+    cs.calc_column = col;
+    cs.put_selected = col;
+    if (item == item_term) {
+        cs.calc_term_days = value;
+        refresh_term_panel();
+    }
+    calculate_option(col, col);
+}
+
+void open_amount_panel()
+{
+    double* param = cs.option_param[cs.field_column == 1 ? 1 : 0];
+    double price = std::floor(param[item_premium] * 100.0) / 100.0;
+    // A changed premium redraws an open panel too, so that it never shows
+    // a contract price other than the one it calculates with.
+    bool price_changed = price != cs.amount_values[0];
+    cs.amount_values[0] = price;
+    show_current_field_normal();
+    if (active_side_panel() != side_panel_amount || price_changed) {
+        cs.amount_screen_active = 1;
+        cs.extra_fields_active = 0;
+        cs.bond_screen_active = 0;
+        draw_amount_screen();
+        if (cs.amount_values[0] != 0.0 && cs.amount_values[1] != 0.0) compute_amounts();
+    }
+    side_panel_loop();
+}
+
+void open_bond_panel()
+{
+    show_current_field_normal();
+    if (active_side_panel() != side_panel_bond) {
+        cs.bond_screen_active = 1;
+        cs.extra_fields_active = 0;
+        cs.amount_screen_active = 0;
+        cs.bond_rows[0] = 100.0;
+        cs.bond_rows[1] = 0.0;
+        draw_bond_panel();
+        bond_calculate(0, 2);
+    }
+    side_panel_loop();
+}
+
+void open_term_panel()
+{
+    show_current_field_normal();
+    if (active_side_panel() != side_panel_term) {
+        cs.extra_fields_active = 1;
+        cs.amount_screen_active = 0;
+        cs.bond_screen_active = 0;
+        draw_term_panel();
+        refresh_term_panel();
+    }
+    side_panel_loop();
+}
+
+void toggle_clock()
+{
+    if (cs.TIM == 1) {
+        cs.TIM = 0;
+        set_colour(42);
+        print_key_label("TIME ", 9, 24);
+    } else {
+        cs.TIM = 1;
+    }
+}
+
+void toggle_lower_panel()
+{
+    if (cs.hp_palmtop != 0) {
+        run_calendar_screen();
+        redraw_palmtop_screen();
+        return;
+    }
+    if (cs.CAL == 1) {
+        cs.CAL = 0;
+        draw_option_table(1);
+        show_greeks();
+    } else {
+        cs.CAL = 1;
+        draw_calendar(0);
+    }
+}
+
+void change_market()
+{
+    cs.DSP = next_market(cs.DSP);
+    build_labels(cs.DSP);
+    init_field_formats();
+    init_tenor_months();
+    draw_title_line();
+    relabel_option_table();
+}
+
+// Reverses the colours and redraws the whole screen with the term panel on
+// the right and the current field on the strike of the Main column.
+void reverse_and_redraw()
+{
+    cs.COL = cs.COL != 0 ? 0 : 1;
+    draw_option_header();
+    cs.option_screen_active = 1;
+    // The redraw shows the term panel, so its rows are the panel's fields.
+    cs.extra_fields_active = 1;
+    cs.amount_screen_active = 0;
+    cs.bond_screen_active = 0;
+    if (cs.hp_palmtop == 0) draw_key_bar(24);
+    draw_option_table(1);
+    draw_term_panel();
+    if (cs.hp_palmtop == 0) {
+        if (cs.CAL == 1) {
+            draw_calendar(1);
+        } else {
+            show_greeks();
+        }
+    }
+    cs.field_column = 0;
+    cs.field_item = 0;
+    cs.cursor_x = 19;
+    cs.cursor_y = 3;
+    cs.calc_column = 0;
+    if (cs.help_mode != 0) draw_help_line(1);
+}
+
+void toggle_help()
+{
+    if (cs.help_mode != 0) {
+        cs.help_mode = 0;
+        draw_help_line(0);
+    } else {
+        cs.help_mode = 1;
+        draw_help_line(1);
+    }
+}
+
+void show_help()
+{
+    cs.help_mode = 1;
+    draw_help_line(1);
+    move_cursor(cs.cursor_x, cs.cursor_y);
+}
+
+// Runs the command of one key; returns 1 when the key quits the screen.
+int run_command(int key)
+{
+    if ((key >= '0' && key <= '9') || key == '.' || key == '-') {
+        enter_option_value(key);
+        return 0;
+    }
+    switch (key) {
+    case key_up:
+        field_up(0, 6);
+        return 0;
+    case key_down:
+    case key_enter:
+        field_down(0, 6);
+        return 0;
+    case key_right:
+    case key_left:
+        field_switch();
+        return 0;
+    case key_f5:
+        open_amount_panel();
+        return 0;
+    case key_f6:
+        open_bond_panel();
+        return 0;
+    case key_tab:
+    case key_f7:
+        open_term_panel();
+        return 0;
+    case key_f1:
+    case key_f2:
+        toggle_option_basis();
+        return 0;
+    case key_f8:
+        toggle_day_count();
+        return 0;
+    case key_f9:
+        toggle_clock();
+        return 0;
+    case key_alt_c:
+    case key_home:
+        reverse_and_redraw();
+        return 0;
+    case key_esc:
+    case key_esc_char:
+    case key_f10:
+        return 1;
+    case '?':
+        toggle_help();
+        return 0;
+    default:
+        break;
+    }
+    switch (upper_case(key)) {
+    case 'A':
+        open_amount_panel();
+        return 0;
+    case 'B':
+        open_bond_panel();
+        return 0;
+    case 'T':
+        open_term_panel();
+        return 0;
+    case 'V':
+        toggle_option_basis();
+        return 0;
+    case 'Y':
+        toggle_day_count();
+        return 0;
+    case 'C':
+        toggle_lower_panel();
+        return 0;
+    case 'D':
+        change_market();
+        return 0;
+    case 'R':
+        reverse_and_redraw();
+        return 0;
+    case 'I':
+        price_binomial(cs.ITR);
+        cs.binomial_pending = 1;
+        return 0;
+    case 'M':
+        run_swap_screen(0);
+        return 0;
+    case 'L':
+        if (cs.hp_palmtop == 0) {
+            cs.help_mode = 9;
+            draw_help_line(9);
+        }
+        return 0;
+    case 'H':
+        toggle_help();
+        return 0;
+    case 'Q':
+        return 1;
+    default:
+        show_help();
+        return 0;
+    }
+}
+
+}  // namespace
+
+int option_value_accepted(int col, int item, double value)
+{
+    if (!std::isfinite(value)) return 0;
+    switch (item) {
+    case item_strike:
+    case item_underlying:
+        return value < 100000.0 ? 1 : 0;
+    case item_rate_dom:
+    case item_rate_for:
+        return value < 500.0 ? 1 : 0;
+    case item_vol:
+        return value < 1000.0 ? 1 : 0;
+    case item_premium: {
+        // Measured against the strike of the same column; without a strike
+        // there is nothing to measure it against, so it is refused.
+        double strike = cs.option_param[col == 1 ? 1 : 0][item_strike];
+        if (strike == 0.0) return 0;
+        return value / strike < 90.0 ? 1 : 0;
+    }
+    default:
+        return 1;
+    }
+}
+
+int next_market(int dsp)
+{
+    int next = dsp + 1;
+    if (next < 0 || next > 3) next = 0;
+    if (next == 0 && cs.english_dos != 0) next = 1;
+    return next;
+}
+
+void toggle_option_basis()
+{
+    normal_attr();
+    int decimals = cs.spot_price >= 10000.0 ? 2 : 4;
+    int col = cs.calc_column == 1 ? 1 : 0;
+    double shown_other = 0.0;
+    if (cs.forward_basis == 0) {
+        cs.forward_basis = 1;
+        build_labels(cs.DSP);
+        cs.option_param[col][item_underlying] = cs.forward_price;
+        cs.option_extra_labels[1] = " Spot    Price =  ";
+        shown_other = cs.spot_price;
+        std::strcpy(cs.basis_label, "BS=FWD");
+    } else {
+        cs.forward_basis = 0;
+        build_labels(cs.DSP);
+        cs.option_param[col][item_underlying] = cs.spot_price;
+        cs.option_extra_labels[1] = " Future/Forward=  ";
+        shown_other = cs.forward_price;
+        std::strcpy(cs.basis_label, "BS=SPT");
+    }
+    move_cursor(2, 4);
+    print_padded(cs.option_labels[item_underlying], 15);
+    move_cursor(value_column(col), 4);
+    print_grouped(cs.option_param[col][item_underlying], 11, decimals);
+    // The other price goes into the term panel's row only while that panel
+    // is on the screen; the amount and bond panels keep their rows.
+    if (cs.extra_fields_active != 0 && active_side_panel() == side_panel_term) {
+        move_cursor(49, 4);
+        put_text(cs.option_extra_labels[1]);
+        move_cursor(67, 4);
+        print_grouped(shown_other, 11, 4);
+    }
+    move_cursor(3, 2);
+    print_format("[  %-6s  ]", cs.basis_label);
+    calculate_option(cs.calc_column, cs.put_selected);
+    highlight_attr();
+}
+
+void toggle_day_count()
+{
+    if (cs.YRS == 365.0) {
+        cs.YRS = 360.0;
+        set_colour(42);
+        print_key_label(" /360", 8, 24);
+    } else if (cs.YRS == 360.0) {
+        cs.YRS = 365.0;
+        set_colour(42);
+        print_key_label(" /365", 8, 24);
+    }
+    if (cs.extra_fields_active != 0) {
+        normal_attr();
+        move_cursor(48, 2);
+        put_box_char(box_top_left);
+        put_horizontals(1);
+        print_format("[ Term/Basis Calc /%3.0lf ]", cs.YRS);
+        put_horizontals(6);
+        put_box_char(box_top_right);
+    }
+    calculate_option(cs.calc_column, cs.put_selected);
+}
+
+void option_screen()
+{
+    set_option_table_drawer(&draw_option_table);
+
+    cs.option_screen_active = 1;
+    cs.extra_fields_active = 1;
+    cs.bond_screen_active = 0;
+    cs.amount_screen_active = 0;
+    cs.cursor_y = 3;
+    cs.cursor_x = 19;
+    cs.field_item = 0;
+    cs.field_column = 0;
+    cs.CAL = 1;
+
+    draw_option_header();
+    draw_option_table(1);
+    draw_term_panel();
+
+    // Sub first, then Main; each column is priced on its own side, so that
+    // a premium typed into Sub is matched by the put.
+    cs.calc_column = 1;
+    cs.put_selected = 1;
+    calculate_option(1, 1);
+    cs.calc_column = 0;
+    cs.put_selected = 0;
+    calculate_option(0, 0);
+    refresh_term_panel();
+    show_current_field();
+
+    int quit = 0;
+    while (quit == 0) {
+        cs.value_changed = 0;
+        int key = wait_key(cs.cursor_x, cs.cursor_y, 0);
+        highlight_attr();
+        quit = run_command(key);
+        show_current_field();
+    }
+}
