@@ -13,8 +13,6 @@ namespace {
 
 // Largest price, simple yield or coupon rate the panel accepts.
 constexpr double typed_value_limit = 999.9;
-// Date style of the panel rows: "YYYY/MM/DD" and the business-day mark.
-constexpr int panel_date_style = 4;
 
 }  // namespace
 
@@ -24,6 +22,8 @@ void print_bond_value(int row)
     const double value = cs.bond_rows[row];
     const int decimals = cs.bond_decimals[row];
     if (decimals < 0) {
+        // A date row: the decimals give the date style (4, "YYYY/MM/DD"
+        // and the business-day mark).
         print_date(value, -decimals);
     } else if (row == 0 && std::isfinite(value) && value < 1000.0) {
         print_format("%11.7lf", value);
