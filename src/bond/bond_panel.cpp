@@ -57,7 +57,7 @@ void draw_bond_panel()
     if (cs.help_mode != 0) draw_help_line(2);
 }
 
-void open_bond_panel()
+void open_bond_calculator()
 {
     cs.bond_rows[0] = 100.0;
     cs.bond_rows[1] = 0.0;

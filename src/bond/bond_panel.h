@@ -17,7 +17,7 @@ void print_bond_value(int row);
 // Opens the calculator: price 100, simple yield 0, then the panel and the
 // calculation, so it shows the simple yield, accrued interest and IRR of a
 // bond priced at 100.  The caller sets the active-panel flags.
-void open_bond_panel();
+void open_bond_calculator();
 
 // Applies a value typed into bond row `item` (0 price, 1 simple yield,
 // 2 coupon rate, 3 settlement date, 4 maturity date) and recalculates:

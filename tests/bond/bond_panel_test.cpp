@@ -29,7 +29,7 @@ protected:
 
 TEST_F(BondPanel, OpensAtPrice100WithTheSimpleYieldAndIrrOfThatPrice)
 {
-    open_bond_panel();
+    open_bond_calculator();
     EXPECT_EQ(cs.bond_rows[0], 100.0);
     EXPECT_EQ(cs.bond_rows[1], 3.0);
 
@@ -54,7 +54,7 @@ TEST_F(BondPanel, OpensAtPrice100WithTheSimpleYieldAndIrrOfThatPrice)
 
 TEST_F(BondPanel, ATypedPriceRecomputesTheSimpleYield)
 {
-    open_bond_panel();
+    open_bond_calculator();
     env.clear_output();
     EXPECT_EQ(apply_bond_entry(0, 100.0, 101.25), 1);
     EXPECT_EQ(cs.bond_rows[0], 101.25);
@@ -66,7 +66,7 @@ TEST_F(BondPanel, ATypedPriceRecomputesTheSimpleYield)
 
 TEST_F(BondPanel, ANewCouponKeepsTheSimpleYieldAndRecomputesThePrice)
 {
-    open_bond_panel();
+    open_bond_calculator();
     EXPECT_EQ(apply_bond_entry(2, 3.0, 4.0), 1);
     EXPECT_EQ(cs.bond_rows[1], 3.0);
     EXPECT_EQ(cs.bond_rows[2], 4.0);
@@ -75,7 +75,7 @@ TEST_F(BondPanel, ANewCouponKeepsTheSimpleYieldAndRecomputesThePrice)
 
 TEST_F(BondPanel, ValuesAbove999Point9AreRefused)
 {
-    open_bond_panel();
+    open_bond_calculator();
     EXPECT_EQ(apply_bond_entry(0, 100.0, 1000.0), 0);
     EXPECT_EQ(cs.bond_rows[0], 100.0);
     EXPECT_EQ(cs.bond_rows[1], 3.0);
