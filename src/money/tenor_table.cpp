@@ -1,5 +1,65 @@
 #include "money/tenor_table.h"
 
-// Placeholder until this routine group is written.
-void draw_tenor_dates() {}
-void run_swap_screen(int /*mode*/) {}
+#include "dates/business_days.h"
+#include "dates/date_arith.h"
+#include "dates/date_display.h"
+#include "frame/keyboard.h"
+#include "frame/screen.h"
+#include "frame/texts.h"
+#include "frame/title_frame.h"
+#include "state/calculation_state.h"
+
+// The Money/SWAP frame title and one row per tenor: the maturity date from
+// the value date, rolled, and its days from the value date.
+void draw_tenor_dates()
+{
+    normal_attr();
+    move_cursor(1, 2);
+    put_box_char(box_top_left);
+    put_horizontals(1);
+    put_text("[Money/SWAP]");
+    put_horizontals(6);
+    put_text("[Date]");
+    put_horizontals(7);
+    put_text("[Days]");
+    put_horizontals(7);
+    put_box_char(box_top_right);
+
+    const double s0 = date_to_serial(cs.value_year, cs.value_month, cs.value_day);
+    for (int i = 0; i < 11; ++i) {
+        const int months = cs.tenor_months[i];
+        const double e = add_months_rolled(cs.value_year, cs.value_month, cs.value_day, months);
+        // More than a year shows in years: 12 months is 12M, 24 months 2Y.
+        const double number = months > 12 ? months / 12.0 : months;
+        const char unit = months > 12 ? 'Y' : 'M';
+        move_cursor(1, 3 + i);
+        put_box_char(box_vertical);
+        print_format(" %2.0lf%c:   Date: ", number, unit);
+        print_date(e, 0);
+        print_format("( %4.0lf days ) ", e - s0);
+    }
+    if (cs.help_mode != 0) draw_help_line(2);
+}
+
+void run_swap_screen(int /*mode*/)
+{
+    draw_tenor_dates();
+    if (cs.help_mode != 0) draw_help_line(2);
+    for (;;) {
+        const int key = wait_key(cs.cursor_x, cs.cursor_y, 0);
+        if (key == key_esc || key == key_esc_char || key == 'Q' || key == 'q' || key == 'M' ||
+            key == 'm') {
+            break;
+        }
+        if (key == '?' || key == 'H' || key == 'h') {
+            cs.help_mode = cs.help_mode != 0 ? 0 : 2;
+            draw_help_line(cs.help_mode);
+        } else if (key == 'A' || key == 'a' || key == 'B' || key == 'b') {
+            // Reserved: nothing to do on this table.
+        } else {
+            cs.help_mode = 2;
+            draw_help_line(2);
+        }
+    }
+    draw_title_frame(cs.from_main_menu != 0 ? 0 : 1);
+}
