@@ -1,4 +1,5 @@
 // The vaskor-holidays command: arguments, messages and where the list goes.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -103,14 +104,10 @@ int run_holiday_command(int argc, const char* const* argv, int this_year, std::s
     const int first = year_count > 0 ? years[0] : this_year;
     if (!japan_year_supported(first))
         return bad_arguments(err, format_text("the current year %d is outside 1980 to 2099", first));
-    int last = first;
-    if (year_count == 2) {
-        last = years[1];
-        if (last < first) return bad_arguments(err, "the last year comes before the first");
-    } else {
-        last = last_fitting_year(first);
-        if (last < first) last = first;  // reported below with the reason
-    }
+    // Without a last year: as many as fit, or the first alone so that the
+    // reason it does not fit is reported below.
+    const int last = year_count == 2 ? years[1] : std::max(first, last_fitting_year(first));
+    if (last < first) return bad_arguments(err, "the last year comes before the first");
 
     const HolidayList list = build_holiday_list(first, last);
     if (list.status == list_too_long) {
