@@ -8,7 +8,10 @@ void show_calc_status(int code)
     const char* column_name = cs.calc_column == 1 ? "Sub " : "Main";
     const char* column_slot = cs.calc_column == 1 ? "Sub  " : "Main ";
 
-    if (cs.binomial_pending != 0) {
+    // The iteration and binomial rows belong to the term / basis panel; over
+    // the amount or bond panel the same rows hold other values, so the
+    // redraw waits until the term panel is shown again.
+    if (cs.binomial_pending != 0 && cs.extra_fields_active != 0) {
         normal_attr();
         move_cursor(49, 8);
         print_format(" Iteration     =          %3d  ", cs.ITR);
