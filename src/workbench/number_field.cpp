@@ -169,16 +169,16 @@ double read_number_field(int first_key, double old_value, int max_chars)
                 }
             }
         } else if (key == key_enter) {
+            // The text is read as it stands on the screen: Left re-allows
+            // a mark it passes over, so the flags alone cannot tell.
             field_text[len] = '\0';
-            double value = 0.0;
-            if (!fraction_allowed) {
-                value = parse_fraction_text(field_text, point_allowed ? 1 : 0);
-                // A fraction with no value leaves the field as it was.
-                if (std::isnan(value)) value = old_value;
-            } else {
-                value = decimal_text_value(field_text, len);
-            }
-            return value;
+            const char* slash = std::strchr(field_text, '/');
+            if (slash == nullptr) return decimal_text_value(field_text, len);
+            const char* point = std::strchr(field_text, '.');
+            int point_missing = (point == nullptr || point > slash) ? 1 : 0;
+            double value = parse_fraction_text(field_text, point_missing);
+            // A fraction with no value leaves the field as it was.
+            return std::isnan(value) ? old_value : value;
         } else if (key == key_esc || key == key_esc_char || key == 'Q' || key == 'q') {
             return old_value;
         }
