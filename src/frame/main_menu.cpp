@@ -1,7 +1,6 @@
 #include "frame/main_menu.h"
 
 #include "bond/bond_panel.h"
-#include "bond/bond_yield.h"
 #include "dates/business_days.h"
 #include "dates/calendar.h"
 #include "dates/holidays.h"
@@ -73,10 +72,7 @@ int run_selected_item()
         break;
     case 5:
         set_side_panel(0, 1, 0);
-        cs.bond_rows[0] = 100.0;  // BYD
-        cs.bond_rows[1] = 0.0;    // BPC
-        draw_bond_panel();
-        bond_calculate(0, 2);
+        open_bond_calculator();
         side_panel_loop();
         cs.field_item = 5;
         draw_main_screen(5, 0);
