@@ -1,6 +1,127 @@
 #include "dates/term_panel.h"
 
-// Placeholder until this routine group is written.
-void draw_term_panel() {}
-void refresh_term_panel() {}
-void draw_date_box() {}
+#include "dates/business_days.h"
+#include "dates/calendar.h"
+#include "dates/date_arith.h"
+#include "dates/date_display.h"
+#include "frame/platform/platform.h"
+#include "frame/screen.h"
+#include "frame/texts.h"
+#include "state/calculation_state.h"
+
+namespace {
+
+constexpr int row_start_date = 3;
+constexpr int row_expiry_date = 4;
+
+// One date row of the panel at (49, screen_row): label, date, two blanks.
+void draw_date_row(int item, int screen_row)
+{
+    move_cursor(49, screen_row);
+    print_padded(cs.option_extra_labels[item], 18);
+    print_date(cs.extra_rows[item], 4);
+    put_spaces(2);
+}
+
+// Today from the system date; the weekday follows from it.
+void read_today()
+{
+    int year = 0, month = 0, day = 0;
+    platform().read_today(year, month, day);
+    cs.today_year = year;
+    cs.today_month = month;
+    cs.today_day = day;
+    cs.today_weekday = day_of_week(year, month, day);
+}
+
+}  // namespace
+
+void draw_term_panel()
+{
+    normal_attr();
+    move_cursor(48, 2);
+    put_box_char(box_top_left);
+    put_horizontals(1);
+    print_format("[ Term/Basis Calc /%3.0lf ]", cs.YRS);
+    put_horizontals(6);
+    put_box_char(box_top_right);
+
+    for (int item = 0; item < 7; ++item) {
+        if (item == row_start_date || item == row_expiry_date) {
+            draw_date_row(item, item + 3);
+            continue;
+        }
+        move_cursor(49, item + 3);
+        print_padded(cs.option_extra_labels[item], 18);
+        int decimals = cs.extra_decimals[item];
+        print_grouped(cs.extra_rows[item], 11, decimals > 0 ? decimals : 0);
+        put_spaces(2);
+    }
+    move_cursor(49, 10);
+    put_horizontals(31);
+
+    if (cs.from_main_menu != 0) {
+        refresh_term_panel();
+    } else {
+        draw_date_box();
+    }
+    if (cs.help_mode != 0) draw_help_line(cs.option_screen_active != 0 ? 1 : 2);
+}
+
+// Start date back to the spot date of today, expiry = start + term; then the
+// term line (stand-alone) or the column's term cell, the date rows, the date
+// box and the calendar months of both dates.
+void refresh_term_panel()
+{
+    read_today();
+    add_business_days(cs.today_year, cs.today_month, cs.today_day, 2);
+    cs.extra_rows[row_start_date] = date_to_serial(cs.value_year, cs.value_month, cs.value_day);
+    cs.extra_rows[row_expiry_date] = cs.extra_rows[row_start_date] + cs.calc_term_days;
+
+    // The caller may be editing in the highlight attribute; the panel's
+    // values are ordinary text.
+    normal_attr();
+    if (cs.from_main_menu != 0) {
+        move_cursor(49, 8);
+        put_horizontals(31);
+        move_cursor(49, 9);
+        // A term that does not fit the eleven places shows as asterisks.
+        if (cs.calc_term_days > -1e10 && cs.calc_term_days < 1e11) {
+            print_format(" Term ( Days ) =  %11.0lf  ", cs.calc_term_days);
+        } else {
+            put_text(" Term ( Days ) =  ***********  ");
+        }
+    } else {
+        const int column = cs.calc_column == 1 ? 1 : 0;
+        move_cursor(column == 0 ? 19 : 34, 7);
+        print_grouped(cs.option_param[column][item_term], 11, 0);
+    }
+    if (cs.extra_fields_active != 0) {
+        draw_date_row(row_start_date, 6);
+        draw_date_row(row_expiry_date, 7);
+    }
+    draw_date_box();
+    if (cs.CAL != 0 && cs.hp_palmtop == 0) {
+        draw_month_panel(cs.extra_rows[row_start_date], 1, 0);
+        draw_month_panel(cs.extra_rows[row_expiry_date], 2, 0);
+    }
+}
+
+// Today with the moon age, the start (value) date and the expiry date.
+void draw_date_box()
+{
+    const double today = date_to_serial(cs.today_year, cs.today_month, cs.today_day);
+    const double start = date_to_serial(cs.value_year, cs.value_month, cs.value_day);
+    const double age = moon_age(cs.today_year, cs.today_month, cs.today_day);
+    move_cursor(49, 10);
+    put_horizontals(31);
+    move_cursor(49, 11);
+    print_format(" Today (%3.0lf)  ", age);
+    print_date(today, 0);
+    move_cursor(49, 12);
+    put_text(" Start  Date  ");
+    print_date(start, 0);
+    move_cursor(49, 13);
+    put_text(" Expiry Date  ");
+    print_date(start + cs.calc_term_days, 0);
+}
