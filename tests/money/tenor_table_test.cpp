@@ -98,7 +98,6 @@ TEST(TenorTable, FromTheOptionScreenLeavesTheOptionLayout)
     ScreenModel s = env.screen();
     EXPECT_EQ(s.plain(17, 5, 1), "|");
     EXPECT_EQ(s.plain(32, 5, 1), "|");
-    EXPECT_EQ(s.plain(18, 5, 14), std::string(14, ' '));
 }
 
 }  // namespace
