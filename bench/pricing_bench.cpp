@@ -34,7 +34,7 @@ void set_up_option(int cal)
 void price_option_bench(benchmark::State& state)
 {
     set_up_option(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         bench_platform.output.clear();
         benchmark::DoNotOptimize(price_option());
     }
@@ -47,7 +47,7 @@ BENCHMARK(price_option_bench)->Arg(0)->Arg(1);
 void solve_implied_vol_bench(benchmark::State& state)
 {
     set_up_option(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         bench_platform.output.clear();
         cs.calc_premium = 4.5;
         benchmark::DoNotOptimize(solve_implied_vol());
@@ -60,7 +60,7 @@ BENCHMARK(solve_implied_vol_bench)->Arg(0)->Arg(1);
 void price_binomial_bench(benchmark::State& state)
 {
     set_up_option(1);
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         bench_platform.output.clear();
         price_binomial(50);
         benchmark::DoNotOptimize(cs.binomial_put);

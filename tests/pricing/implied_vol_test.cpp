@@ -28,20 +28,20 @@ protected:
 };
 
 struct SearchCase {
-    int put;
     double target;
     double tolerance;
     double result;
+    int put;
     int evaluations;
 };
 
 TEST_F(ImpliedVol, DecimalWalkFindsOrFailsAfterItsEvaluations)
 {
     const SearchCase cases[] = {
-        {0, 4.5, 0.00001, 0.2083332, 39},
-        {1, 4.5, 0.00001, 0.2460751, 37},
-        {0, 0.5, 0.00001, 0.0, 11},                     // below the premium near volatility 0
-        {0, 4.5, tenth_power(10), 0.208333163879, 58},  // the bond solver's bound
+        {4.5, 0.00001, 0.2083332, 0, 39},
+        {4.5, 0.00001, 0.2460751, 1, 37},
+        {0.5, 0.00001, 0.0, 0, 11},                     // below the premium near volatility 0
+        {4.5, tenth_power(10), 0.208333163879, 0, 58},  // the bond solver's bound
     };
     for (const auto& c : cases) {
         cs.put_selected = c.put;
