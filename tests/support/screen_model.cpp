@@ -2,7 +2,89 @@
 
 #include <cstdlib>
 
+namespace {
+
+// Columns a character takes on a terminal: 2 for the East Asian wide and
+// full-width ranges, 1 for everything else (half-width katakana and box
+// drawing included).
+int glyph_width(char32_t c)
+{
+    if ((c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3041 && c <= 0x33FF) ||
+        (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
+        (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+        (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD)) {
+        return 2;
+    }
+    return 1;
+}
+
+char32_t decode_utf8(const std::string& s)
+{
+    auto b0 = static_cast<unsigned char>(s[0]);
+    if (s.size() == 1) return b0;
+    char32_t c = 0;
+    if (s.size() == 2) c = b0 & 0x1F;
+    if (s.size() == 3) c = b0 & 0x0F;
+    if (s.size() == 4) c = b0 & 0x07;
+    for (std::size_t i = 1; i < s.size(); ++i) c = (c << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+    return c;
+}
+
+int utf8_trail_count(unsigned char lead)
+{
+    if (lead >= 0xC2 && lead <= 0xDF) return 1;
+    if (lead >= 0xE0 && lead <= 0xEF) return 2;
+    if (lead >= 0xF0 && lead <= 0xF4) return 3;
+    return -1;  // not a lead byte
+}
+
+const std::string replacement = "\xEF\xBF\xBD";  // U+FFFD
+
+char plain_of(unsigned char b, bool english)
+{
+    if (english) {
+        switch (b) {
+        case 0xBA: return '|';
+        case 0xCD: return '-';
+        case 0xC9: case 0xCB: case 0xBB: case 0xCC: case 0xCE: case 0xB9:
+        case 0xC8: case 0xCA: case 0xBC:
+            return '+';
+        default: return static_cast<char>(b);
+        }
+    }
+    switch (b) {
+    case 0x05: return '|';
+    case 0x06: return '-';
+    case 0x01: case 0x16: case 0x02: case 0x19: case 0x10: case 0x17:
+    case 0x03: case 0x15: case 0x04:
+        return '+';
+    default: return static_cast<char>(b);
+    }
+}
+
+// Box drawing of either line set as '|', '-' or '+'; other glyphs as they are.
+std::string plain_glyph(const std::string& glyph)
+{
+    if (glyph == "│" || glyph == "║") return "|";
+    if (glyph == "─" || glyph == "═") return "-";
+    static const char* const corners[] = {"┌", "┬", "┐", "├", "┼", "┤", "└", "┴", "┘",
+                                          "╔", "╦", "╗", "╠", "╬", "╣", "╚", "╩", "╝"};
+    for (const char* c : corners) {
+        if (glyph == c) return "+";
+    }
+    return glyph;
+}
+
+}  // namespace
+
 ScreenModel::ScreenModel(bool english) : english_(english) {}
+
+ScreenModel::ScreenModel(ScreenEncoding encoding) : utf8_(encoding == ScreenEncoding::utf8) {}
+
+void ScreenModel::blank_cell(Cell& cell) const
+{
+    cell = Cell{' ', fg_, bg_, " "};
+}
 
 void ScreenModel::feed(std::string_view bytes)
 {
@@ -10,13 +92,47 @@ void ScreenModel::feed(std::string_view bytes)
         auto c = static_cast<unsigned char>(ch);
         switch (esc_state_) {
         case 0:
+            if (utf8_ && utf8_left_ > 0) {
+                if ((c & 0xC0) == 0x80) {
+                    utf8_pending_.push_back(static_cast<char>(c));
+                    if (--utf8_left_ == 0) {
+                        char32_t code = decode_utf8(utf8_pending_);
+                        put_glyph(utf8_pending_, glyph_width(code));
+                    }
+                    break;
+                }
+                utf8_left_ = 0;
+                put_glyph(replacement, 1);  // a character cut short
+            }
             if (c == 0x1B) {
                 esc_state_ = 1;
             } else if (c == '\n') {
-                cursor_col_ = 1;
-                if (cursor_row_ < rows) ++cursor_row_;
+                if (utf8_) {
+                    line_feed();
+                } else {
+                    cursor_col_ = 1;
+                    if (cursor_row_ < rows) ++cursor_row_;
+                }
             } else if (c == '\r') {
                 cursor_col_ = 1;
+                wrap_pending_ = false;
+            } else if (utf8_) {
+                if (c == 0x08) {
+                    if (cursor_col_ > 1 && !wrap_pending_) --cursor_col_;
+                    wrap_pending_ = false;
+                } else if (c < 0x20 || c == 0x7F) {
+                    // Other control characters show nothing.
+                } else if (c < 0x80) {
+                    put_glyph(std::string(1, static_cast<char>(c)), 1);
+                } else {
+                    int trail = utf8_trail_count(c);
+                    if (trail < 0) {
+                        put_glyph(replacement, 1);
+                    } else {
+                        utf8_pending_.assign(1, static_cast<char>(c));
+                        utf8_left_ = trail;
+                    }
+                }
             } else {
                 put(c);
             }
@@ -27,6 +143,7 @@ void ScreenModel::feed(std::string_view bytes)
                 esc_params_.clear();
             } else if (c == ']') {
                 esc_state_ = 3;
+                esc_params_.clear();
             } else {
                 esc_state_ = 0;  // two-byte sequence: nothing to model
             }
@@ -41,12 +158,16 @@ void ScreenModel::feed(std::string_view bytes)
             break;
         case 3:  // OSC until BEL or ESC backslash
             if (c == 0x07) {
+                apply_osc(esc_params_);
                 esc_state_ = 0;
             } else if (c == 0x1B) {
                 esc_state_ = 4;
+            } else {
+                esc_params_.push_back(static_cast<char>(c));
             }
             break;
         case 4:
+            apply_osc(esc_params_);
             esc_state_ = 0;
             break;
         }
@@ -66,16 +187,76 @@ void ScreenModel::put(unsigned char byte)
     ++cursor_col_;
 }
 
+void ScreenModel::line_feed()
+{
+    wrap_pending_ = false;
+    if (cursor_row_ < rows) {
+        ++cursor_row_;
+        return;
+    }
+    for (int r = 0; r + 1 < rows; ++r) {
+        for (int c = 0; c < columns; ++c) grid_[r][c] = grid_[r + 1][c];
+    }
+    for (auto& cell : grid_[rows - 1]) blank_cell(cell);
+}
+
+void ScreenModel::put_glyph(const std::string& glyph, int width)
+{
+    if (wrap_pending_ || (width == 2 && cursor_col_ == columns)) {
+        cursor_col_ = 1;
+        line_feed();
+    }
+    if (cursor_row_ < 1 || cursor_row_ > rows || cursor_col_ < 1 || cursor_col_ > columns) return;
+    Cell* row = grid_[cursor_row_ - 1];
+    int at = cursor_col_ - 1;
+    // Writing over one half of a two-column character blanks the other half.
+    for (int k = at; k < at + width && k < columns; ++k) {
+        if (row[k].glyph.empty() && k > 0) blank_cell(row[k - 1]);
+        if (k + 1 < columns && row[k + 1].glyph.empty()) blank_cell(row[k + 1]);
+    }
+    Cell& cell = row[at];
+    cell.glyph = glyph;
+    cell.byte = glyph.size() == 1 ? static_cast<unsigned char>(glyph[0]) : 0;
+    cell.foreground = fg_;
+    cell.background = bg_;
+    if (width == 2 && at + 1 < columns) {
+        Cell& right = row[at + 1];
+        right.glyph.clear();
+        right.byte = 0;
+        right.foreground = fg_;
+        right.background = bg_;
+    }
+    cursor_col_ += width;
+    if (cursor_col_ > columns) {
+        cursor_col_ = columns;
+        wrap_pending_ = true;
+    }
+}
+
+void ScreenModel::apply_osc(std::string_view text)
+{
+    if (text.substr(0, 3) == "11;") {
+        default_background_ = std::string(text.substr(3));
+    } else if (text == "111") {
+        default_background_.clear();
+    }
+}
+
 void ScreenModel::apply_csi(std::string_view params, char final_byte)
 {
     std::string text(params);
-    if (final_byte == 'H') {
+    wrap_pending_ = false;
+    if (final_byte == 'H' || final_byte == 'f') {
         int row = 1, col = 1;
         std::size_t semi = text.find(';');
         if (!text.empty()) row = std::atoi(text.substr(0, semi).c_str());
         if (semi != std::string::npos) col = std::atoi(text.substr(semi + 1).c_str());
         cursor_row_ = row < 1 ? 1 : row;
         cursor_col_ = col < 1 ? 1 : col;
+        if (utf8_) {
+            if (cursor_row_ > rows) cursor_row_ = rows;
+            if (cursor_col_ > columns) cursor_col_ = columns;
+        }
     } else if (final_byte == 'm') {
         if (text.empty() || text == "0") {
             fg_ = 37;
@@ -100,17 +281,19 @@ void ScreenModel::apply_csi(std::string_view params, char final_byte)
     } else if (final_byte == 'J') {
         if (text == "2") {
             for (auto& row : grid_) {
-                for (auto& cell : row) cell = Cell{' ', fg_, bg_};
+                for (auto& cell : row) blank_cell(cell);
             }
         }
     } else if (final_byte == 'K') {
         if (text == "2" && cursor_row_ >= 1 && cursor_row_ <= rows) {
-            for (auto& cell : grid_[cursor_row_ - 1]) cell = Cell{' ', fg_, bg_};
+            for (auto& cell : grid_[cursor_row_ - 1]) blank_cell(cell);
         }
     } else if (final_byte == 'h' && text == "?25") {
         cursor_visible_ = true;
     } else if (final_byte == 'l' && text == "?25") {
         cursor_visible_ = false;
+    } else if (final_byte == 'q' && !text.empty() && text.back() == ' ') {
+        cursor_shape_ = std::atoi(text.c_str());
     }
 }
 
@@ -124,38 +307,28 @@ const ScreenModel::Cell& ScreenModel::cell(int column, int row) const
 std::string ScreenModel::text(int column, int row, int count) const
 {
     std::string out;
-    for (int i = 0; i < count; ++i) out.push_back(static_cast<char>(cell(column + i, row).byte));
-    return out;
-}
-
-namespace {
-char plain_of(unsigned char b, bool english)
-{
-    if (english) {
-        switch (b) {
-        case 0xBA: return '|';
-        case 0xCD: return '-';
-        case 0xC9: case 0xCB: case 0xBB: case 0xCC: case 0xCE: case 0xB9:
-        case 0xC8: case 0xCA: case 0xBC:
-            return '+';
-        default: return static_cast<char>(b);
+    for (int i = 0; i < count; ++i) {
+        const Cell& c = cell(column + i, row);
+        if (utf8_) {
+            out += c.glyph;
+        } else {
+            out.push_back(static_cast<char>(c.byte));
         }
     }
-    switch (b) {
-    case 0x05: return '|';
-    case 0x06: return '-';
-    case 0x01: case 0x16: case 0x02: case 0x19: case 0x10: case 0x17:
-    case 0x03: case 0x15: case 0x04:
-        return '+';
-    default: return static_cast<char>(b);
-    }
+    return out;
 }
-}  // namespace
 
 std::string ScreenModel::plain(int column, int row, int count) const
 {
     std::string out;
-    for (int i = 0; i < count; ++i) out.push_back(plain_of(cell(column + i, row).byte, english_));
+    for (int i = 0; i < count; ++i) {
+        const Cell& c = cell(column + i, row);
+        if (utf8_) {
+            out += plain_glyph(c.glyph);
+        } else {
+            out.push_back(plain_of(c.byte, english_));
+        }
+    }
     return out;
 }
 
@@ -167,4 +340,13 @@ std::string ScreenModel::dump() const
         out += '\n';
     }
     return out;
+}
+
+bool ScreenModel::contains(std::string_view wanted) const
+{
+    for (int r = 1; r <= rows; ++r) {
+        if (text(1, r, columns).find(wanted) != std::string::npos) return true;
+        if (row_text(r).find(wanted) != std::string::npos) return true;
+    }
+    return false;
 }

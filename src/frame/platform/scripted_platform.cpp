@@ -1,16 +1,10 @@
 #include "frame/platform/scripted_platform.h"
 
+#include "frame/platform/key_decoder.h"
+
 void ScriptedPlatform::type(const std::string& text)
 {
-    for (unsigned char c : text) {
-        if (c == '\r' || c == '\n') {
-            keys.push_back(0x1C0D);
-        } else if (c == ' ') {
-            keys.push_back(0x3920);
-        } else {
-            keys.push_back(c);
-        }
-    }
+    for (unsigned char c : text) keys.push_back(key_word_of_char(c));
 }
 
 void ScriptedPlatform::set_background_palette(int value)

@@ -1,0 +1,314 @@
+#include "support/pty_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long left_ms(Clock::time_point deadline)
+{
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<long>(left) : 0;
+}
+
+// The executable file named command in PATH ("" when none).
+std::string find_in_path(const std::string& command)
+{
+    if (command.find('/') != std::string::npos) return command;
+    const char* path = std::getenv("PATH");
+    std::string dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        std::size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        std::string dir = dirs.substr(start, end - start);
+        if (dir.empty()) dir = ".";
+        std::string candidate = dir + "/" + command;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return "";
+}
+
+// The environment of the child: a small fixed base with the options' entries
+// applied over it.
+std::vector<std::string> child_environment(const std::vector<std::string>& changes)
+{
+    const char* path = std::getenv("PATH");
+    const char* home = std::getenv("HOME");
+    std::vector<std::string> env = {
+        std::string("PATH=") + (path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin"),
+        std::string("HOME=") + (home != nullptr ? home : "/tmp"),
+        "TERM=xterm-256color",
+        "LANG=C.UTF-8",
+    };
+    for (const std::string& change : changes) {
+        std::size_t eq = change.find('=');
+        std::string name = change.substr(0, eq);
+        for (auto it = env.begin(); it != env.end();) {
+            if (it->compare(0, name.size() + 1, name + "=") == 0) {
+                it = env.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (eq != std::string::npos) env.push_back(change);
+    }
+    return env;
+}
+
+}  // namespace
+
+std::string PtySession::function_key(int n)
+{
+    static const char* const keys[10] = {
+        "\x1bOP", "\x1bOQ", "\x1bOR", "\x1bOS", "\x1b[15~",
+        "\x1b[17~", "\x1b[18~", "\x1b[19~", "\x1b[20~", "\x1b[21~",
+    };
+    if (n < 1 || n > 10) return "";
+    return keys[n - 1];
+}
+
+PtySession::~PtySession()
+{
+    if (running()) {
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+    if (master_ >= 0) ::close(master_);
+}
+
+bool PtySession::faketime_available()
+{
+    return !find_in_path("faketime").empty();
+}
+
+bool PtySession::start(const PtyOptions& options)
+{
+    return start_child(options, nullptr);
+}
+
+bool PtySession::start_function(const std::function<int()>& body, const PtyOptions& options)
+{
+    return start_child(options, &body);
+}
+
+bool PtySession::start_child(const PtyOptions& options, const std::function<int()>* body)
+{
+    if (pid_ > 0) {
+        error_ = "already started";
+        return false;
+    }
+    // Everything the child needs is made before the fork.
+    std::vector<std::string> args;
+    std::string executable;
+    if (body == nullptr) {
+        if (!options.faketime.empty()) {
+            executable = find_in_path("faketime");
+            if (executable.empty()) {
+                error_ = "faketime is not installed";
+                return false;
+            }
+            args = {"faketime", options.faketime, options.program};
+        } else {
+            executable = find_in_path(options.program);
+            args = {options.program};
+        }
+        if (executable.empty()) {
+            error_ = "no such program: " + options.program;
+            return false;
+        }
+        args.insert(args.end(), options.arguments.begin(), options.arguments.end());
+    }
+    std::vector<std::string> env = child_environment(options.environment);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    struct winsize size {};
+    size.ws_col = static_cast<unsigned short>(options.columns);
+    size.ws_row = static_cast<unsigned short>(options.rows);
+    std::fflush(nullptr);
+    int master = -1;
+    pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
+    if (pid < 0) {
+        error_ = std::string("forkpty failed: ") + std::strerror(errno);
+        return false;
+    }
+    if (pid == 0) {
+        if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) {
+            std::fprintf(stderr, "cannot enter %s\n", options.directory.c_str());
+            ::_exit(126);
+        }
+        if (body != nullptr) {
+            for (const std::string& change : options.environment) {
+                std::size_t eq = change.find('=');
+                if (eq == std::string::npos) {
+                    ::unsetenv(change.c_str());
+                } else {
+                    ::setenv(change.substr(0, eq).c_str(), change.substr(eq + 1).c_str(), 1);
+                }
+            }
+            int result = (*body)();
+            std::fflush(nullptr);
+            ::_exit(result);
+        }
+        ::execve(executable.c_str(), argv.data(), envp.data());
+        std::fprintf(stderr, "cannot run %s\n", executable.c_str());
+        ::_exit(127);
+    }
+    pid_ = pid;
+    master_ = master;
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    return true;
+}
+
+void PtySession::send(std::string_view bytes)
+{
+    if (master_ < 0) return;
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (left > 0 && Clock::now() < deadline) {
+        ssize_t n = ::write(master_, data, left);
+        if (n > 0) {
+            data += n;
+            left -= static_cast<std::size_t>(n);
+        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            read_available(10);  // let the program take its input
+        } else {
+            return;
+        }
+    }
+}
+
+void PtySession::send_key_pause(std::string_view bytes)
+{
+    send(bytes);
+    pump(key_pause_ms);
+}
+
+void PtySession::read_available(int timeout_ms)
+{
+    if (master_ < 0 || output_ended_) {
+        if (timeout_ms > 0) ::poll(nullptr, 0, timeout_ms);
+        return;
+    }
+    struct pollfd p = {master_, POLLIN, 0};
+    if (::poll(&p, 1, timeout_ms) <= 0) return;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(master_, buffer, sizeof buffer);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+        if (n <= 0) {
+            output_ended_ = true;  // every process on the terminal has gone (EIO)
+            return;
+        }
+        output_.append(buffer, static_cast<std::size_t>(n));
+        screen_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    }
+}
+
+void PtySession::pump(int timeout_ms)
+{
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    do {
+        read_available(static_cast<int>(left_ms(deadline)));
+    } while (left_ms(deadline) > 0 && master_ >= 0 && !output_ended_);
+}
+
+bool PtySession::wait_for_text(std::string_view text, int timeout_ms)
+{
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        if (screen_.contains(text)) return true;
+        if (output_ended_) return false;
+        long left = left_ms(deadline);
+        if (left == 0) return false;
+        read_available(static_cast<int>(left < 50 ? left : 50));
+    }
+}
+
+bool PtySession::wait_for_output(std::string_view bytes, int timeout_ms)
+{
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        if (output_.find(bytes) != std::string::npos) return true;
+        if (output_ended_) return false;
+        long left = left_ms(deadline);
+        if (left == 0) return false;
+        read_available(static_cast<int>(left < 50 ? left : 50));
+    }
+}
+
+bool PtySession::wait_exit(int& status, int timeout_ms)
+{
+    if (pid_ <= 0) return false;
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!exited_) {
+        int raw = 0;
+        pid_t r = ::waitpid(pid_, &raw, WNOHANG);
+        if (r == pid_) {
+            exited_ = true;
+            if (WIFEXITED(raw)) {
+                status_ = WEXITSTATUS(raw);
+            } else if (WIFSIGNALED(raw)) {
+                status_ = 128 + WTERMSIG(raw);
+            }
+            break;
+        }
+        if (r < 0 && errno != EINTR) return false;
+        long left = left_ms(deadline);
+        if (left == 0) return false;
+        read_available(static_cast<int>(left < 20 ? left : 20));
+    }
+    // What the program wrote last is still in the terminal.
+    read_available(0);
+    status = status_;
+    return true;
+}
+
+void PtySession::signal(int signal_number)
+{
+    if (running()) ::kill(pid_, signal_number);
+}
+
+PtyModes PtySession::modes() const
+{
+    PtyModes m;
+    struct termios t {};
+    if (master_ < 0 || ::tcgetattr(master_, &t) != 0) return m;
+    m.echo = (t.c_lflag & ECHO) != 0;
+    m.canonical = (t.c_lflag & ICANON) != 0;
+    m.signal_keys = (t.c_lflag & ISIG) != 0;
+    m.flow_control = (t.c_iflag & IXON) != 0;
+    m.output_processing = (t.c_oflag & OPOST) != 0;
+    return m;
+}
+
+void PtySession::hang_up()
+{
+    if (master_ >= 0) {
+        read_available(0);
+        ::close(master_);
+        master_ = -1;
+    }
+}

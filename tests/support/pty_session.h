@@ -1,0 +1,134 @@
+// Runs a program on a pseudo-terminal, as a user at an 80 x 24 terminal
+// would: keys go in as terminal bytes, the output goes through a UTF-8
+// screen model, and the test waits for texts to appear and for the exit.
+//
+//     PtySession s;
+//     PtyOptions o;
+//     o.directory = dir;                    // working directory
+//     o.environment = {"VASKOR_DBCS=ja"};   // on top of a small base
+//     o.faketime = "2026-12-20 10:30:00";   // needs the faketime package
+//     ASSERT_TRUE(s.start(o)) << s.error();
+//     ASSERT_TRUE(s.wait_for_text("Vaskor")) << s.screen().dump();
+//     s.send(PtySession::key_f10);
+//     int status = 0;
+//     ASSERT_TRUE(s.wait_exit(status));
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/screen_model.h"
+
+struct PtyOptions {
+    // The program and its arguments (argv[1..]); the real binary by default.
+    std::string program = VASKOR_BINARY;
+    std::vector<std::string> arguments;
+    // Working directory of the program ("" keeps the test's own).
+    std::string directory;
+    // "NAME=value" entries over the base environment (PATH, HOME,
+    // TERM=xterm-256color, LANG=C.UTF-8); a bare "NAME" removes NAME.
+    std::vector<std::string> environment;
+    // When not empty: run under faketime with this date and time
+    // ("2026-12-20 10:30:00").
+    std::string faketime;
+    // Terminal size reported to the program.
+    int columns = 80;
+    int rows = 24;
+};
+
+// Line settings of the terminal as the program left them.
+struct PtyModes {
+    bool echo = false;
+    bool canonical = false;   // line editing
+    bool signal_keys = false; // Ctrl-C, Ctrl-Z, Ctrl-\ raise signals
+    bool flow_control = false;
+    bool output_processing = false;  // OPOST
+};
+
+class PtySession {
+public:
+    // Terminal bytes of the keys.
+    static constexpr const char* key_enter = "\r";
+    static constexpr const char* key_esc = "\x1b";
+    static constexpr const char* key_tab = "\t";
+    static constexpr const char* key_backspace = "\x7f";
+    static constexpr const char* key_up = "\x1b[A";
+    static constexpr const char* key_down = "\x1b[B";
+    static constexpr const char* key_right = "\x1b[C";
+    static constexpr const char* key_left = "\x1b[D";
+    static constexpr const char* key_home = "\x1b[H";
+    // F1 .. F10 as xterm sends them.
+    static std::string function_key(int n);
+
+    PtySession() = default;
+    ~PtySession();  // kills a program still running
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    // Starts the program; false (with error()) when it could not start.
+    bool start(const PtyOptions& options);
+    // Runs body in a child process on the pseudo-terminal instead of a
+    // program; the child ends with body's result as its status.
+    bool start_function(const std::function<int()>& body, const PtyOptions& options);
+    const std::string& error() const { return error_; }
+    pid_t pid() const { return pid_; }
+
+    // Sends bytes as typed.  An Esc alone should be followed by a pause
+    // before the next key (send_key_pause), as a person's would be.
+    void send(std::string_view bytes);
+    // Sends bytes, then waits key_pause_ms so that a lone ESC is not read
+    // as the start of a sequence.
+    void send_key_pause(std::string_view bytes);
+    static constexpr int key_pause_ms = 80;
+
+    // Reads output for timeout_ms and applies it to the screen.
+    void pump(int timeout_ms);
+    // Waits until text shows on the screen (as written or plain); false
+    // after timeout_ms.
+    bool wait_for_text(std::string_view text, int timeout_ms = 5000);
+    // Waits until the output so far contains bytes (raw, not the screen).
+    bool wait_for_output(std::string_view bytes, int timeout_ms = 5000);
+    const ScreenModel& screen() const { return screen_; }
+    // Every byte the program wrote.
+    const std::string& output() const { return output_; }
+
+    // Waits for the program to end: its exit status, or 128 + the signal
+    // that ended it.  False after timeout_ms (the program keeps running).
+    bool wait_exit(int& status, int timeout_ms = 5000);
+    bool running() const { return pid_ > 0 && !exited_; }
+    // Sends a signal to the program.
+    void signal(int signal_number);
+    // The terminal's line settings now.
+    PtyModes modes() const;
+    // Closes the terminal's master side: the program sees a hang-up.
+    void hang_up();
+
+    // True when the faketime command is installed.
+    static bool faketime_available();
+
+private:
+    bool start_child(const PtyOptions& options, const std::function<int()>* body);
+    void read_available(int timeout_ms);
+
+    pid_t pid_ = -1;
+    int master_ = -1;
+    bool exited_ = false;
+    bool output_ended_ = false;
+    int status_ = 0;
+    std::string error_;
+    std::string output_;
+    ScreenModel screen_{ScreenEncoding::utf8};
+};
+
+// Skips the test when faketime is missing.
+#define VASKOR_REQUIRE_FAKETIME()                                                               \
+    do {                                                                                       \
+        if (!PtySession::faketime_available()) {                                               \
+            GTEST_SKIP() << "faketime is not installed (apt-get install faketime); the test "  \
+                            "needs it to fix the date and time";                               \
+        }                                                                                      \
+    } while (0)
