@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "bond/bond_panel.h"
 #include "dates/date_display.h"
 #include "frame/screen.h"
 #include "frame/texts.h"
@@ -136,19 +137,11 @@ void show_field(int col, int item)
             }
             return;
         }
-        case side_panel_bond: {
+        case side_panel_bond:
+            // The bond panel's own field format.
             if (item > 6) return;
-            double value = cs.bond_rows[item];
-            int decimals = cs.bond_decimals[item];
-            if (decimals < 0) {
-                print_date(value, 4);
-            } else if (item == 0 && seven_decimals(value)) {
-                print_format("%11.7lf", value);
-            } else {
-                print_grouped(value, 11, decimals);
-            }
+            print_bond_value(item);
             return;
-        }
         default:
             if (item > 6) return;
             show_general(cs.extra_rows[item], cs.extra_decimals[item]);

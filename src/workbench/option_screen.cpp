@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "bond/bond_panel.h"
-#include "bond/bond_yield.h"
 #include "dates/calendar.h"
 #include "dates/term_panel.h"
 #include "frame/keyboard.h"
@@ -108,10 +107,7 @@ void open_bond_panel()
         cs.bond_screen_active = 1;
         cs.extra_fields_active = 0;
         cs.amount_screen_active = 0;
-        cs.bond_rows[0] = 100.0;
-        cs.bond_rows[1] = 0.0;
-        draw_bond_panel();
-        bond_calculate(0, 2);
+        open_bond_calculator();
     }
     side_panel_loop();
 }

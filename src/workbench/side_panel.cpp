@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "bond/bond_panel.h"
-#include "bond/bond_yield.h"
 #include "dates/date_entry.h"
 #include "dates/term_panel.h"
 #include "frame/keyboard.h"
@@ -19,8 +18,6 @@
 namespace {
 
 constexpr int entry_length = 8;
-// Bond price, simple yield and coupon above this are refused.
-constexpr double bond_value_limit = 999.9;
 
 // The editable rows of the panel being edited.
 struct PanelFields {
@@ -95,16 +92,7 @@ void show_panel_help()
 
 void apply_bond_value(int item, double old_value, double value)
 {
-    if (item <= 2 && !(value <= bond_value_limit)) value = old_value;
-    cs.bond_rows[item] = value;
-    // The other one of price and simple yield is computed from this one.
-    if (item == 0) {
-        cs.bond_rows[1] = 0.0;
-    } else {
-        cs.bond_rows[0] = 0.0;
-    }
-    draw_bond_panel();
-    bond_calculate(0, 2);
+    apply_bond_entry(item, old_value, value);
     if (cs.from_main_menu != 0) return;
 
     // On the option screen the bond price is the strike and the underlying

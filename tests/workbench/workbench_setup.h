@@ -1,0 +1,41 @@
+// The state the main menu leaves before it opens the option workbench, and
+// the example columns a user types.
+#pragma once
+
+#include "dates/business_days.h"
+#include "frame/texts.h"
+#include "state/calculation_state.h"
+#include "support/test_env.h"
+
+// Texts, formats and the spot date of the scripted day (Friday 7 May 1999,
+// spot Tuesday 11 May), as the menu has them; the flags the menu sets before
+// it calls option_screen.
+inline void prepare_workbench(TestEnv& env, int dsp = 1)
+{
+    cs.DSP = dsp;
+    cs.COL = 1;
+    cs.today_year = env.plat.year;
+    cs.today_month = env.plat.month;
+    cs.today_day = env.plat.day;
+    build_menu_texts();
+    build_labels(dsp);
+    init_field_formats();
+    init_tenor_months();
+    add_business_days(cs.today_year, cs.today_month, cs.today_day, 2);
+    cs.from_main_menu = 0;
+    cs.extra_fields_active = 1;
+    cs.option_screen_active = 1;
+}
+
+// Strike 100, underlying 100, rates 5 and 2, 90 days, volatility 20.
+inline void set_example_column(int col)
+{
+    double* p = cs.option_param[col];
+    p[item_strike] = 100.0;
+    p[item_underlying] = 100.0;
+    p[item_rate_dom] = 5.0;
+    p[item_rate_for] = 2.0;
+    p[item_term] = 90.0;
+    p[item_vol] = 20.0;
+    p[item_premium] = 0.0;
+}
