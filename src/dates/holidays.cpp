@@ -88,6 +88,7 @@ bool read_piece(ListReader& reader, unsigned char* piece, int& len)
 
 int load_holiday_list(const char* name)
 {
+    if (name == nullptr) return 0;
     std::FILE* file = std::fopen(name, "rb");
     if (file == nullptr) return 0;
 

@@ -36,35 +36,35 @@ double typed(TestEnv& env, char first, const std::string& keys)
 }
 
 struct EntryCase {
-    char first;
     const char* keys;
     int year, month, day;  // 0, 0, 0: the old value stays
+    char first;
 };
 
 TEST(DateEntry, KeySequencesAndTheirValues)
 {
     const EntryCase cases[] = {
-        {'1', "9991130\n", 1999, 11, 30},
-        {'2', "0000229\n", 2000, 2, 29},
-        {'1', "9990229\n", 0, 0, 0},            // 29 February 1999
-        {'1', "9990000\n", 1998, 12, 31},       // month 0, day 0: the day before 1 January
-        {'1', "999113\n", 0, 0, 0},             // seven digits
-        {'1', "999\b80101\n", 1998, 1, 1},      // Backspace over the fourth digit
-        {'1', "99911\b\b\b90101\n", 1999, 1, 1},  // back over a separator
-        {'1', "\b\b20000101\n", 2000, 1, 1},    // erased first key: the next digit is digit 1
-        {'.', "9990101\n", 0, 0, 0},            // a decimal point gives year 0
-        {'1', "99911\x1b", 0, 0, 0},
-        {'1', "9991130q", 0, 0, 0},
-        {'1', "9991130Q", 0, 0, 0},
-        {'1', "99911309\n", 1999, 11, 30},      // a ninth digit is ignored
-        {'1', "999x11<30\n", 1999, 11, 30},     // other keys are ignored
-        {'1', "9990431\n", 0, 0, 0},            // 31 April
-        {'1', "9990230\n", 0, 0, 0},
-        {'1', "9791231\n", 0, 0, 0},            // before 1980
-        {'1', "9991301\n", 0, 0, 0},
-        {'1', "9990132\n", 0, 0, 0},
-        {'2', "1000229\n", 0, 0, 0},            // 2100 is a common year
-        {'2', "0001200\n", 2000, 11, 30},       // day 0 of December
+        {"9991130\n", 1999, 11, 30, '1'},
+        {"0000229\n", 2000, 2, 29, '2'},
+        {"9990229\n", 0, 0, 0, '1'},            // 29 February 1999
+        {"9990000\n", 1998, 12, 31, '1'},       // month 0, day 0: the day before 1 January
+        {"999113\n", 0, 0, 0, '1'},             // seven digits
+        {"999\b80101\n", 1998, 1, 1, '1'},      // Backspace over the fourth digit
+        {"99911\b\b\b90101\n", 1999, 1, 1, '1'},  // back over a separator
+        {"\b\b20000101\n", 2000, 1, 1, '1'},    // erased first key: the next digit is digit 1
+        {"9990101\n", 0, 0, 0, '.'},            // a decimal point gives year 0
+        {"99911\x1b", 0, 0, 0, '1'},
+        {"9991130q", 0, 0, 0, '1'},
+        {"9991130Q", 0, 0, 0, '1'},
+        {"99911309\n", 1999, 11, 30, '1'},      // a ninth digit is ignored
+        {"999x11<30\n", 1999, 11, 30, '1'},     // other keys are ignored
+        {"9990431\n", 0, 0, 0, '1'},            // 31 April
+        {"9990230\n", 0, 0, 0, '1'},
+        {"9791231\n", 0, 0, 0, '1'},            // before 1980
+        {"9991301\n", 0, 0, 0, '1'},
+        {"9990132\n", 0, 0, 0, '1'},
+        {"1000229\n", 0, 0, 0, '2'},            // 2100 is a common year
+        {"0001200\n", 2000, 11, 30, '2'},       // day 0 of December
     };
     for (const auto& c : cases) {
         TestEnv env;
