@@ -28,7 +28,7 @@ long left_ms(Clock::time_point deadline)
 // The executable file named command in PATH ("" when none).
 std::string find_in_path(const std::string& command)
 {
-    if (command.find('/') != std::string::npos) return command;
+    if (command.find('/') != std::string::npos) return ::access(command.c_str(), X_OK) == 0 ? command : "";
     const char* path = std::getenv("PATH");
     std::string dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
     std::size_t start = 0;
