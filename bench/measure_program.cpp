@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -52,21 +53,37 @@ std::string drain(int fd, int timeout_ms)
     return out;
 }
 
-// Processor time (user + system) of the process so far, in seconds.
+// Processor time of the process so far, in seconds, to the nanosecond
+// (the scheduler's own count; the tick counts of /proc/PID/stat are too
+// coarse for one entry).
 double cpu_seconds(pid_t pid)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::size_t close = text.rfind(')');
-    if (close == std::string::npos) return 0.0;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    unsigned long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14) utime = std::stoul(field);
-        if (i == 15) stime = std::stoul(field);
+    std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+    double nanoseconds = 0.0;
+    in >> nanoseconds;
+    return nanoseconds / 1e9;
+}
+
+// Reads until the output holds every marker, or timeout_ms passes.
+std::string read_until(int fd, std::initializer_list<const char*> markers, int timeout_ms)
+{
+    std::string out;
+    auto end = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    auto complete = [&] {
+        for (const char* m : markers) {
+            if (out.find(m) == std::string::npos) return false;
+        }
+        return true;
+    };
+    while (!complete() && Clock::now() < end) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 50) <= 0) continue;
+        char buffer[65536];
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0) break;
+        out.append(buffer, static_cast<std::size_t>(n));
     }
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return out;
 }
 
 long peak_memory_kib(pid_t pid)
@@ -121,15 +138,9 @@ int main(int argc, char** argv)
 
     auto started = Clock::now();
     Child child = start(binary, folder);
-    std::string first;
-    // The first screen is one write; wait for its last piece, the menu's
-    // selected item drawn after the calendar and the key bar.
-    while (first.find("Option Pricing ( B=S=G=K   )") == std::string::npos ||
-           first.find("Quit ") == std::string::npos) {
-        std::string more = drain(child.fd, 2000);
-        if (more.empty()) break;
-        first += more;
-    }
+    // The first screen is one write, flushed before the first key wait;
+    // its last pieces are the key bar and the calendar's frame.
+    std::string first = read_until(child.fd, {"Quit ", "Option Pricing ( B=S=G=K   )", "days )"}, 5000);
     double start_ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
     std::printf("start to first full menu screen: %.1f ms (%zu bytes)\n", start_ms, first.size());
 
@@ -141,29 +152,27 @@ int main(int argc, char** argv)
     std::printf("idle with the clock on: %.3f %% of one core, %.1f bytes a second\n",
                 100.0 * cpu_idle / idle_seconds, static_cast<double>(idle.size()) / idle_seconds);
 
-    // The option workbench; the Main strike typed again and again, each
-    // entry accepted and recalculated.
+    // The option workbench with the clock off (F9); the Main strike typed
+    // again and again, each entry accepted and recalculated.
     send(child, "1\r");
     drain(child.fd, 500);
-    const int entries = 200;
+    send(child, "\x1b[20~");
+    drain(child.fd, 300);
+    const int entries = 400;
     double cpu_entries = cpu_seconds(child.pid);
     auto entries_started = Clock::now();
     std::size_t bytes = 0;
     for (int i = 0; i < entries; ++i) {
         send(child, i % 2 == 0 ? "101\r" : "100\r");
-        bytes += drain(child.fd, 30).size();
+        bytes += read_until(child.fd, {"Done"}, 1000).size();
     }
     bytes += drain(child.fd, 300).size();
     cpu_entries = cpu_seconds(child.pid) - cpu_entries;
-    // Less what the clock costs over the same time.
+    double entry_bytes = static_cast<double>(bytes);
     double elapsed = std::chrono::duration<double>(Clock::now() - entries_started).count();
-    cpu_entries -= cpu_idle / idle_seconds * elapsed;
-    double entry_bytes = static_cast<double>(bytes) -
-                         static_cast<double>(idle.size()) / idle_seconds * elapsed;
-    if (cpu_entries < 0) cpu_entries = 0;
-    if (entry_bytes < 0) entry_bytes = 0;
     std::printf("recalculating entry on the option screen: %.1f us of processor time, %.0f bytes\n",
                 1e6 * cpu_entries / entries, entry_bytes / entries);
+    std::printf("(%d entries in %.2f s)\n", entries, elapsed);
     std::printf("peak memory: %ld KiB\n", peak_memory_kib(child.pid));
 
     send(child, "q");
