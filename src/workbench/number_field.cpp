@@ -114,6 +114,10 @@ double read_number_field(int first_key, double old_value, int max_chars)
     put_spaces(wide ? 14 : 10);
 
     for (;;) {
+        // The key wait puts the cursor back only after a key, so it goes to
+        // the insertion point, shown, before the wait.
+        move_cursor(cs.cursor_x + pos, cs.cursor_y);
+        cursor_on();
         int key = wait_key(cs.cursor_x + pos, cs.cursor_y, 1);
         highlight_attr();
 

@@ -20,11 +20,6 @@ constexpr double longest_dated_term = 36600.0;
 constexpr int status_done = 2;
 constexpr int status_failed = 9;
 
-bool usable(double value)
-{
-    return value != 0.0 && std::isfinite(value);
-}
-
 // The strike / underlying consistency after a change of one of them: when
 // the two are far apart (one at most half the other), the other takes the
 // typed value and its field is redrawn.
@@ -57,6 +52,21 @@ void align_strike_and_underlying(int col)
         normal_attr();
         show_field(cs.field_column, item_strike);
     }
+}
+
+// 1 when every result the columns receive is a number.
+bool results_usable()
+{
+    const double results[] = {
+        cs.price_call,     cs.price_put,      cs.delta_call_pct, cs.delta_put_pct, cs.gamma_value,
+        cs.vega_value,     cs.theta_call,     cs.theta_put,      cs.theta_call_day, cs.theta_put_day,
+        cs.rho_dom_call,   cs.rho_dom_put,    cs.rho_for_call,   cs.rho_for_put,    cs.lambda_call,
+        cs.lambda_put,     cs.omega_call,     cs.omega_put,
+    };
+    for (double value : results) {
+        if (!std::isfinite(value)) return false;
+    }
+    return true;
 }
 
 // The engine's results into both columns: calls into Main, puts into Sub.
@@ -154,9 +164,14 @@ void derive_forward_and_basis(int col)
             break;
         }
     }
+    // A price the carry drives out of range (huge rates or terms) is no
+    // price: 0, as for a price not set.
+    if (!std::isfinite(cs.spot_price)) cs.spot_price = 0.0;
+    if (!std::isfinite(cs.forward_price)) cs.forward_price = 0.0;
     // The basis of both prices cut to 4 decimals.
-    cs.extra_rows[2] = std::floor(cs.forward_price * 10000.0) / 10000.0 -
-                       std::floor(cs.spot_price * 10000.0) / 10000.0;
+    double basis = std::floor(cs.forward_price * 10000.0) / 10000.0 -
+                   std::floor(cs.spot_price * 10000.0) / 10000.0;
+    cs.extra_rows[2] = std::isfinite(basis) ? basis : 0.0;
     double other = cs.forward_basis == 1 ? cs.spot_price : cs.forward_price;
     cs.extra_rows[1] = other;
     param[item_other_price] = other;
@@ -202,25 +217,28 @@ void calculate_option(int col, int side)
     }
 
     bool inputs_set = cs.calc_strike != 0.0 && cs.calc_underlying != 0.0 && cs.calc_term_days != 0.0;
+    bool price_mode = cs.calc_vol_pct != 0.0;
     bool done = false;
-    if (inputs_set && cs.calc_vol_pct != 0.0) {
-        // A result that is not a number (negative term or volatility) is a
-        // failure too: it must not reach the columns.
-        done = usable(price_option());
-        if (done) param[item_premium] = cs.calc_premium;
+    double vol = 0.0;
+    if (inputs_set && price_mode) {
+        done = price_option() != 0.0;
     } else if (inputs_set && cs.calc_premium != 0.0) {
-        double vol = solve_implied_vol();
-        if (usable(vol)) {
-            cs.calc_vol = vol;
-            cs.calc_vol_pct = vol * 100.0;
-            param[item_vol] = vol * 100.0;
-            done = true;
-        }
+        vol = solve_implied_vol();
+        done = vol != 0.0;
     }
-
+    // Results that are not numbers (a negative term or volatility, extreme
+    // rates) count as a failure too: they must not reach the columns.
+    if (done && !(std::isfinite(vol) && std::isfinite(cs.calc_premium) && results_usable())) done = false;
     if (!done) {
         show_calc_status(status_failed);
         return;
+    }
+    if (price_mode) {
+        param[item_premium] = cs.calc_premium;
+    } else {
+        cs.calc_vol = vol;
+        cs.calc_vol_pct = vol * 100.0;
+        param[item_vol] = vol * 100.0;
     }
     param[item_premium] = side == 1 ? cs.price_put : cs.price_call;
     copy_results();
