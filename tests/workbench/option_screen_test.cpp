@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frame/keyboard.h"
+#include "frame/main_menu.h"
 #include "pricing/numerics.h"
 #include "state/calculation_state.h"
 #include "support/test_env.h"
@@ -414,6 +415,28 @@ TEST(InputLimits, PremiumAgainstAZeroStrikeIsRefused)
     cs.option_param[1][item_strike] = -10.0;
     EXPECT_EQ(option_value_accepted(1, item_premium, 5.0), 1);  // negative values pass
     EXPECT_EQ(option_value_accepted(0, item_term, -5.0), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OptionScreenFromMenu, ItemOneOpensTheWorkbenchAndQReturnsToTheMenu)
+{
+    TestEnv env;
+    cs.DSP = 1;
+    cs.today_year = env.plat.year;
+    cs.today_month = env.plat.month;
+    cs.today_day = env.plat.day;
+    env.plat.type("1\r");
+    type_example(env.plat);
+    env.plat.type("Mq");  // the money market and back
+    env.plat.type("Q");   // back to the menu
+    env.plat.type("Qy");  // and out
+    EXPECT_FALSE(env.run([] { main_menu(); }));
+    EXPECT_NEAR(cs.option_param[0][item_premium], 4.335886, 1e-6);
+    EXPECT_NEAR(cs.option_param[1][item_price], 3.592418, 1e-6);
+    EXPECT_EQ(cs.from_main_menu, 1);
 }
 
 }  // namespace
