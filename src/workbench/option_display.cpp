@@ -115,6 +115,24 @@ void show_current_field()
 
 }  // namespace
 
+void draw_result_separator()
+{
+    move_cursor(1, 10);
+    put_box_char(box_vertical);
+    put_horizontals(1);
+    put_text(cs.calc_column == 1 ? "(Sub )" : "(Main)");
+    put_horizontals(8);
+    put_box_char(box_cross);
+    put_horizontals(1);
+    put_text("(Call)");
+    put_horizontals(7);
+    put_box_char(box_cross);
+    put_horizontals(1);
+    put_text("(Put )");
+    put_horizontals(7);
+    put_box_char(box_vertical);
+}
+
 int active_side_panel()
 {
     if (cs.amount_screen_active != 0) return side_panel_amount;
@@ -162,20 +180,7 @@ void draw_option_table(int with_analysis)
     for (int row = 3; row <= 13; ++row) {
         int item = row - 3;
         if (item == item_other_price) {
-            move_cursor(1, row);
-            put_box_char(box_vertical);
-            put_horizontals(1);
-            put_text("(Main)");
-            put_horizontals(8);
-            put_box_char(box_cross);
-            put_horizontals(1);
-            put_text("(Call)");
-            put_horizontals(7);
-            put_box_char(box_cross);
-            put_horizontals(1);
-            put_text("(Put )");
-            put_horizontals(7);
-            put_box_char(box_vertical);
+            draw_result_separator();
         } else {
             draw_option_row(item);
         }
@@ -284,20 +289,7 @@ void redraw_palmtop_screen()
         put_spaces(2);
     }
 
-    move_cursor(1, 10);
-    put_box_char(box_vertical);
-    put_horizontals(1);
-    put_text("(Main)");
-    put_horizontals(8);
-    put_box_char(box_cross);
-    put_horizontals(1);
-    put_text("(Call)");
-    put_horizontals(7);
-    put_box_char(box_cross);
-    put_horizontals(1);
-    put_text("(Put )");
-    put_horizontals(7);
-    put_box_char(box_vertical);
+    draw_result_separator();
     put_box_char(box_vertical);
     put_horizontals(31);
     put_box_char(box_vertical);

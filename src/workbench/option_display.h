@@ -16,6 +16,9 @@ void show_field(int col, int item);
 // Row 2 and rows 3 to 13 of the option table; with_analysis also draws the
 // Greeks frame when CAL is 0 and not on a palmtop.  Sets option_screen_active.
 void draw_option_table(int with_analysis);
+// Row 10: the rule between inputs and results, naming the column whose
+// inputs the results belong to (calc_column).
+void draw_result_separator();
 // Reprints the labels of rows 3 to 13 (after the market changed).
 void relabel_option_table();
 // Rows 15 to 23: the Greeks and analysis frame with its labels.

@@ -258,20 +258,7 @@ void show_calc_results()
     for (int row = 8; row <= 13; ++row) {
         int item = row - 3;
         if (item == item_other_price) {
-            move_cursor(1, row);
-            put_box_char(box_vertical);
-            put_horizontals(1);
-            print_format("(%4s)", column_name(cs.calc_column));
-            put_horizontals(8);
-            put_box_char(box_cross);
-            put_horizontals(1);
-            put_text("(Call)");
-            put_horizontals(7);
-            put_box_char(box_cross);
-            put_horizontals(1);
-            put_text("(Put )");
-            put_horizontals(7);
-            put_box_char(box_vertical);
+            draw_result_separator();
             continue;
         }
         const char* mark = (item == item_vol || item == item_delta) ? " %" : "  ";

@@ -142,6 +142,14 @@ TEST(DrawOptionTable, CalendarModeAndPalmtopLeaveTheLowerPanelAlone)
     }
 }
 
+TEST(DrawOptionTable, TheSeparatorNamesTheColumnOfTheResults)
+{
+    TestEnv env;
+    cs.calc_column = 1;
+    draw_example_table();
+    EXPECT_EQ(env.screen().plain(1, 10, 8), "|-(Sub )");
+}
+
 TEST(DrawOptionTable, HelpLineIsRedrawnWhenOn)
 {
     TestEnv env;
