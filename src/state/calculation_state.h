@@ -98,6 +98,7 @@ struct CalculationState {
     double calc_vol_pct;       // sigma in percent
     double calc_term_days;     // term in days
     double calc_premium;       // premium of the selected side (or the target)
+    int calc_loaded_column;    // option column last loaded into these working values
     double spot_price;
     double forward_price;
     // Analysis values of the last closed-form run.

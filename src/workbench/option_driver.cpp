@@ -96,6 +96,31 @@ void copy_results()
     put[item_omega] = cs.omega_put;
 }
 
+// The column's inputs into the engine's working values, with the time to
+// expiry (steps before the forward is derived).
+void load_column(int col)
+{
+    const double* param = cs.option_param[col];
+    cs.calc_loaded_column = col;
+    cs.calc_premium = 0.0;
+    cs.calc_strike = param[item_strike];
+    cs.extra_rows[0] = param[item_strike];
+    cs.calc_underlying = param[item_underlying];
+    if (cs.forward_basis == 1) {
+        cs.forward_price = param[item_underlying];
+    } else {
+        cs.spot_price = param[item_underlying];
+    }
+    cs.calc_term_days = param[item_term];
+    cs.calc_vol_pct = param[item_vol];
+    cs.calc_rate_dom_pct = param[item_rate_dom];
+    cs.calc_rate_for_pct = param[item_rate_for];
+    cs.calc_rate_dom = param[item_rate_dom] / 100.0;
+    cs.calc_rate_for = param[item_rate_for] / 100.0;
+    cs.calc_carry = cs.calc_rate_dom - cs.calc_rate_for;
+    cs.calc_years = option_years_to_expiry();
+}
+
 const char* column_name(int col)
 {
     return col == 1 ? "Sub " : "Main";
@@ -177,29 +202,24 @@ void derive_forward_and_basis(int col)
     param[item_other_price] = other;
 }
 
+void prepare_option_column(int col)
+{
+    if (col != 0 && col != 1) return;
+    load_column(col);
+    derive_forward_and_basis(col);
+}
+
+int last_prepared_column()
+{
+    return cs.calc_loaded_column;
+}
+
 void calculate_option(int col, int side)
 {
     if (col != 0 && col != 1) return;
     double* param = cs.option_param[col];
 
-    cs.calc_premium = 0.0;
-    cs.calc_strike = param[item_strike];
-    cs.extra_rows[0] = param[item_strike];
-    cs.calc_underlying = param[item_underlying];
-    if (cs.forward_basis == 1) {
-        cs.forward_price = param[item_underlying];
-    } else {
-        cs.spot_price = param[item_underlying];
-    }
-    cs.calc_term_days = param[item_term];
-    cs.calc_vol_pct = param[item_vol];
-    cs.calc_rate_dom_pct = param[item_rate_dom];
-    cs.calc_rate_for_pct = param[item_rate_for];
-    cs.calc_rate_dom = param[item_rate_dom] / 100.0;
-    cs.calc_rate_for = param[item_rate_for] / 100.0;
-    cs.calc_carry = cs.calc_rate_dom - cs.calc_rate_for;
-    cs.calc_years = option_years_to_expiry();
-
+    load_column(col);
     align_strike_and_underlying(col);
     derive_forward_and_basis(col);
 

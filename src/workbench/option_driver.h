@@ -11,6 +11,12 @@ void calculate_option(int col, int side);
 // The forward (or the spot) price not typed, and the basis between the two,
 // from the working values; called by calculate_option.
 void derive_forward_and_basis(int col);
+// Loads column col into the working values and derives its forward (or
+// spot) and basis, without pricing: so that spot_price and forward_price
+// belong to that column.
+void prepare_option_column(int col);
+// The column the working values were last loaded from.
+int last_prepared_column();
 // Redraws the rows a calculation changes (rows 8 to 13, the term panel's
 // price rows and the Greeks).
 void show_calc_results();

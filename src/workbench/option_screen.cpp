@@ -348,9 +348,12 @@ int next_market(int dsp)
 
 void toggle_option_basis()
 {
+    int col = cs.calc_column == 1 ? 1 : 0;
+    // The spot and forward converted are those of this column, also when
+    // the last calculation was of the other one.
+    if (last_prepared_column() != col) prepare_option_column(col);
     normal_attr();
     int decimals = cs.spot_price >= 10000.0 ? 2 : 4;
-    int col = cs.calc_column == 1 ? 1 : 0;
     double shown_other = 0.0;
     if (cs.forward_basis == 0) {
         cs.forward_basis = 1;

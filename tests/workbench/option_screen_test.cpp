@@ -159,6 +159,21 @@ TEST(OptionScreen, ForwardBasisShowsItsLabelAndBlackValues)
     EXPECT_EQ(s.text(49, 4, 18), " Future/Forward=  ");
 }
 
+TEST(OptionScreen, BasisToggleAfterAColumnChangeConvertsThatColumnsOwnPrice)
+{
+    TestEnv env;
+    prepare_workbench(env);
+    set_example_column(0);
+    set_example_column(1);
+    cs.option_param[0][item_strike] = 21000.0;
+    cs.option_param[0][item_underlying] = 21000.0;
+    env.plat.press(key_right);  // Sub: the last calculation was Main's
+    env.plat.type("V");
+    run_screen(env);
+    EXPECT_NEAR(cs.option_param[1][item_underlying], 100.0 * std::exp(0.03 * 0.25), 1e-9);
+    EXPECT_EQ(cs.option_param[0][item_underlying], 21000.0);  // read as a forward from now on
+}
+
 TEST(OptionScreen, AnImpossiblePremiumShowsTheFailureLine)
 {
     TestEnv env;
