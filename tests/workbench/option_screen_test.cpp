@@ -412,6 +412,24 @@ TEST(OptionScreen, MoneyMarketReturnsToTheOptionTable)
     EXPECT_EQ(s.background(19, 3), 46);
 }
 
+TEST(OptionScreen, PalmtopCalendarKeyRunsTheCalendarScreenAndRedrawsTheTable)
+{
+    TestEnv env;
+    cs.hp_palmtop = 2;
+    prepare_workbench(env);
+    set_example_column(0);
+    env.plat.type("C");
+    env.plat.press(key_esc);  // leaves the calendar screen
+    run_screen(env);
+    EXPECT_NE(env.plat.output.find("Sn Mn Tu Wd Th Fr St"), std::string::npos);  // the calendar ran
+    ScreenModel s = env.screen();
+    EXPECT_EQ(s.text(2, 3, 15), " Strike  Price ");
+    EXPECT_EQ(s.text(19, 3, 11), "   100.0000");
+    EXPECT_EQ(s.text(49, 6, 18), " Start   Date  =  ");
+    EXPECT_EQ(s.background(19, 3), 46);
+    EXPECT_EQ(cs.CAL, 1);
+}
+
 TEST(OptionScreen, QuitKeysReturn)
 {
     for (int key : std::vector<int>{key_esc, key_esc_char, key_f10, 'Q', 'q'}) {
