@@ -280,8 +280,10 @@ bool PtySession::wait_exit(int& status, int timeout_ms)
         if (left == 0) return false;
         read_available(static_cast<int>(left < 20 ? left : 20));
     }
-    // What the program wrote last is still in the terminal.
-    read_available(0);
+    // What the program wrote last may still be on its way through the
+    // terminal: read until the terminal reports that every writer has gone.
+    auto drain_deadline = Clock::now() + std::chrono::seconds(2);
+    while (!output_ended_ && master_ >= 0 && left_ms(drain_deadline) > 0) read_available(20);
     status = status_;
     return true;
 }
