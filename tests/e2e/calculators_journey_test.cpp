@@ -1,0 +1,163 @@
+// The calculators of the main menu typed at on the real program: the
+// amount and fee calculator, the bond calculator, the term calculator, the
+// tenor table and the calendar panel, with the date fixed.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/pty_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CalculatorJourney : public ::testing::Test {
+protected:
+    fs::path folder;
+    PtySession s;
+
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/vaskor-e2e-XXXXXX";
+        folder = mkdtemp(pattern);
+        fs::copy_file(fs::path(VASKOR_SOURCE_DIR) / "data" / "VASKR.DAT", folder / "VASKR.DAT");
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    void write_file(const std::string& name, const std::string& text)
+    {
+        std::ofstream(folder / name, std::ios::binary) << text;
+    }
+    void append_settings(const std::string& lines)
+    {
+        std::ofstream(folder / "VASKR.DAT", std::ios::binary | std::ios::app) << lines;
+    }
+
+    // Starts the program on 1999-05-07 (a Friday), English DOS/V.
+    void start()
+    {
+        PtyOptions o;
+        o.directory = folder.string();
+        o.environment = {"VASKOR_DBCS=en"};
+        o.faketime = "1999-05-07 10:30:00";
+        ASSERT_TRUE(s.start(o)) << s.error();
+        ASSERT_TRUE(s.wait_for_text("9 Quit to Dos")) << s.screen().dump();
+    }
+    // Types keys and lets the screen settle.
+    void type(const std::string& keys)
+    {
+        s.send(keys);
+        s.pump(150);
+    }
+    std::string row(int column, int line, int count) { return s.screen().plain(column, line, count); }
+    // Leaves the calculator screen (unless already at the menu) and quits.
+    void quit(bool at_menu = false)
+    {
+        if (!at_menu) {
+            s.send_key_pause(PtySession::key_esc);
+            s.pump(150);
+        }
+        s.send("qy");
+        int status = -1;
+        ASSERT_TRUE(s.wait_exit(status)) << s.screen().dump();
+        EXPECT_EQ(status, 0);
+    }
+};
+
+TEST_F(CalculatorJourney, AmountAndFeeCalculatorFromTheMenu)
+{
+    VASKOR_REQUIRE_FAKETIME();
+    write_file("VSMGN.TBL",
+               "TBL 100000000, 0.001, 200000\r\nTBL 0, 0.002, 0\r\nCTX 0.05\r\nTTX 0.001\r\n");
+    start();
+    type("7\r");
+    ASSERT_TRUE(s.wait_for_text("[ Amount/Fee Calc ]")) << s.screen().dump();
+    type(PtySession::key_up);
+    type("15000\r");
+    type(PtySession::key_down);
+    type("10\r");
+    type(PtySession::key_down);
+    type("1000\r");
+    ASSERT_TRUE(s.wait_for_text("150,517,500")) << s.screen().dump();
+    EXPECT_EQ(row(49, 6, 31), " Cont.  Amount =    150,000,000");
+    EXPECT_EQ(row(49, 7, 31), " Trading  Fee  =        350,000");
+    EXPECT_EQ(row(49, 8, 31), " Tax (Comsump) =         17,500");
+    EXPECT_EQ(row(49, 9, 31), " Tax (Trading) =        150,000");
+    EXPECT_EQ(row(49, 11, 31), " Amount (Buy ) =    150,517,500");
+    EXPECT_EQ(row(49, 12, 31), " Amount (Sell) =    149,482,500");
+    quit();
+}
+
+TEST_F(CalculatorJourney, BondCalculatorFromTheMenu)
+{
+    VASKOR_REQUIRE_FAKETIME();
+    write_file("VSMGN.TBL", "ITX 0.2\r\n");
+    start();
+    type("5\r");
+    ASSERT_TRUE(s.wait_for_text("[ Bond Price Calc ]")) << s.screen().dump();
+    type(PtySession::key_down);
+    type("3\r");
+    type(PtySession::key_down);
+    type("20000415\r");
+    type(PtySession::key_down);
+    type("20050320\r");
+    for (int i = 0; i < 4; ++i) type(PtySession::key_up);
+    type("100\r");
+    ASSERT_TRUE(s.wait_for_text("3.03711 %")) << s.screen().dump();
+    EXPECT_EQ(row(49, 4, 31), " Simple Yield  =      3.00000 %");
+    EXPECT_EQ(row(49, 8, 18), " CPN Pay (  26)=  ");
+    EXPECT_EQ(row(49, 9, 29), " INT (TAX 0.20)=    0.1709589");
+    EXPECT_EQ(row(49, 11, 31), " IRR (Semi-A)  =      3.03711 %");
+    EXPECT_EQ(row(49, 12, 31), " E.BOND Equv.  =      3.06017 %");
+    EXPECT_EQ(row(49, 13, 31), " Current Yield =      3.00000 %");
+    type("101.25\r");
+    ASSERT_TRUE(s.wait_for_text("2.71200 %")) << s.screen().dump();
+    quit();
+}
+
+TEST_F(CalculatorJourney, TermCalculatorCountsTheDaysToATypedExpiry)
+{
+    VASKOR_REQUIRE_FAKETIME();
+    start();
+    type("8\r");
+    ASSERT_TRUE(s.wait_for_text("Term ( Days ) =")) << s.screen().dump();
+    EXPECT_TRUE(s.wait_for_text("Start  Date  1999/05/11 :Tue")) << s.screen().dump();
+    type("19990811\r");
+    ASSERT_TRUE(s.wait_for_text("Expiry Date  1999/08/11 :Wed")) << s.screen().dump();
+    EXPECT_EQ(row(49, 9, 31), " Term ( Days ) =           92  ");
+    // An expiry before the start is refused: the term stays.
+    type("19990501\r");
+    EXPECT_EQ(row(49, 9, 31), " Term ( Days ) =           92  ");
+    quit();
+}
+
+TEST_F(CalculatorJourney, CalendarPanelAndTenorTableOnAFridayWithoutHolidays)
+{
+    VASKOR_REQUIRE_FAKETIME();
+    append_settings("CAL 1\r\nDSP 1\r\n");
+    start();
+    ASSERT_TRUE(s.wait_for_text("[Today = 1999/05/07]")) << s.screen().dump();
+    EXPECT_TRUE(s.wait_for_text("[    Jun / 1999    ]"));
+    EXPECT_TRUE(s.wait_for_text("[    Jul / 1999    ]"));
+    EXPECT_TRUE(s.wait_for_text("(14)")) << s.screen().dump();
+    EXPECT_TRUE(s.wait_for_text("(    7 days )"));
+    EXPECT_TRUE(s.wait_for_text("(   35 days )"));
+    EXPECT_TRUE(s.wait_for_text("(   63 days )"));
+
+    type("4\r");
+    ASSERT_TRUE(s.wait_for_text("[Money/SWAP]")) << s.screen().dump();
+    EXPECT_EQ(row(1, 3, 46), "|  1M:   Date: 1999/06/11 :Fri  (   31 days ) ");
+    EXPECT_EQ(row(1, 4, 46), "|  3M:   Date: 1999/08/11 :Wed  (   92 days ) ");
+    EXPECT_EQ(row(1, 7, 46), "| 12M:   Date: 2000/05/11 :Thu  (  366 days ) ");
+    EXPECT_EQ(row(1, 8, 46), "|  2Y:   Date: 2001/05/11 :Fri  (  731 days ) ");
+    type("q");
+    ASSERT_TRUE(s.wait_for_text("[ Finacial Calendar & Calculator]")) << s.screen().dump();
+    quit(true);
+}
+
+}  // namespace
