@@ -1,0 +1,198 @@
+// What the program does when things go wrong around it: a quit signal on
+// any screen, a kill in the middle of the save, a folder it cannot write,
+// a disk that is full, and settings files that are huge or garbage.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "support/pty_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Faults : public ::testing::Test {
+protected:
+    fs::path folder;
+
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/vaskor-faults-XXXXXX";
+        folder = mkdtemp(pattern);
+        for (const char* name : {"VASKR.DAT", "VSHDY.LST", "VSMGN.TBL"}) {
+            fs::copy_file(fs::path(VASKOR_SOURCE_DIR) / "data" / name, folder / name);
+        }
+    }
+    void TearDown() override
+    {
+        fs::permissions(folder, fs::perms::owner_all);
+        fs::remove_all(folder);
+    }
+
+    std::string read_file(const std::string& name)
+    {
+        std::ifstream in(folder / name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void write_file(const std::string& name, const std::string& text)
+    {
+        std::ofstream(folder / name, std::ios::binary | std::ios::trunc) << text;
+    }
+    PtyOptions options()
+    {
+        PtyOptions o;
+        o.directory = folder.string();
+        o.environment = {"VASKOR_DBCS=en"};
+        return o;
+    }
+    void start(PtySession& s, const PtyOptions& o)
+    {
+        ASSERT_TRUE(s.start(o)) << s.error();
+        ASSERT_TRUE(s.wait_for_text("9 Quit to Dos")) << s.screen().dump();
+    }
+    static void expect_restored(const PtySession& s)
+    {
+        PtyModes modes = s.modes();
+        EXPECT_TRUE(modes.echo);
+        EXPECT_TRUE(modes.canonical);
+        EXPECT_TRUE(s.screen().cursor_visible());
+    }
+};
+
+// A quit signal on each screen saves what was typed there and restores
+// the terminal.
+TEST_F(Faults, QuitSignalOnAnyScreenSavesAndRestores)
+{
+    struct Case {
+        const char* keys;      // from the menu to the screen, a value typed
+        const char* saved;     // a line the saved file must hold
+        int signal_number;
+    } cases[] = {
+        {"1\r123\r", "SKP    123.00000", SIGTERM},                       // option screen
+        {"1\r\t", "SKP  21000.00000", SIGHUP},                           // term panel of the option screen
+        {"5\r\x1b[B\x1b[B", "CPR      1.50000", SIGINT},                  // bond calculator
+        {"7\r", "YRS       365.00", SIGTERM},                            // amount calculator
+        {"1\r\x1b[B55\r", "SPT     55.00000", SIGTERM},                   // option screen, underlying
+        {"q", "DSP            1", SIGHUP},                               // quit question
+    };
+    for (const auto& c : cases) {
+        fs::copy_file(fs::path(VASKOR_SOURCE_DIR) / "data" / "VASKR.DAT", folder / "VASKR.DAT",
+                      fs::copy_options::overwrite_existing);
+        PtySession s;
+        start(s, options());
+        s.send(c.keys);
+        s.pump(400);
+        s.signal(c.signal_number);
+        int status = -1;
+        ASSERT_TRUE(s.wait_exit(status)) << c.keys;
+        EXPECT_EQ(status, 0) << c.keys;
+        expect_restored(s);
+        std::string saved = read_file("VASKR.DAT");
+        EXPECT_NE(saved.find(c.saved), std::string::npos) << c.keys << "\n" << saved;
+        EXPECT_NE(saved.find("\r\n#################################################\r\n"),
+                  std::string::npos);
+    }
+}
+
+// A kill at any moment of the quit leaves the old file or the new one,
+// whole, never a part of one.
+TEST_F(Faults, KillDuringTheSaveLeavesTheOldOrTheNewFile)
+{
+    std::string old_text = read_file("VASKR.DAT");
+    std::mt19937 random(7);
+    for (int run = 0; run < 12; ++run) {
+        write_file("VASKR.DAT", old_text);
+        PtySession s;
+        start(s, options());
+        s.send("r");  // colours reversed: the new file says COL 0
+        s.pump(100);
+        s.send("qy");
+        usleep(static_cast<useconds_t>(random() % 3000));
+        s.signal(SIGKILL);
+        int status = -1;
+        ASSERT_TRUE(s.wait_exit(status));
+        std::string now = read_file("VASKR.DAT");
+        bool is_old = now == old_text;
+        bool is_new = now.find("COL            0\r\n") != std::string::npos &&
+                      now.size() > 100 &&
+                      now.compare(now.size() - 51, 51,
+                                  "#################################################\r\n") == 0;
+        EXPECT_TRUE(is_old || is_new) << "run " << run << ":\n" << now;
+    }
+}
+
+TEST_F(Faults, ReadOnlyFolderKeepsTheOldFileAndSaysSo)
+{
+    if (geteuid() == 0) {
+        // Root writes into read-only folders; the full-disk case below
+        // covers the failing save for root.
+        GTEST_SKIP() << "running as root";
+    }
+    std::string old_text = read_file("VASKR.DAT");
+    PtySession s;
+    start(s, options());
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    s.send("rqy");
+    int status = -1;
+    ASSERT_TRUE(s.wait_exit(status));
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(s.output().find("Could not write Data File [ VASKR.DAT ]"), std::string::npos);
+    EXPECT_EQ(read_file("VASKR.DAT"), old_text);
+    expect_restored(s);
+}
+
+TEST_F(Faults, FullDiskKeepsTheOldFileAndSaysSo)
+{
+    std::string old_text = read_file("VASKR.DAT");
+    // No file may grow past 0 bytes: every write fails as on a full disk.
+    PtyOptions o = options();
+    o.program = "/bin/sh";
+    o.arguments = {"-c", std::string("trap '' XFSZ; ulimit -f 0; exec '") + VASKOR_BINARY + "'"};
+    PtySession s;
+    start(s, o);
+    s.send("rqy");
+    int status = -1;
+    ASSERT_TRUE(s.wait_exit(status));
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(s.output().find("Could not write Data File [ VASKR.DAT ]"), std::string::npos);
+    EXPECT_EQ(read_file("VASKR.DAT"), old_text);
+    expect_restored(s);
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "VASKR.DAT" || name == "VSHDY.LST" || name == "VSMGN.TBL") << name;
+    }
+}
+
+TEST_F(Faults, HugeAndGarbageSettingsFilesStartAndQuit)
+{
+    std::mt19937 random(11);
+    std::string binary(10 * 1024 * 1024, '\0');
+    for (auto& c : binary) c = static_cast<char>(random());
+    std::string many_lines;
+    for (int i = 0; i < 100000; ++i) many_lines += "SKP " + std::to_string(i) + " 1e300\r\n";
+    std::string long_line(10 * 1024 * 1024, '7');
+    for (const std::string* text : {&binary, &many_lines, &long_line}) {
+        write_file("VASKR.DAT", *text);
+        PtySession s;
+        start(s, options());
+        s.send("1\r");
+        s.pump(300);
+        s.send_key_pause(PtySession::key_esc);
+        s.send("qy");
+        int status = -1;
+        ASSERT_TRUE(s.wait_exit(status, 10000));
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(read_file("VASKR.DAT").rfind("### Data List ###", 0), 0u);
+    }
+}
+
+}  // namespace
