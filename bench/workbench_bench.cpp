@@ -73,7 +73,8 @@ void run_entries(benchmark::State& state, int down_moves, const char* first, con
     set_platform(&plat);
     set_quit_handler(&end_of_script);
     std::size_t entry_bytes = 0;
-    for (auto _ : state) {
+    for (auto iteration : state) {
+        (void)iteration;
         state.PauseTiming();
         prepare();
         plat.keys.clear();

@@ -198,16 +198,16 @@ TEST(OptionScreen, AnImpossiblePremiumShowsTheFailureLine)
 TEST(OptionScreen, InputLimitsRefuseValuesSilently)
 {
     struct Case {
-        int item;
         const char* typed;
         double strike;  // of the column before the entry
+        int item;
         bool accepted;
     } cases[] = {
-        {0, "100000", 100.0, false}, {0, "99999.99", 100.0, true}, {1, "100000", 100.0, false},
-        {1, "99999.99", 100.0, true}, {2, "500", 100.0, false},     {2, "499.9", 100.0, true},
-        {3, "500", 100.0, false},    {3, "-3", 100.0, true},        {4, "99999999", 100.0, true},
-        {5, "1000", 100.0, false},   {5, "999", 100.0, true},       {6, "9000", 100.0, false},
-        {6, "8999", 100.0, true},    {6, "5", 0.0, false},  // no strike: the premium is refused
+        {"100000", 100.0, 0, false}, {"99999.99", 100.0, 0, true}, {"100000", 100.0, 1, false},
+        {"99999.99", 100.0, 1, true}, {"500", 100.0, 2, false},     {"499.9", 100.0, 2, true},
+        {"500", 100.0, 3, false},    {"-3", 100.0, 3, true},        {"99999999", 100.0, 4, true},
+        {"1000", 100.0, 5, false},   {"999", 100.0, 5, true},       {"9000", 100.0, 6, false},
+        {"8999", 100.0, 6, true},    {"5", 0.0, 6, false},  // no strike: the premium is refused
     };
     for (const auto& c : cases) {
         TestEnv env;
