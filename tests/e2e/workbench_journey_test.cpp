@@ -1,0 +1,132 @@
+// The option workbench typed at on the real program: the example option,
+// its Greeks and analysis values, the American values, the forward basis,
+// an implied volatility, an impossible premium, and all of it kept across
+// a quit and a restart.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/pty_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class WorkbenchJourney : public ::testing::Test {
+protected:
+    fs::path folder;
+
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/vaskor-e2e-XXXXXX";
+        folder = mkdtemp(pattern);
+        for (const char* name : {"VASKR.DAT", "VSHDY.LST", "VSMGN.TBL"}) {
+            fs::copy_file(fs::path(VASKOR_SOURCE_DIR) / "data" / name, folder / name);
+        }
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    void start(PtySession& s)
+    {
+        PtyOptions o;
+        o.directory = folder.string();
+        o.environment = {"VASKOR_DBCS=en"};
+        o.faketime = "1999-05-07 10:30:00";
+        ASSERT_TRUE(s.start(o)) << s.error();
+        ASSERT_TRUE(s.wait_for_text("9 Quit to Dos")) << s.screen().dump();
+        s.send("1\r");
+        ASSERT_TRUE(s.wait_for_text("[Main/Call]")) << s.screen().dump();
+        s.pump(200);
+    }
+    static void type(PtySession& s, const std::string& keys)
+    {
+        s.send(keys);
+        s.pump(120);
+    }
+    // The Main and Sub values of a screen row.
+    static std::string values(const PtySession& s, int row)
+    {
+        return s.screen().plain(19, row, 13) + "|" + s.screen().plain(34, row, 13);
+    }
+};
+
+TEST_F(WorkbenchJourney, TheExampleOptionFromTypingToRestart)
+{
+    VASKOR_REQUIRE_FAKETIME();
+    {
+        PtySession s;
+        start(s);
+        const std::string down = PtySession::key_down;
+        type(s, "100\r");
+        type(s, down + "100\r");
+        type(s, down + "5\r");
+        type(s, down + "2\r");
+        type(s, down + "90\r");
+        type(s, down + "20\r");
+        type(s, "y");  // the sample counts 365 days a year; the example 360
+        ASSERT_TRUE(s.wait_for_text(" /360")) << s.screen().dump();
+
+        EXPECT_EQ(values(s, 11), "     4.3358  |     3.5924  ");
+        EXPECT_EQ(values(s, 12), "    54.6996 %|   -44.8016 %");
+        EXPECT_EQ(values(s, 13), "     0.0393  |     3.9386  ");
+
+        type(s, "c");  // the Greeks and the analysis panel
+        ASSERT_TRUE(s.wait_for_text("(Analysis)")) << s.screen().dump();
+        EXPECT_EQ(values(s, 16), "    19.6931  |     0.1969  ");
+        EXPECT_EQ(values(s, 17), "     9.3014  |    -6.3536  ");
+        EXPECT_EQ(values(s, 18), "     0.0258  |    -0.0176  ");
+        EXPECT_EQ(values(s, 19), "    12.5909  |   -12.0985  ");
+        EXPECT_EQ(values(s, 20), "   -13.6749  |    11.2004  ");
+        EXPECT_EQ(s.screen().plain(49, 18, 29), " D1            =     0.125000");
+        EXPECT_EQ(s.screen().plain(49, 19, 29), " D2            =     0.025000");
+
+        type(s, "i");  // American values on the 50-step tree
+        ASSERT_TRUE(s.wait_for_text("CRRbin Done !")) << s.screen().dump();
+        EXPECT_EQ(s.screen().plain(65, 9, 13), "  4.34   3.66");
+
+        type(s, "v");  // forward basis; then the forward typed equal to the strike
+        ASSERT_TRUE(s.wait_for_text("BS=FWD")) << s.screen().dump();
+        EXPECT_EQ(s.screen().plain(2, 4, 15), " Forward Price ");
+        const std::string up = PtySession::key_up;
+        type(s, up + up + up + up + "100\r");  // from the volatility up to the forward
+        EXPECT_EQ(values(s, 11), "     3.9382  |     3.9382  ");
+        type(s, "v");
+        ASSERT_TRUE(s.wait_for_text("BS=SPT")) << s.screen().dump();
+        type(s, "100\r");  // the spot back at 100
+
+        // A premium typed instead of a volatility: the volatility is implied.
+        for (int i = 0; i < 5; ++i) type(s, down);
+        type(s, "4.5\r");
+        EXPECT_EQ(s.screen().plain(19, 8, 13), "      20.83 %") << s.screen().dump();
+
+        // A premium no volatility can give.
+        type(s, "0.1\r");
+        ASSERT_TRUE(s.wait_for_text("[(Main) Could not calculate ! ]")) << s.screen().dump();
+        EXPECT_EQ(s.screen().background(49, 10), 45);
+        EXPECT_EQ(s.screen().plain(72, 24, 5), "Dont ");
+
+        s.send_key_pause(PtySession::key_esc);
+        s.pump(200);
+        s.send("qy");
+        int status = -1;
+        ASSERT_TRUE(s.wait_exit(status)) << s.screen().dump();
+        EXPECT_EQ(status, 0);
+    }
+    {
+        PtySession s;
+        start(s);
+        EXPECT_EQ(values(s, 3), "   100.0000  |   100.0000  ") << s.screen().dump();
+        EXPECT_EQ(s.screen().plain(19, 5, 11), "    5.00000");
+        EXPECT_EQ(s.screen().plain(19, 6, 11), "    2.00000");
+        EXPECT_TRUE(s.screen().contains("[ Term/Basis Calc /360 ]"));
+        s.send_key_pause(PtySession::key_esc);
+        s.send("qy");
+        int status = -1;
+        ASSERT_TRUE(s.wait_exit(status));
+    }
+}
+
+}  // namespace
