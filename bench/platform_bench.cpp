@@ -40,7 +40,7 @@ void BM_TranslateRedraw(benchmark::State& state)
     const bool japanese = state.range(0) != 0;
     const std::string redraw = full_redraw(japanese);
     ConsoleOutput console(japanese ? CodePage::cp932 : CodePage::cp437, false);
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         console.write(redraw.data(), redraw.size());
         benchmark::DoNotOptimize(console.pending().data());
         console.clear_pending();
@@ -57,7 +57,7 @@ void BM_DecodeKeys(benchmark::State& state)
     for (int i = 0; i < 20; ++i) {
         bytes += "21000.5\r\x1b[A\x1bOB\x1b[15~\x1bOP\x1b[[A\x7f\t\xe8\xa1\x8c\x1b[1;5A,";
     }
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         KeyDecoder decoder;
         int keys[2];
         int count = 0;

@@ -135,7 +135,13 @@ bool PtySession::start_child(const PtyOptions& options, const std::function<int(
         }
         args.insert(args.end(), options.arguments.begin(), options.arguments.end());
     }
-    std::vector<std::string> env = child_environment(options.environment);
+    std::vector<std::string> changes = options.environment;
+    if (!options.faketime.empty()) {
+        // faketime preloads its library ahead of a sanitizer's runtime; a
+        // sanitizer build then has to be told that this order is fine.
+        changes.insert(changes.begin(), "ASAN_OPTIONS=verify_asan_link_order=0");
+    }
+    std::vector<std::string> env = child_environment(changes);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -46,6 +46,11 @@ void write_all(int fd, const char* data, std::size_t count)
         ssize_t n = ::write(fd, data, count);
         if (n < 0) {
             if (errno == EINTR) continue;
+            if (errno == EAGAIN) {
+                // Output left non-blocking by another program: wait a little.
+                struct pollfd p = {fd, POLLOUT, 0};
+                if (::poll(&p, 1, 1000) > 0) continue;
+            }
             return;  // the terminal is gone: nothing to do about it
         }
         data += n;
