@@ -1,0 +1,64 @@
+// The fee and tax table reader on arbitrary file contents, then the fee of
+// a few amounts and the amount panel drawn from them: nothing crashes, at
+// most ten rows are kept, a fee is never negative, and the panel stays in
+// its columns whatever numbers the table holds.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "frame/platform/platform.h"
+#include "frame/texts.h"
+#include "money/amounts.h"
+#include "money/fee_table.h"
+#include "state/calculation_state.h"
+#include "support/fuzz_support.h"
+
+namespace {
+
+void check(bool ok, const char* what, double amount = 0.0)
+{
+    if (!ok) {
+        std::fprintf(stderr, "\n==vaskor-fuzz== fee table: %s (amount %g)\n", what, amount);
+        std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    reset_state();
+    std::string path = write_temp_file("VSMGN.TBL", data, size);
+    check(load_fee_table(path.c_str()) == 1, "an existing file was not read");
+    check(cs.fee_tier_count >= 0 && cs.fee_tier_count <= 10, "row count out of range");
+    check(cs.fee_table_present == 0 || cs.fee_table_present == 1, "presence flag not 0 or 1");
+
+    static const double amounts[] = {0.0,    1.0,   999.0, 1.0e6, 3.0e7,  1.0e9,
+                                     5.0e11, -1.0e3, 1.0e300, -0.0, HUGE_VAL};
+    for (double amount : amounts) {
+        double fee = trading_fee(amount);
+        check(!(fee < 0.0), "negative fee", amount);
+    }
+
+    // The amount panel with a price, a count and the table's unit, drawn on
+    // a checked screen: no value may run past the right edge.
+    CheckedPlatform plat;
+    set_platform(&plat);
+    install_throwing_quit_handler();
+    build_labels(cs.DSP);
+    init_field_formats();
+    cs.amount_screen_active = 1;
+    cs.from_main_menu = 1;
+    cs.amount_values[0] = 21000.0;
+    cs.amount_values[1] = 3.0;
+    try {
+        draw_amount_screen();
+        compute_amounts();
+        show_amounts();
+    } catch (const FuzzInputEnded&) {
+    }
+    set_platform(nullptr);
+    return 0;
+}

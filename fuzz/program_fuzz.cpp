@@ -1,0 +1,135 @@
+// The whole program, start-up to shutdown, driven by arbitrary keys on the
+// scripted platform, in a private folder holding the shipped holiday list
+// and fee table.
+//
+// Input: byte 0 chooses the machine (Japanese, English or no DBCS answer,
+// a palmtop), the clock setting, the market display, the day-count basis
+// and the colours; byte 1 today's date, the binomial step count and the
+// forward derivation (both as a settings file may hold them, sensible or
+// not); every further byte is one key.  VASKOR_FUZZ_SETTINGS may name a
+// settings file to use as it is in place of the shipped one with the
+// values of bytes 0 and 1 (for replaying a finding that needs other
+// settings).
+//
+// Checked: no crash or sanitizer report; the cursor never leaves the 80 x
+// 24 screen and no character is written past its edges; the run ends only
+// by a confirmed quit or when the keys run out, and then through the
+// normal shutdown.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+#include "frame/platform/platform.h"
+#include "frame/startup.h"
+#include "support/fuzz_support.h"
+
+namespace {
+
+std::string settings_path;
+std::string shipped_settings;
+bool own_settings = false;
+
+struct Today {
+    int year, month, day;
+};
+
+const Today todays[] = {
+    {2026, 12, 20}, {1999, 5, 7}, {2000, 1, 7}, {2028, 2, 28},
+    {2099, 12, 29}, {1980, 1, 1}, {2034, 12, 28}, {2026, 5, 1},
+};
+const int step_counts[] = {50, 1, 10, 0, -3, 51, 200, 1000};
+const int machines[] = {machine_japanese, machine_english, machine_no_dbcs, machine_japanese};
+
+[[noreturn]] void end_run(int status)
+{
+    throw FuzzInputEnded{status};
+}
+
+void copy_shipped(const char* name)
+{
+    std::string content = read_file(std::string(VASKOR_SOURCE_DIR "/data/") + name);
+    if (content.empty()) {
+        std::fprintf(stderr, "cannot read the shipped %s\n", name);
+        std::abort();
+    }
+    write_temp_file(name, reinterpret_cast<const uint8_t*>(content.data()), content.size());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
+{
+    const std::string& folder = fuzz_temp_folder();
+    copy_shipped("VSHDY.LST");
+    copy_shipped("VSMGN.TBL");
+    const char* own = std::getenv("VASKOR_FUZZ_SETTINGS");
+    own_settings = own != nullptr && *own != '\0';
+    shipped_settings = read_file(own_settings ? own : VASKOR_SOURCE_DIR "/data/VASKR.DAT");
+    settings_path = folder + "/VASKR.DAT";
+    // The program reads the holiday list and the fee table from the
+    // current folder.
+    if (chdir(folder.c_str()) != 0) {
+        std::perror(folder.c_str());
+        std::abort();
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    if (size < 2) return 0;
+    const int config = data[0];
+    const int more = data[1];
+
+    // The shipped settings with some values replaced (the last line of a
+    // key wins).
+    std::string settings = shipped_settings;
+    if (!own_settings) {
+        settings += "TIM " + std::to_string((config >> 2) & 1) + "\r\n";
+        settings += "DSP " + std::to_string((config >> 3) & 3) + "\r\n";
+        settings += (config & 0x20) != 0 ? "YRS 360\r\n" : "YRS 365\r\n";
+        settings += "COL " + std::to_string((config >> 6) & 1) + "\r\n";
+        settings += "ITR " + std::to_string(step_counts[(more >> 3) & 7]) + "\r\n";
+        settings += "ACT " + std::to_string((more >> 6) & 3) + "\r\n";
+    }
+    write_temp_file("VASKR.DAT", reinterpret_cast<const uint8_t*>(settings.data()),
+                    settings.size());
+
+    CheckedPlatform plat;
+    plat.machine = machines[config & 3];
+    int palmtop_kind = (config >> 6) & 3;
+    plat.palmtop = palmtop_kind == 2 ? 2 : (palmtop_kind == 3 ? 1 : 0);
+    const Today& today = todays[more & 7];
+    plat.year = today.year;
+    plat.month = today.month;
+    plat.day = today.day;
+    plat.queue_keys(data + 2, size - 2);
+
+    set_platform(&plat);
+    set_exit_function(&end_run);
+    char program_name[] = "vaskor";
+    char* argv[] = {program_name, settings_path.data(), nullptr};
+    bool keys_ran_out = false;
+    int status = 0;
+    try {
+        status = run_program(2, argv);
+    } catch (const FuzzInputEnded& ended) {
+        keys_ran_out = true;
+        status = ended.status;
+    }
+    if (keys_ran_out && !plat.keys.empty()) {
+        std::fprintf(stderr, "\n==vaskor-fuzz== the run ended with %zu keys left\n",
+                     plat.keys.size());
+        std::abort();
+    }
+    if (status != 0) {
+        std::fprintf(stderr, "\n==vaskor-fuzz== the run ended with status %d\n", status);
+        std::abort();
+    }
+    set_exit_function(nullptr);
+    set_platform(nullptr);
+    return 0;
+}

@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer) in build-fuzz/ and runs each of them for a
+# short while from the seed inputs in fuzz/corpus/.  Fails when any target
+# crashes, trips a sanitizer, times out or breaks one of its checks; the
+# input that did it is kept in build-fuzz/artifacts/.
+#
+#   scripts/fuzz.sh                 about a minute of fuzzing in all
+#   scripts/fuzz.sh --seconds N     N seconds for every target
+#   scripts/fuzz.sh --only NAME     one target (settings_file, holidays,
+#                                   fee_table, number_field, date_entry,
+#                                   program); may be given more than once
+#   scripts/fuzz.sh --replay PATH   run the inputs in PATH (a file or a
+#                                   folder, e.g. fuzz/crashes/program) once
+#                                   through the target named by --only
+#   VASKOR_FUZZ_TIME=N              total seconds of the default run (60)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-fuzz"
+
+all_targets=(settings_file holidays fee_table number_field date_entry program)
+targets=()
+seconds=""
+replay=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --seconds) seconds="$2"; shift 2 ;;
+    --only) targets+=("$2"); shift 2 ;;
+    --replay) replay="$2"; shift 2 ;;
+    *) echo "usage: $0 [--seconds N] [--only TARGET]... [--replay PATH]" >&2; exit 2 ;;
+    esac
+done
+[ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
+
+# clang with its libFuzzer and sanitizer runtimes, from Debian's packages
+# when they are missing.
+fuzzer_works() {
+    command -v clang++ >/dev/null 2>&1 || return 1
+    local probe
+    probe=$(mktemp -d)
+    printf '%s\n' 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' \
+        >"$probe/probe.cpp"
+    local ok=0
+    clang++ -fsanitize=fuzzer,address,undefined "$probe/probe.cpp" -o "$probe/probe" \
+        >/dev/null 2>&1 || ok=1
+    rm -rf "$probe"
+    return $ok
+}
+"$root/scripts/ensure-tools.sh"
+if ! fuzzer_works; then
+    echo "Installing clang and its fuzzer runtime" >&2
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq >/dev/null
+    # The runtime package has this name on current Debian; older releases
+    # ship the runtimes with clang itself.
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq clang libclang-rt-dev >/dev/null ||
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq clang >/dev/null
+    fuzzer_works || { echo "clang cannot build libFuzzer targets here" >&2; exit 1; }
+fi
+
+started=$SECONDS
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DVASKOR_FUZZ=ON \
+    -DVASKOR_TESTS=OFF -DVASKOR_BENCHMARKS=OFF >/dev/null
+cmake --build "$build" --target fuzz_targets
+echo "fuzz: built in $((SECONDS - started)) s"
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
+
+if [ -n "$replay" ]; then
+    [ ${#targets[@]} -eq 1 ] || { echo "--replay needs one --only TARGET" >&2; exit 2; }
+    inputs=("$replay")
+    [ -d "$replay" ] && mapfile -t inputs < <(find "$replay" -type f ! -name '*.md' ! -name '*.DAT' | sort)
+    exec "$build/fuzz/fuzz_${targets[0]}" -runs=1 "${inputs[@]}"
+fi
+
+# Seconds for each target: the whole-program target explores by far the
+# largest space and gets a third of the time, the others share the rest.
+total=${VASKOR_FUZZ_TIME:-60}
+time_of() {
+    if [ -n "$seconds" ]; then
+        echo "$seconds"
+    elif [ ${#targets[@]} -eq 1 ]; then
+        echo "$total"
+    elif [ "$1" = program ]; then
+        echo $((total / 3))
+    else
+        local rest=$((total - total / 3)) others=$((${#targets[@]} - 1))
+        echo $(((rest + others - 1) / others))
+    fi
+}
+
+max_len_of() {
+    case "$1" in
+    program) echo 1024 ;;
+    settings_file | holidays | fee_table) echo 4096 ;;
+    *) echo 256 ;;
+    esac
+}
+
+mkdir -p "$build/artifacts"
+passed=0
+failed=0
+failures=()
+for target in "${targets[@]}"; do
+    corpus="$build/corpus/$target"
+    mkdir -p "$corpus"
+    seeds="$root/fuzz/corpus/$target"
+    dict=()
+    [ -f "$root/fuzz/dict/$target.dict" ] && dict=(-dict="$root/fuzz/dict/$target.dict")
+    log="$build/artifacts/$target.log"
+    t=$(time_of "$target")
+    status=0
+    # New inputs go to the first folder (a scratch corpus that grows from
+    # run to run); the seeds are only read.
+    (cd "$build" && "$build/fuzz/fuzz_$target" -max_total_time="$t" -timeout=10 \
+        -rss_limit_mb=2560 -max_len="$(max_len_of "$target")" -print_final_stats=1 \
+        -artifact_prefix="$build/artifacts/$target-" "${dict[@]}" "$corpus" "$seeds") \
+        >"$log" 2>&1 || status=$?
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    if [ $status -eq 0 ]; then
+        passed=$((passed + 1))
+        echo "fuzz: $target ok, ${runs:-?} runs in $t s"
+    else
+        failed=$((failed + 1))
+        failures+=("$target")
+        echo "fuzz: $target FAILED (status $status); log $log" >&2
+        grep -E '==vaskor-fuzz==|ERROR: |SUMMARY: |runtime error|Test unit written' "$log" | head -20 >&2 || true
+    fi
+done
+
+echo "fuzz: finished in $((SECONDS - started)) s"
+[ $failed -eq 0 ] || echo "fuzz: failing targets: ${failures[*]}" >&2
+echo "fuzz: $passed passed, $failed failed"
+[ $failed -eq 0 ]
