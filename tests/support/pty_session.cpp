@@ -44,9 +44,9 @@ std::string find_in_path(const std::string& command)
     return "";
 }
 
-// The environment of the child: a small fixed base with the options' entries
-// applied over it.
-std::vector<std::string> child_environment(const std::vector<std::string>& changes)
+// The environment of the child: a small fixed base, the sanitizer options of
+// the test run, and the options' entries applied over them.
+std::vector<std::string> child_environment(const std::vector<std::string>& changes, bool faketime)
 {
     const char* path = std::getenv("PATH");
     const char* home = std::getenv("HOME");
@@ -56,6 +56,19 @@ std::vector<std::string> child_environment(const std::vector<std::string>& chang
         "TERM=xterm-256color",
         "LANG=C.UTF-8",
     };
+    for (const char* name : {"UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr) env.push_back(std::string(name) + "=" + value);
+    }
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::string asan_options = asan != nullptr ? asan : "";
+    if (faketime) {
+        // faketime preloads its library ahead of a sanitizer's runtime; a
+        // sanitizer build has to be told that this order is fine.
+        if (!asan_options.empty()) asan_options += ":";
+        asan_options += "verify_asan_link_order=0";
+    }
+    if (!asan_options.empty()) env.push_back("ASAN_OPTIONS=" + asan_options);
     for (const std::string& change : changes) {
         std::size_t eq = change.find('=');
         std::string name = change.substr(0, eq);
@@ -135,13 +148,7 @@ bool PtySession::start_child(const PtyOptions& options, const std::function<int(
         }
         args.insert(args.end(), options.arguments.begin(), options.arguments.end());
     }
-    std::vector<std::string> changes = options.environment;
-    if (!options.faketime.empty()) {
-        // faketime preloads its library ahead of a sanitizer's runtime; a
-        // sanitizer build then has to be told that this order is fine.
-        changes.insert(changes.begin(), "ASAN_OPTIONS=verify_asan_link_order=0");
-    }
-    std::vector<std::string> env = child_environment(changes);
+    std::vector<std::string> env = child_environment(options.environment, !options.faketime.empty());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -30,7 +30,9 @@ struct PtyOptions {
     // Working directory of the program ("" keeps the test's own).
     std::string directory;
     // "NAME=value" entries over the base environment (PATH, HOME,
-    // TERM=xterm-256color, LANG=C.UTF-8); a bare "NAME" removes NAME.
+    // TERM=xterm-256color, LANG=C.UTF-8, and the sanitizer options
+    // ASAN_OPTIONS, UBSAN_OPTIONS, LSAN_OPTIONS of the test run); a bare
+    // "NAME" removes NAME.
     std::vector<std::string> environment;
     // When not empty: run under faketime with this date and time
     // ("2026-12-20 10:30:00").
