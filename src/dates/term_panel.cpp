@@ -39,12 +39,7 @@ void read_today()
 void draw_term_panel()
 {
     normal_attr();
-    move_cursor(48, 2);
-    put_box_char(box_top_left);
-    put_horizontals(1);
-    print_format("[ Term/Basis Calc /%3.0lf ]", cs.YRS);
-    put_horizontals(6);
-    put_box_char(box_top_right);
+    draw_term_panel_title();
 
     for (int item = 0; item < 7; ++item) {
         if (item == row_start_date || item == row_expiry_date) {

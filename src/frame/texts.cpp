@@ -224,11 +224,8 @@ void draw_help_line(int mode)
     if (cs.hp_palmtop == 0) put_box_char(box_bottom_right);
 }
 
-void draw_option_header()
+void draw_option_columns_header()
 {
-    draw_title_line();
-    normal_attr();
-
     move_cursor(1, 2);
     put_box_char(box_top_left);
     put_horizontals(1);
@@ -239,13 +236,25 @@ void draw_option_header()
     put_text("[Sub /Put ]");
     put_horizontals(2);
     put_box_char(box_top_right);
+}
 
+void draw_term_panel_title()
+{
     move_cursor(48, 2);
     put_box_char(box_top_left);
     put_horizontals(1);
     print_format("[ Term/Basis Calc /%3.0lf ]", cs.YRS);
     put_horizontals(6);
     put_box_char(box_top_right);
+}
+
+void draw_option_header()
+{
+    draw_title_line();
+    normal_attr();
+
+    draw_option_columns_header();
+    draw_term_panel_title();
 
     for (int row = 3; row <= 13; ++row) {
         move_cursor(1, row);

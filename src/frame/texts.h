@@ -15,5 +15,11 @@ void draw_key_bar(int row);
 void draw_help_line(int mode);
 // Title line, option-screen frame and headers (contents come from the workbench).
 void draw_option_header();
+// Row 2 of the option table: the basis label and the two column headers
+// (columns 1 to 47), in the attribute in force.
+void draw_option_columns_header();
+// Row 2 of the term / basis panel: "[ Term/Basis Calc /360 ]" with YRS
+// (columns 48 to 80), in the attribute in force.
+void draw_term_panel_title();
 // Key-bar label of function key slot n (1 to 12), five characters.
 const char* key_bar_label(int slot);

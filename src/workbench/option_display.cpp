@@ -66,21 +66,6 @@ bool seven_decimals(double value)
     return value < 1000.0 && value > -1000.0;
 }
 
-// Row 2 of the option table.
-void draw_table_header()
-{
-    move_cursor(1, 2);
-    put_box_char(box_top_left);
-    put_horizontals(1);
-    print_format("[  %-6s  ]", cs.basis_label);
-    put_horizontals(4);
-    put_text("[Main/Call]");
-    put_horizontals(4);
-    put_text("[Sub /Put ]");
-    put_horizontals(2);
-    put_box_char(box_top_right);
-}
-
 // Label, both values and their unit marks of one option row.
 void draw_option_row(int item)
 {
@@ -176,7 +161,7 @@ void draw_option_table(int with_analysis)
     SavedField saved;
     normal_attr();
     cs.option_screen_active = 1;
-    draw_table_header();
+    draw_option_columns_header();
     for (int row = 3; row <= 13; ++row) {
         int item = row - 3;
         if (item == item_other_price) {
@@ -267,13 +252,8 @@ void redraw_palmtop_screen()
     if (cs.hp_palmtop == 0) return;
     SavedField saved;
     normal_attr();
-    draw_table_header();
-    move_cursor(48, 2);
-    put_box_char(box_top_left);
-    put_horizontals(1);
-    print_format("[ Term/Basis Calc /%3.0lf ]", cs.YRS);
-    put_horizontals(6);
-    put_box_char(box_top_right);
+    draw_option_columns_header();
+    draw_term_panel_title();
 
     for (int row = 3; row <= 9; ++row) {
         int item = row - 3;

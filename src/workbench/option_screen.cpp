@@ -401,12 +401,7 @@ void toggle_day_count()
     }
     if (cs.extra_fields_active != 0) {
         normal_attr();
-        move_cursor(48, 2);
-        put_box_char(box_top_left);
-        put_horizontals(1);
-        print_format("[ Term/Basis Calc /%3.0lf ]", cs.YRS);
-        put_horizontals(6);
-        put_box_char(box_top_right);
+        draw_term_panel_title();
     }
     calculate_option(cs.calc_column, cs.put_selected);
 }
