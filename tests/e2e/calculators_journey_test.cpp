@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/pty_session.h"
+#include "support/sample_folder.h"
 
 namespace {
 
@@ -18,25 +19,13 @@ namespace fs = std::filesystem;
 
 class CalculatorJourney : public ::testing::Test {
 protected:
-    fs::path folder;
+    // Only the settings: no holidays listed, no fee table unless written.
+    SampleFolder samples{"VASKR.DAT"};
+    const fs::path& folder = samples.path();
     PtySession s;
 
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/vaskor-e2e-XXXXXX";
-        folder = mkdtemp(pattern);
-        fs::copy_file(fs::path(VASKOR_SOURCE_DIR) / "data" / "VASKR.DAT", folder / "VASKR.DAT");
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    void write_file(const std::string& name, const std::string& text)
-    {
-        std::ofstream(folder / name, std::ios::binary) << text;
-    }
-    void append_settings(const std::string& lines)
-    {
-        std::ofstream(folder / "VASKR.DAT", std::ios::binary | std::ios::app) << lines;
-    }
+    void write_file(const std::string& name, const std::string& text) { samples.write(name, text); }
+    void append_settings(const std::string& lines) { samples.append("VASKR.DAT", lines); }
 
     // Starts the program on 1999-05-07 (a Friday), English DOS/V.
     void start()

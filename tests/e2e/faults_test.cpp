@@ -13,6 +13,7 @@
 #include <string>
 
 #include "support/pty_session.h"
+#include "support/sample_folder.h"
 
 namespace {
 
@@ -20,33 +21,11 @@ namespace fs = std::filesystem;
 
 class Faults : public ::testing::Test {
 protected:
-    fs::path folder;
+    SampleFolder samples;
+    const fs::path& folder = samples.path();
 
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/vaskor-faults-XXXXXX";
-        folder = mkdtemp(pattern);
-        for (const char* name : {"VASKR.DAT", "VSHDY.LST", "VSMGN.TBL"}) {
-            fs::copy_file(fs::path(VASKOR_SOURCE_DIR) / "data" / name, folder / name);
-        }
-    }
-    void TearDown() override
-    {
-        fs::permissions(folder, fs::perms::owner_all);
-        fs::remove_all(folder);
-    }
-
-    std::string read_file(const std::string& name)
-    {
-        std::ifstream in(folder / name, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    void write_file(const std::string& name, const std::string& text)
-    {
-        std::ofstream(folder / name, std::ios::binary | std::ios::trunc) << text;
-    }
+    std::string read_file(const std::string& name) { return samples.read(name); }
+    void write_file(const std::string& name, const std::string& text) { samples.write(name, text); }
     PtyOptions options()
     {
         PtyOptions o;
@@ -85,8 +64,7 @@ TEST_F(Faults, QuitSignalOnAnyScreenSavesAndRestores)
         {"q", "DSP            1", SIGHUP},                               // quit question
     };
     for (const auto& c : cases) {
-        fs::copy_file(fs::path(VASKOR_SOURCE_DIR) / "data" / "VASKR.DAT", folder / "VASKR.DAT",
-                      fs::copy_options::overwrite_existing);
+        samples.restore("VASKR.DAT");
         PtySession s;
         start(s, options());
         s.send(c.keys);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/pty_session.h"
+#include "support/sample_folder.h"
 
 namespace {
 
@@ -18,25 +19,10 @@ namespace fs = std::filesystem;
 
 class MenuJourney : public ::testing::Test {
 protected:
-    fs::path folder;
+    SampleFolder samples;
+    const fs::path& folder = samples.path();
 
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/vaskor-e2e-XXXXXX";
-        folder = mkdtemp(pattern);
-        for (const char* name : {"VASKR.DAT", "VSHDY.LST", "VSMGN.TBL"}) {
-            fs::copy_file(fs::path(VASKOR_SOURCE_DIR) / "data" / name, folder / name);
-        }
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    std::string read_file(const std::string& name)
-    {
-        std::ifstream in(folder / name, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string read_file(const std::string& name) { return samples.read(name); }
 
     PtyOptions options(const std::string& dbcs)
     {
@@ -97,7 +83,7 @@ TEST_F(MenuJourney, StartMoveReverseQuitAndTheSettingsAreWrittenBack)
 TEST_F(MenuJourney, JapaneseScreenHasItsTitleLabelsAndSingleLines)
 {
     VASKOR_REQUIRE_FAKETIME();
-    std::ofstream(folder / "VASKR.DAT", std::ios::app) << "DSP 0\r\n";
+    samples.append("VASKR.DAT", "DSP 0\r\n");
     PtySession s;
     ASSERT_TRUE(s.start(options("ja"))) << s.error();
     ASSERT_TRUE(s.wait_for_text("株価指数ｵﾌﾟｼｮﾝ")) << s.screen().dump();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/pty_session.h"
+#include "support/sample_folder.h"
 
 namespace {
 
@@ -17,17 +18,8 @@ namespace fs = std::filesystem;
 
 class WorkbenchJourney : public ::testing::Test {
 protected:
-    fs::path folder;
-
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/vaskor-e2e-XXXXXX";
-        folder = mkdtemp(pattern);
-        for (const char* name : {"VASKR.DAT", "VSHDY.LST", "VSMGN.TBL"}) {
-            fs::copy_file(fs::path(VASKOR_SOURCE_DIR) / "data" / name, folder / name);
-        }
-    }
-    void TearDown() override { fs::remove_all(folder); }
+    SampleFolder samples;
+    const fs::path& folder = samples.path();
 
     void start(PtySession& s)
     {
