@@ -219,6 +219,7 @@ void ConsoleOutput::end_escape()
     escape_state_ = 0;
     const std::string& e = escape_;
     bool drop = false;
+    bool e_home = false;
     if (e.size() >= 3 && e[1] == '[') {
         char final_byte = e.back();
         std::string_view params(e.data() + 2, e.size() - 3);
@@ -236,6 +237,11 @@ void ConsoleOutput::end_escape()
         } else if (final_byte == 'q' && !params.empty() && params.back() == ' ') {
             drop = e == last_cursor_shape_;
             last_cursor_shape_ = e;
+        } else if (final_byte == 'J' && params == "2") {
+            // The DOS console homes the cursor when it clears the screen;
+            // a terminal leaves it where it was, so the home move follows.
+            e_home = true;
+            cursor_move_known_ = false;
         } else if (final_byte == 'J' || final_byte == 'K') {
             // Erasing moves neither the cursor nor changes the attributes.
         } else {
@@ -245,6 +251,7 @@ void ConsoleOutput::end_escape()
         forget_state();
     }
     if (!drop) pending_ += e;
+    if (e_home) pending_ += "\x1b[H";
     escape_.clear();
 }
 

@@ -69,11 +69,18 @@ TEST(ConsoleOutput, DoubleByteCharacterSplitAcrossWritesComesOutWhole)
 TEST(ConsoleOutput, EscapeSequencesPassUnchangedEvenWhenSplit)
 {
     ConsoleOutput out;
-    std::string sequence = "\x1b[10;49H\x1b[0;30;45m\x1b]11;#000055\x1b\\\x1b[2J\x1b[?25l\x1b[3 q";
+    std::string sequence = "\x1b[10;49H\x1b[0;30;45m\x1b]11;#000055\x1b\\\x1b[2K\x1b[?25l\x1b[3 q";
     for (char c : sequence) out.write(&c, 1);
     EXPECT_EQ(out.pending(), sequence);
     // Bytes inside a sequence are not text.
     EXPECT_EQ(translated("\x1b]2;\x05\x81\x07"), "\x1b]2;\x05\x81\x07");
+}
+
+TEST(ConsoleOutput, ClearingTheScreenHomesTheCursorAsTheDosConsoleDid)
+{
+    EXPECT_EQ(translated("\x1b[5;5H\x1b[2J"), "\x1b[5;5H\x1b[2J\x1b[H");
+    // The same move after the clear is not a move that changes nothing.
+    EXPECT_EQ(translated("\x1b[1;1H\x1b[2J\x1b[1;1H"), "\x1b[1;1H\x1b[2J\x1b[H\x1b[1;1H");
 }
 
 TEST(ConsoleOutput, DropsSequencesThatChangeNothing)
