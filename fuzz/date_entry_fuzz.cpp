@@ -27,6 +27,7 @@ const int start_keys[] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '.'}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
+    set_current_input(data, size);
     if (size < 2) return 0;
     const DateRow& row = rows[data[0] % (sizeof rows / sizeof rows[0])];
     int first_key = start_keys[data[1] % (sizeof start_keys / sizeof start_keys[0])];

@@ -29,6 +29,7 @@ void check(bool ok, const char* what, double amount = 0.0)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
+    set_current_input(data, size);
     reset_state();
     std::string path = write_temp_file("VSMGN.TBL", data, size);
     check(load_fee_table(path.c_str()) == 1, "an existing file was not read");

@@ -37,6 +37,7 @@ bool same_value(double a, double b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
+    set_current_input(data, size);
     if (size < 3) return 0;
     const FieldPlace& place = places[data[0] % (sizeof places / sizeof places[0])];
     int first_key = start_keys[data[1] % (sizeof start_keys / sizeof start_keys[0])];

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <string>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "frame/platform/platform.h"
@@ -69,17 +70,42 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
     own_settings = own != nullptr && *own != '\0';
     shipped_settings = read_file(own_settings ? own : VASKOR_SOURCE_DIR "/data/VASKR.DAT");
     settings_path = folder + "/VASKR.DAT";
-    // The program reads the holiday list and the fee table from the
-    // current folder.
-    if (chdir(folder.c_str()) != 0) {
-        std::perror(folder.c_str());
-        std::abort();
-    }
     return 0;
 }
 
+namespace {
+
+// The program reads the holiday list and the fee table from the current
+// folder: each run enters the private folder and goes back afterwards, so
+// the fuzzer's own relative paths (corpus, artifacts) keep their meaning
+// between runs.  A crash leaves the current folder in the private one: give
+// this target absolute paths for -artifact_prefix (scripts/fuzz.sh does).
+class InPrivateFolder {
+public:
+    InPrivateFolder() : home_(open(".", O_RDONLY | O_DIRECTORY))
+    {
+        if (home_ < 0 || chdir(fuzz_temp_folder().c_str()) != 0) {
+            std::perror("entering the private folder");
+            std::abort();
+        }
+    }
+    ~InPrivateFolder()
+    {
+        if (fchdir(home_) != 0) std::perror("leaving the private folder");
+        close(home_);
+    }
+    InPrivateFolder(const InPrivateFolder&) = delete;
+    InPrivateFolder& operator=(const InPrivateFolder&) = delete;
+
+private:
+    int home_;
+};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
+    set_current_input(data, size);
     if (size < 2) return 0;
     const int config = data[0];
     const int more = data[1];
@@ -108,6 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     plat.day = today.day;
     plat.queue_keys(data + 2, size - 2);
 
+    InPrivateFolder in_folder;
     set_platform(&plat);
     set_exit_function(&end_run);
     char program_name[] = "vaskor";

@@ -99,6 +99,15 @@ max_len_of() {
     esac
 }
 
+# Key sequences of the whole program need length to get anywhere: let
+# libFuzzer grow its inputs sooner than it would.
+extra_flags_of() {
+    case "$1" in
+    program) echo "-len_control=20" ;;
+    *) echo "" ;;
+    esac
+}
+
 mkdir -p "$build/artifacts"
 passed=0
 failed=0
@@ -115,10 +124,18 @@ for target in "${targets[@]}"; do
     # New inputs go to the first folder (a scratch corpus that grows from
     # run to run); the seeds are only read.
     (cd "$build" && "$build/fuzz/fuzz_$target" -max_total_time="$t" -timeout=10 \
-        -rss_limit_mb=2560 -max_len="$(max_len_of "$target")" -print_final_stats=1 \
+        -rss_limit_mb=2560 -max_len="$(max_len_of "$target")" $(extra_flags_of "$target") \
+        -print_final_stats=1 \
         -artifact_prefix="$build/artifacts/$target-" "${dict[@]}" "$corpus" "$seeds") \
         >"$log" 2>&1 || status=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    # With VASKOR_FUZZ_OVERRUN=report text past the screen edge only is
+    # reported: name the places, so they are not lost in the log.
+    overruns=$(grep -a -c '==vaskor-fuzz== (reported)' "$log" || true)
+    if [ "${overruns:-0}" -gt 0 ]; then
+        echo "fuzz: $target writes past the screen edge at $overruns place(s):"
+        grep -a '==vaskor-fuzz== (reported)' "$log" | sed 's/.* by /fuzz:   /' | sort -u
+    fi
     if [ $status -eq 0 ]; then
         passed=$((passed + 1))
         echo "fuzz: $target ok, ${runs:-?} runs in $t s"

@@ -18,10 +18,9 @@ echo "sanitize: built in $((SECONDS - started)) s"
 
 rm -rf "$logs"
 mkdir -p "$logs"
-# halt_on_error: the first report ends the process with a failure.
-# verify_asan_link_order=0: the end-to-end tests preload faketime, which
-# then comes before the sanitizer runtime.
-export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:verify_asan_link_order=0:log_path=$logs/asan:log_exe_name=1"
+# halt_on_error: the first report ends the process with a failure.  The
+# end-to-end tests hand these options on to the programs they start.
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$logs/asan:log_exe_name=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$logs/ubsan:log_exe_name=1"
 
 # LeakSanitizer stops the process's threads with ptrace; where the sandbox
@@ -29,23 +28,6 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$logs/ubsan:lo
 if ! ASAN_OPTIONS="detect_leaks=1" "$build/tests/vaskor_tests" --gtest_list_tests >/dev/null 2>&1; then
     echo "sanitize: leak checking does not work here; running without it" >&2
     export ASAN_OPTIONS="${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0}"
-fi
-
-# The end-to-end tests start the program with an environment of their own
-# (PATH, HOME, TERM, LANG), without the options above.  A faketime first in
-# PATH puts them back for the programs they start under faketime.
-real_faketime=$(command -v faketime || true)
-if [ -n "$real_faketime" ]; then
-    wrappers="$build/sanitizer-bin"
-    mkdir -p "$wrappers"
-    {
-        echo '#!/bin/sh'
-        echo "export ASAN_OPTIONS='$ASAN_OPTIONS'"
-        echo "export UBSAN_OPTIONS='$UBSAN_OPTIONS'"
-        echo "exec '$real_faketime' \"\$@\""
-    } >"$wrappers/faketime"
-    chmod +x "$wrappers/faketime"
-    export PATH="$wrappers:$PATH"
 fi
 
 status=0

@@ -7,9 +7,11 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 #include <dirent.h>
+#include <execinfo.h>
 #include <unistd.h>
 
 #include "frame/keyboard.h"
@@ -18,10 +20,22 @@ CheckedPlatform::CheckedPlatform()
 {
     const char* overrun = std::getenv("VASKOR_FUZZ_OVERRUN");
     report_overruns_ = overrun != nullptr && std::strcmp(overrun, "report") == 0;
+    dump_at_end_ = std::getenv("VASKOR_FUZZ_DUMP") != nullptr;
     machine = machine_japanese;
     year = 2026;
     month = 12;
     day = 20;
+}
+
+bool CheckedPlatform::quit_requested()
+{
+    bool ended = ScriptedPlatform::quit_requested();
+    if (ended && dump_at_end_) {
+        dump_at_end_ = false;
+        std::fprintf(stderr, "Screen when the keys ran out (cursor at %d, %d):\n%s", column_, row_,
+                     model.dump().c_str());
+    }
+    return ended;
 }
 
 void CheckedPlatform::queue_keys(const uint8_t* data, std::size_t size)
@@ -42,6 +56,61 @@ void CheckedPlatform::fail(const char* what, int column, int row)
     std::abort();
 }
 
+namespace {
+
+const uint8_t* current_input = nullptr;
+std::size_t current_input_size = 0;
+
+}  // namespace
+
+void set_current_input(const uint8_t* data, std::size_t size)
+{
+    current_input = data;
+    current_input_size = size;
+}
+
+void CheckedPlatform::report_overrun()
+{
+    // The place is the first calling frame outside the screen primitives
+    // and this file, as source file and line (the same in every process).
+    void* frames[16];
+    int count = backtrace(frames, 16);
+    std::string place;
+    for (int i = 1; i < count && place.empty(); ++i) {
+        char where[512];
+        // The return address points after the call; step back into it.
+        void* pc = static_cast<char*>(frames[i]) - 1;
+        __sanitizer_symbolize_pc(pc, "%s:%l", where, sizeof where);
+        std::string text = where;
+        if (text.find("fuzz_support") == std::string::npos &&
+            text.find("frame/screen.cpp") == std::string::npos) {
+            place = text;
+        }
+    }
+    static std::set<std::string> seen;
+    if (!seen.insert(place).second || seen.size() > 64) return;
+    std::fprintf(stderr,
+                 "\n==vaskor-fuzz== (reported) character written outside at column %d, row %d, "
+                 "after key %ld of %ld, by %s\n==vaskor-fuzz== row %d reads |%s|\n",
+                 column_, row_, keys_read(), total_keys_, place.c_str(), row_,
+                 row_ >= 1 && row_ <= ScreenModel::rows ? model.row_text(row_).c_str() : "");
+    __sanitizer_print_stack_trace();
+    const char* folder = std::getenv("VASKOR_FUZZ_OVERRUN_DIR");
+    if (folder != nullptr && *folder != '\0' && current_input != nullptr) {
+        // One file per place: the name is the place, made file-safe.
+        std::string name = place.substr(place.rfind('/') == std::string::npos ? 0 : place.rfind('/') + 1);
+        for (char& c : name) {
+            if (c == ':' || c == '.') c = '_';
+        }
+        std::string path = std::string(folder) + "/overrun-" + name;
+        if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
+            std::fwrite(current_input, 1, current_input_size, file);
+            std::fclose(file);
+            std::fprintf(stderr, "==vaskor-fuzz== input saved as %s\n", path.c_str());
+        }
+    }
+}
+
 void CheckedPlatform::check_move(int column, int row)
 {
     column_ = column;
@@ -58,14 +127,9 @@ void CheckedPlatform::check_put()
     if (check_writes && (column_ < allowed.left || column_ > allowed.right ||
                          row_ < allowed.top || row_ > allowed.bottom)) {
         if (!report_overruns_) fail("character written outside the screen area", column_, row_);
-        static int reported = 0;
-        // One report per stretch of text (until the next cursor move).
-        if (!overrun_seen_ && reported < 8) {
-            ++reported;
-            std::fprintf(stderr, "\n==vaskor-fuzz== (reported) character written outside at column %d, row %d\n",
-                         column_, row_);
-            __sanitizer_print_stack_trace();
-        }
+        // One report per stretch of text (until the next cursor move), and
+        // per place in the program that wrote it.
+        if (!overrun_seen_) report_overrun();
         overrun_seen_ = true;
     }
     ++column_;

@@ -31,12 +31,18 @@ struct ScreenArea {
 //
 // With VASKOR_FUZZ_OVERRUN=report in the environment a character written
 // outside the area (text running past the edge, not a cursor move) is only
-// reported, with its stack, for the first few cases of the process: so a
-// long run can look past one known overrun for other faults.
+// reported, with its stack, once for each place in the program that does
+// it, and the input is saved in VASKOR_FUZZ_OVERRUN_DIR (an absolute path)
+// when that is set: so a long run can look past a known overrun for other
+// faults and still collect every place that overruns.
 class CheckedPlatform : public ScriptedPlatform {
 public:
     CheckedPlatform();
     void write(const char* bytes, std::size_t count) override;
+    // With VASKOR_FUZZ_DUMP set, the screen is printed on standard error
+    // when the keys have run out (before the program's shutdown clears it):
+    // for writing seeds and reading findings.
+    bool quit_requested() override;
 
     // The area cursor moves and written characters must stay in.
     ScreenArea allowed;
@@ -53,8 +59,10 @@ private:
     void check_move(int column, int row);
     void check_put();
     void fail(const char* what, int column, int row);
+    void report_overrun();
 
     bool report_overruns_ = false;
+    bool dump_at_end_ = false;
     bool overrun_seen_ = false;
     long total_keys_ = 0;
     int column_ = 1, row_ = 1;
@@ -68,6 +76,9 @@ private:
 // ! @ # $ % ^ & * ( ) F1 to F10; every other byte one of the remaining
 // key words (Esc as a bare 1Bh, Alt+C, Ctrl+C, comma, ...) in turn.
 int fuzz_key_word(uint8_t byte);
+
+// The input of the run under way, saved with a reported overrun.
+void set_current_input(const uint8_t* data, std::size_t size);
 
 // Installs the quit handler that throws FuzzInputEnded.
 void install_throwing_quit_handler();
