@@ -38,6 +38,22 @@ bool CheckedPlatform::quit_requested()
     return ended;
 }
 
+int CheckedPlatform::key_ready()
+{
+    ++polls;
+    if (!keys.empty() && keys.front() == fuzz_idle_poll) {
+        keys.pop_front();
+        return 0;
+    }
+    return keys.empty() ? 0 : 1;
+}
+
+int CheckedPlatform::read_key()
+{
+    while (!keys.empty() && keys.front() == fuzz_idle_poll) keys.pop_front();
+    return ScriptedPlatform::read_key();
+}
+
 void CheckedPlatform::queue_keys(const uint8_t* data, std::size_t size)
 {
     for (std::size_t i = 0; i < size; ++i) keys.push_back(fuzz_key_word(data[i]));
@@ -264,6 +280,8 @@ int fuzz_key_word(uint8_t byte)
         return key_f9;
     case ')':
         return key_f10;
+    case '`':
+        return fuzz_idle_poll;
     default:
         break;
     }

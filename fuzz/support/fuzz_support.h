@@ -43,6 +43,10 @@ public:
     // when the keys have run out (before the program's shutdown clears it):
     // for writing seeds and reading findings.
     bool quit_requested() override;
+    // An idle marker in the keys makes one poll find no key waiting (so
+    // the status clock gets its turn) and is then dropped.
+    int key_ready() override;
+    int read_key() override;
 
     // The area cursor moves and written characters must stay in.
     ScreenArea allowed;
@@ -70,10 +74,14 @@ private:
     std::string params_;
 };
 
+// The queued value of '`': no key, one idle poll of the keyboard.
+constexpr int fuzz_idle_poll = -1;
+
 // The key word of one input byte.  Letters, digits and . - / ? are
 // themselves; CR and LF Enter, ESC Esc, TAB Tab, BS and DEL Backspace,
 // blank Space; < > { } ~ the Left, Right, Up, Down and Home keys;
-// ! @ # $ % ^ & * ( ) F1 to F10; every other byte one of the remaining
+// ! @ # $ % ^ & * ( ) F1 to F10; ` an idle poll (fuzz_idle_poll); every
+// other byte one of the remaining
 // key words (Esc as a bare 1Bh, Alt+C, Ctrl+C, comma, ...) in turn.
 int fuzz_key_word(uint8_t byte);
 
