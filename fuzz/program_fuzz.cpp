@@ -2,6 +2,12 @@
 // scripted platform, in a private folder holding the shipped holiday list
 // and fee table.
 //
+// Built twice.  fuzz_program: the shipped settings file with a few values
+// chosen by the input.  fuzz_program_settings: the settings file is the
+// input up to its first NUL byte, then come bytes 0 and 1 and the keys as
+// below (without them, a fixed tour of every screen), so odd settings meet
+// every screen.
+//
 // Input: byte 0 chooses the machine (Japanese, English or no DBCS answer,
 // a palmtop), the clock setting, the market display, the day-count basis
 // and the colours; byte 1 today's date, the binomial step count and the
@@ -18,6 +24,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <fcntl.h>
@@ -41,7 +48,9 @@ const Today todays[] = {
     {2026, 12, 20}, {1999, 5, 7}, {2000, 1, 7}, {2028, 2, 28},
     {2099, 12, 29}, {1980, 1, 1}, {2034, 12, 28}, {2026, 5, 1},
 };
+#ifndef VASKOR_FUZZ_SETTINGS_FROM_INPUT
 const int step_counts[] = {50, 1, 10, 0, -3, 51, 200, 1000};
+#endif
 const int machines[] = {machine_japanese, machine_english, machine_no_dbcs, machine_japanese};
 
 [[noreturn]] void end_run(int status)
@@ -106,13 +115,38 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     set_current_input(data, size);
+    std::string settings;
+    int config = 0, more = 0;
+    const uint8_t* keys = nullptr;
+    std::size_t key_count = 0;
+#ifdef VASKOR_FUZZ_SETTINGS_FROM_INPUT
+    // The settings file is the input up to its first NUL byte; then come
+    // bytes 0 and 1 and the keys.  Without them the keys are a tour of
+    // every screen.
+    static const char tour[] = "1\nIVYCDA<B<T<MqQ5\n<7\n<8\n<4\nq";
+    const auto* nul = static_cast<const uint8_t*>(std::memchr(data, 0, size));
+    std::size_t settings_size = nul != nullptr ? static_cast<std::size_t>(nul - data) : size;
+    settings.assign(reinterpret_cast<const char*>(data), settings_size);
+    std::size_t rest = nul != nullptr ? size - settings_size - 1 : 0;
+    if (rest >= 2) {
+        config = nul[1];
+        more = nul[2];
+        keys = nul + 3;
+        key_count = rest - 2;
+    } else {
+        keys = reinterpret_cast<const uint8_t*>(tour);
+        key_count = sizeof tour - 1;
+    }
+#else
     if (size < 2) return 0;
-    const int config = data[0];
-    const int more = data[1];
+    config = data[0];
+    more = data[1];
+    keys = data + 2;
+    key_count = size - 2;
 
     // The shipped settings with some values replaced (the last line of a
     // key wins).
-    std::string settings = shipped_settings;
+    settings = shipped_settings;
     if (!own_settings) {
         settings += "TIM " + std::to_string((config >> 2) & 1) + "\r\n";
         settings += "DSP " + std::to_string((config >> 3) & 3) + "\r\n";
@@ -121,6 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         settings += "ITR " + std::to_string(step_counts[(more >> 3) & 7]) + "\r\n";
         settings += "ACT " + std::to_string((more >> 6) & 3) + "\r\n";
     }
+#endif
     write_temp_file("VASKR.DAT", reinterpret_cast<const uint8_t*>(settings.data()),
                     settings.size());
 
@@ -132,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     plat.year = today.year;
     plat.month = today.month;
     plat.day = today.day;
-    plat.queue_keys(data + 2, size - 2);
+    plat.queue_keys(keys, key_count);
 
     InPrivateFolder in_folder;
     set_platform(&plat);

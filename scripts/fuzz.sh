@@ -9,7 +9,8 @@
 #   scripts/fuzz.sh --seconds N     N seconds for every target
 #   scripts/fuzz.sh --only NAME     one target (settings_file, holidays,
 #                                   fee_table, number_field, date_entry,
-#                                   program); may be given more than once
+#                                   program, program_settings); may be
+#                                   given more than once
 #   scripts/fuzz.sh --replay PATH   run the inputs in PATH (a file or a
 #                                   folder, e.g. fuzz/crashes/program) once
 #                                   through the target named by --only
@@ -18,7 +19,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-fuzz"
 
-all_targets=(settings_file holidays fee_table number_field date_entry program)
+all_targets=(settings_file holidays fee_table number_field date_entry program program_settings)
 targets=()
 seconds=""
 replay=""
@@ -75,18 +76,26 @@ if [ -n "$replay" ]; then
     exec "$build/fuzz/fuzz_${targets[0]}" -runs=1 "${inputs[@]}"
 fi
 
-# Seconds for each target: the whole-program target explores by far the
-# largest space and gets a third of the time, the others share the rest.
+# Seconds for each target: the two whole-program targets explore by far
+# the largest space and get a quarter of the time each, the others share
+# the rest.
 total=${VASKOR_FUZZ_TIME:-60}
+is_whole_program() { [ "$1" = program ] || [ "$1" = program_settings ]; }
 time_of() {
     if [ -n "$seconds" ]; then
         echo "$seconds"
-    elif [ ${#targets[@]} -eq 1 ]; then
-        echo "$total"
-    elif [ "$1" = program ]; then
-        echo $((total / 3))
+        return
+    fi
+    local whole=0 others=0 t
+    for t in "${targets[@]}"; do
+        if is_whole_program "$t"; then whole=$((whole + 1)); else others=$((others + 1)); fi
+    done
+    if [ $others -eq 0 ] || [ $whole -eq 0 ]; then
+        echo $(((total + ${#targets[@]} - 1) / ${#targets[@]}))
+    elif is_whole_program "$1"; then
+        echo $((total / 4))
     else
-        local rest=$((total - total / 3)) others=$((${#targets[@]} - 1))
+        local rest=$((total - whole * (total / 4)))
         echo $(((rest + others - 1) / others))
     fi
 }
@@ -94,7 +103,7 @@ time_of() {
 max_len_of() {
     case "$1" in
     program) echo 1024 ;;
-    settings_file | holidays | fee_table) echo 4096 ;;
+    settings_file | holidays | fee_table | program_settings) echo 4096 ;;
     *) echo 256 ;;
     esac
 }
@@ -103,7 +112,7 @@ max_len_of() {
 # libFuzzer grow its inputs sooner than it would.
 extra_flags_of() {
     case "$1" in
-    program) echo "-len_control=20" ;;
+    program | program_settings) echo "-len_control=20" ;;
     *) echo "" ;;
     esac
 }
@@ -117,7 +126,9 @@ for target in "${targets[@]}"; do
     mkdir -p "$corpus"
     seeds="$root/fuzz/corpus/$target"
     dict=()
-    [ -f "$root/fuzz/dict/$target.dict" ] && dict=(-dict="$root/fuzz/dict/$target.dict")
+    dict_file="$root/fuzz/dict/$target.dict"
+    [ "$target" = program_settings ] && dict_file="$root/fuzz/dict/settings_file.dict"
+    [ -f "$dict_file" ] && dict=(-dict="$dict_file")
     log="$build/artifacts/$target.log"
     t=$(time_of "$target")
     status=0
