@@ -73,6 +73,10 @@ TEST_F(MenuJourney, StartMoveReverseQuitAndTheSettingsAreWrittenBack)
     EXPECT_TRUE(modes.echo);
     EXPECT_TRUE(modes.canonical);
     EXPECT_NE(s.output().rfind("\x1b[?25h"), std::string::npos);
+    // No line wrap at the right edge while it ran; wrap on again after.
+    std::size_t wrap_off = s.output().find("\x1b[?7l");
+    EXPECT_NE(wrap_off, std::string::npos);
+    EXPECT_GT(s.output().rfind("\x1b[?7h"), wrap_off);
 
     std::string saved = read_file("VASKR.DAT");
     EXPECT_EQ(saved.rfind("### Data List ###", 0), 0u) << saved;

@@ -202,7 +202,7 @@ void ScreenModel::line_feed()
 
 void ScreenModel::put_glyph(const std::string& glyph, int width)
 {
-    if (wrap_pending_ || (width == 2 && cursor_col_ == columns)) {
+    if ((wrap_pending_ || (width == 2 && cursor_col_ == columns)) && auto_wrap_) {
         cursor_col_ = 1;
         line_feed();
     }
@@ -288,6 +288,11 @@ void ScreenModel::apply_csi(std::string_view params, char final_byte)
         if (text == "2" && cursor_row_ >= 1 && cursor_row_ <= rows) {
             for (auto& cell : grid_[cursor_row_ - 1]) blank_cell(cell);
         }
+    } else if (final_byte == 'h' && text == "?7") {
+        auto_wrap_ = true;
+    } else if (final_byte == 'l' && text == "?7") {
+        auto_wrap_ = false;
+        wrap_pending_ = false;
     } else if (final_byte == 'h' && text == "?25") {
         cursor_visible_ = true;
     } else if (final_byte == 'l' && text == "?25") {

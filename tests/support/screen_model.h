@@ -82,6 +82,9 @@ private:
     // UTF-8 mode: the cursor stands past the right edge; the next character
     // goes to the start of the next line.
     bool wrap_pending_ = false;
+    // Off after "\e[?7l": characters past the right edge overwrite the
+    // last column instead of going on at the next line.
+    bool auto_wrap_ = true;
     // Escape parsing state carried across feed() calls.
     int esc_state_ = 0;
     std::string esc_params_;

@@ -37,7 +37,13 @@ volatile std::sig_atomic_t console_changed = 0;
 constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT};
 struct sigaction previous_crash_actions[4];
 
-const char reset_sequences[] = "\x1b[m\x1b[?25h\x1b[0 q";
+// Attributes, cursor and its shape back to the terminal's own, and the line
+// wrap on again.
+const char reset_sequences[] = "\x1b[m\x1b[?25h\x1b[0 q\x1b[?7h";
+// While the program runs the terminal does not wrap at the right edge: a
+// value wider than its field near column 80 is cut there, as on a screen
+// line, instead of running on into the start of the next row.
+const char no_wrap_sequence[] = "\x1b[?7l";
 const char palette_reset[] = "\x1b]111\x1b\\";
 
 void write_all(int fd, const char* data, std::size_t count)
@@ -198,6 +204,9 @@ void TerminalPlatform::begin_console()
             output_is_terminal_ = false;
         }
         modes_saved_ = true;
+    }
+    if (console_changed == 0 && output_is_terminal_) {
+        write_all(STDOUT_FILENO, no_wrap_sequence, sizeof no_wrap_sequence - 1);
     }
     console_changed = 1;
 }

@@ -77,3 +77,13 @@ TEST(ScreenModelCodePage, BytesAsWrittenWithoutWrapping)
 }
 
 }  // namespace
+
+TEST(ScreenModelUtf8, WithoutAutoWrapTextPastTheEdgeStaysInTheLastColumn)
+{
+    ScreenModel s(ScreenEncoding::utf8);
+    s.feed("\x1b[?7l\x1b[3;78H12345");
+    EXPECT_EQ(s.plain(78, 3, 3), "125");
+    EXPECT_EQ(s.plain(1, 4, 3), "   ");
+    s.feed("\x1b[?7h\x1b[5;79H123");
+    EXPECT_EQ(s.plain(1, 6, 1), "3");
+}

@@ -246,7 +246,8 @@ TEST(TerminalPlatform, CrashPutsTheTerminalBack)
         PtyModes after = s.modes();
         EXPECT_TRUE(after.echo) << signal_number;
         EXPECT_TRUE(after.canonical) << signal_number;
-        EXPECT_NE(s.output().find("\x1b[m\x1b[?25h\x1b[0 q\x1b]111\x1b\\"), std::string::npos) << s.output();
+        EXPECT_NE(s.output().find("\x1b[m\x1b[?25h\x1b[0 q\x1b[?7h\x1b]111\x1b\\"), std::string::npos)
+            << s.output();
     }
 }
 
