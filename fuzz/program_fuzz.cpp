@@ -12,10 +12,7 @@
 // a palmtop), the clock setting, the market display, the day-count basis
 // and the colours; byte 1 today's date, the binomial step count and the
 // forward derivation (both as a settings file may hold them, sensible or
-// not); every further byte is one key.  VASKOR_FUZZ_SETTINGS may name a
-// settings file to use as it is in place of the shipped one with the
-// values of bytes 0 and 1 (for replaying a finding that needs other
-// settings).
+// not); every further byte is one key.
 //
 // Checked: no crash or sanitizer report; the cursor never leaves the 80 x
 // 24 screen and no character is written past its edges; the run ends only
@@ -38,7 +35,6 @@ namespace {
 
 std::string settings_path;
 std::string shipped_settings;
-bool own_settings = false;
 
 struct Today {
     int year, month, day;
@@ -75,9 +71,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
     const std::string& folder = fuzz_temp_folder();
     copy_shipped("VSHDY.LST");
     copy_shipped("VSMGN.TBL");
-    const char* own = std::getenv("VASKOR_FUZZ_SETTINGS");
-    own_settings = own != nullptr && *own != '\0';
-    shipped_settings = read_file(own_settings ? own : VASKOR_SOURCE_DIR "/data/VASKR.DAT");
+    shipped_settings = read_file(VASKOR_SOURCE_DIR "/data/VASKR.DAT");
     settings_path = folder + "/VASKR.DAT";
     return 0;
 }
@@ -147,14 +141,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     // The shipped settings with some values replaced (the last line of a
     // key wins).
     settings = shipped_settings;
-    if (!own_settings) {
-        settings += "TIM " + std::to_string((config >> 2) & 1) + "\r\n";
-        settings += "DSP " + std::to_string((config >> 3) & 3) + "\r\n";
-        settings += (config & 0x20) != 0 ? "YRS 360\r\n" : "YRS 365\r\n";
-        settings += "COL " + std::to_string((config >> 6) & 1) + "\r\n";
-        settings += "ITR " + std::to_string(step_counts[(more >> 3) & 7]) + "\r\n";
-        settings += "ACT " + std::to_string((more >> 6) & 3) + "\r\n";
-    }
+    settings += "TIM " + std::to_string((config >> 2) & 1) + "\r\n";
+    settings += "DSP " + std::to_string((config >> 3) & 3) + "\r\n";
+    settings += (config & 0x20) != 0 ? "YRS 360\r\n" : "YRS 365\r\n";
+    settings += "COL " + std::to_string((config >> 6) & 1) + "\r\n";
+    settings += "ITR " + std::to_string(step_counts[(more >> 3) & 7]) + "\r\n";
+    settings += "ACT " + std::to_string((more >> 6) & 3) + "\r\n";
 #endif
     write_temp_file("VASKR.DAT", reinterpret_cast<const uint8_t*>(settings.data()),
                     settings.size());
