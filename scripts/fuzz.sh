@@ -69,11 +69,23 @@ echo "fuzz: built in $((SECONDS - started)) s"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 
+mkdir -p "$build/artifacts"
 if [ -n "$replay" ]; then
     [ ${#targets[@]} -eq 1 ] || { echo "--replay needs one --only TARGET" >&2; exit 2; }
     inputs=("$replay")
-    [ -d "$replay" ] && mapfile -t inputs < <(find "$replay" -type f ! -name '*.md' ! -name '*.DAT' | sort)
-    exec "$build/fuzz/fuzz_${targets[0]}" -runs=1 "${inputs[@]}"
+    [ -d "$replay" ] && mapfile -t inputs < <(find "$replay" -type f ! -name '*.md' | sort)
+    still=0
+    for input in "${inputs[@]}"; do
+        if "$build/fuzz/fuzz_${targets[0]}" "$input" >"$build/artifacts/replay.log" 2>&1; then
+            echo "fuzz: passes now: $input"
+        else
+            still=$((still + 1))
+            echo "fuzz: still fails: $input"
+            grep -a -E '==vaskor-fuzz==|ERROR: |SUMMARY: |runtime error' "$build/artifacts/replay.log" | head -3
+        fi
+    done
+    [ $still -eq 0 ]
+    exit
 fi
 
 # Seconds for each target: the two whole-program targets explore by far
