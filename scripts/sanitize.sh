@@ -35,10 +35,16 @@ status=0
 
 # A test that raises a signal on purpose (to see the terminal put back
 # after a crash) leaves the runtime's note of that signal: raise() is at
-# the top of its stack.  Every other report fails the run.
+# the top of its stack.  A log with no report in it holds a runtime's own
+# remark (LeakSanitizer could not stop a thread of a program that was
+# ending, say).  Every other report fails the run.
 reports=0
 for f in "$logs"/*; do
     [ -e "$f" ] || continue
+    if ! grep -q -E 'ERROR: |runtime error|SUMMARY: ' "$f"; then
+        echo "sanitize: a remark, not a report: $(basename "$f"): $(head -c 200 "$f")"
+        continue
+    fi
     if grep -q 'ERROR: AddressSanitizer: \(SEGV\|ABRT\|BUS\)' "$f" &&
         grep -E '^ +#[0-2] ' "$f" | grep -q -E ' in (raise|__GI_raise|__pthread_kill_implementation|pthread_kill) '; then
         echo "sanitize: a signal raised on purpose by a test, not a fault: $(basename "$f")"
