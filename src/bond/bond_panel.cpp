@@ -26,7 +26,7 @@ void print_bond_value(int row)
         // and the business-day mark).
         print_date(value, -decimals);
     } else if (row == 0 && std::isfinite(value) && value < 1000.0) {
-        print_format("%11.7lf", value);
+        print_number("%11.7lf", value, 11);
     } else {
         print_grouped(value, 11, decimals);
     }

@@ -99,21 +99,31 @@ void bond_calculate(int /*mode*/, int /*frequency*/)
         print_bond_value(row);
     }
     move_cursor(49, 8);
-    print_format(" CPN Pay ( %3.0lf)=  ", accrued_days);
+    put_text(" CPN Pay ( ");
+    print_number("%3.0lf", accrued_days, 3);
+    put_text(")=  ");
     move_cursor(49, 9);
-    print_format(" INT (TAX %3.2lf)=  ", tax);
+    put_text(" INT (TAX ");
+    print_number("%3.2lf", tax, 4);
+    put_text(")=  ");
     move_cursor(67, 9);
-    print_format("%11.7lf", accrued);
+    print_number("%11.7lf", accrued, 11);
 
     const double y = solve_bond_yield(price, period_coupon, count, accrued);
     move_cursor(49, 11);
-    print_format(" IRR (Semi-A)  =  %11.5lf %%", 2.0 * y * 100.0);
+    put_text(" IRR (Semi-A)  =  ");
+    print_number("%11.5lf", 2.0 * y * 100.0, 11);
+    put_text(" %");
     move_cursor(49, 12);
-    print_format(" E.BOND Equv.  =  %11.5lf %%", (int_power(1.0 + y, 2) - 1.0) * 100.0);
+    put_text(" E.BOND Equv.  =  ");
+    print_number("%11.5lf", (int_power(1.0 + y, 2) - 1.0) * 100.0, 11);
+    put_text(" %");
     double current_yield = price != 0.0 ? coupon / price * 100.0 : 0.0;
     if (!std::isfinite(current_yield)) current_yield = 0.0;
     move_cursor(49, 13);
-    print_format(" Current Yield =  %11.5lf %%", current_yield);
+    put_text(" Current Yield =  ");
+    print_number("%11.5lf", current_yield, 11);
+    put_text(" %");
 
     if (cs.CAL != 0 && cs.hp_palmtop == 0) {
         draw_month_panel(settlement, 1, 0);

@@ -9,6 +9,13 @@
 
 namespace {
 
+// The screen column the next character goes to, as far as this program
+// moved the cursor and wrote (0 until the first move).
+int cursor_column = 0;
+
+constexpr int screen_columns = 80;
+
+// Escape sequences: they move nothing unless they say so.
 void emit(const char* text, std::size_t count)
 {
     platform().write(text, count);
@@ -19,6 +26,31 @@ void emit(const char* text)
     emit(text, std::strlen(text));
 }
 
+// The number of columns left from the cursor to the right edge, or a large
+// number while the cursor column is not known.
+int columns_left()
+{
+    return cursor_column > 0 ? screen_columns + 1 - cursor_column : 1 << 20;
+}
+
+// Characters shown on the screen: they move the cursor.  What would pass
+// the right edge is not written (the screen line ends there).
+void emit_text(const char* text, std::size_t count)
+{
+    int left = columns_left();
+    if (left <= 0) return;
+    if (count > static_cast<std::size_t>(left)) count = static_cast<std::size_t>(left);
+    platform().write(text, count);
+    if (cursor_column > 0) cursor_column += static_cast<int>(count);
+}
+
+void put_stars(int width)
+{
+    int stars = width > 0 ? width : 1;
+    if (stars > 29) stars = 29;
+    for (int i = 0; i < stars; ++i) put_char('*');
+}
+
 }  // namespace
 
 void move_cursor(int column, int row)
@@ -26,6 +58,7 @@ void move_cursor(int column, int row)
     char buffer[32];
     int n = std::snprintf(buffer, sizeof buffer, "\x1b[%d;%dH", row, column);
     emit(buffer, static_cast<std::size_t>(n));
+    cursor_column = column;
 }
 
 void set_attributes(int a, int b, int c)
@@ -61,7 +94,9 @@ void reset_attributes()
 
 void clear_screen()
 {
+    // The console homes the cursor as it clears.
     emit("\x1b[2J");
+    cursor_column = 1;
 }
 
 void clear_line()
@@ -87,12 +122,12 @@ void set_background_palette(int value)
 
 void put_char(char c)
 {
-    emit(&c, 1);
+    emit_text(&c, 1);
 }
 
 void put_text(std::string_view text)
 {
-    emit(text.data(), text.size());
+    emit_text(text.data(), text.size());
 }
 
 void put_box_char(int index)
@@ -174,9 +209,7 @@ void print_grouped(double value, int width, int decimals)
     char text[64];
     int length = std::snprintf(text, sizeof text, "%f", value);
     if (length < 0 || length > 29 || !(value == value) || value - value != 0.0) {
-        int stars = width > 0 ? width : 1;
-        if (stars > 29) stars = 29;
-        for (int i = 0; i < stars; ++i) put_char('*');
+        put_stars(width);
         return;
     }
     if (decimals < 0) decimals = 0;
@@ -185,6 +218,14 @@ void print_grouped(double value, int width, int decimals)
     const char* point = std::strchr(text, '.');
     int n = point != nullptr ? static_cast<int>(point - text) : length;
     int d = decimals > 0 ? decimals + 1 : 0;
+    // The shown width: the field, or the grown field of a wider value (the
+    // sign of a negative value whose digit count is 3k+1 takes one more).
+    int shown = n + (n - 1) / 3 + d;
+    if (text[0] == '-' && (n - 1) % 3 == 0) ++shown;
+    if (shown > width && shown > columns_left()) {
+        put_stars(width);
+        return;
+    }
 
     int spaces = width - (n + (n - 1) / 3 + d);
     if (spaces > 0) put_spaces(spaces);
@@ -204,6 +245,17 @@ void print_grouped(double value, int width, int decimals)
     if (d > 0 && point != nullptr) put_text(std::string_view(point, static_cast<std::size_t>(d)));
 }
 
+void print_number(const char* format, double value, int width)
+{
+    char buffer[512];
+    int n = std::snprintf(buffer, sizeof buffer, format, value);
+    if (n < 0 || n > width) {
+        put_stars(width);
+        return;
+    }
+    put_text(std::string_view(buffer, static_cast<std::size_t>(n)));
+}
+
 void print_format(const char* format, ...)
 {
     char buffer[512];
@@ -213,5 +265,5 @@ void print_format(const char* format, ...)
     va_end(args);
     if (n < 0) return;
     if (static_cast<std::size_t>(n) >= sizeof buffer) n = sizeof buffer - 1;
-    emit(buffer, static_cast<std::size_t>(n));
+    put_text(std::string_view(buffer, static_cast<std::size_t>(n)));
 }

@@ -20,6 +20,9 @@ enum BoxChar {
     box_bottom_right = 10,
 };
 
+// Text output never passes column 80: what would is not written, as a
+// screen line ends there.
+
 // Escape-sequence primitives.
 void move_cursor(int column, int row);       // "\e[%d;%dH", row first
 void set_attributes(int a, int b, int c);    // "\e[%d;%d;%dm"
@@ -46,6 +49,12 @@ void draw_box_open(int x1, int y1, int x2, int y2);  // no bottom-right corner o
 void print_padded(std::string_view text, int width);  // exactly width bytes
 void print_key_label(std::string_view text, int slot, int row);
 // Right-aligned with thousands commas; decimals 0 to 6, further digits cut.
+// A value wider than the field grows it to the right while it stays on the
+// screen; one that would pass column 80, or does not fit 29 characters (an
+// infinity, NaN), shows as width asterisks: "out of range".
 void print_grouped(double value, int width, int decimals);
+// One number with a printf format of a fixed-width field ("%12.6lf"); a
+// text wider than width shows as width asterisks.
+void print_number(const char* format, double value, int width);
 // printf-style output at the cursor.
 void print_format(const char* format, ...) __attribute__((format(printf, 1, 2)));

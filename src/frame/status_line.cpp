@@ -14,7 +14,9 @@ void show_calc_status(int code)
     if (cs.binomial_pending != 0 && cs.extra_fields_active != 0) {
         normal_attr();
         move_cursor(49, 8);
-        print_format(" Iteration     =          %3d  ", cs.ITR);
+        put_text(" Iteration     =          ");
+        print_number("%3.0lf", cs.ITR, 3);
+        put_spaces(2);
         move_cursor(49, 9);
         put_text(cs.option_extra_labels[6]);
         print_grouped(cs.extra_rows[6], 11, cs.extra_decimals[6]);

@@ -243,7 +243,9 @@ void draw_term_panel_title()
     move_cursor(48, 2);
     put_box_char(box_top_left);
     put_horizontals(1);
-    print_format("[ Term/Basis Calc /%3.0lf ]", cs.YRS);
+    put_text("[ Term/Basis Calc /");
+    print_number("%3.0lf", cs.YRS, 3);
+    put_text(" ]");
     put_horizontals(6);
     put_box_char(box_top_right);
 }

@@ -23,7 +23,7 @@ void print_upper_value(int row)
 {
     const double value = cs.amount_values[row];
     if (row == 0 && std::isfinite(value) && value < 1000.0) {
-        print_format("%15.7lf", value);
+        print_number("%15.7lf", value, 15);
     } else {
         print_grouped(value, 15, cs.amount_decimals[row]);
     }
@@ -50,7 +50,9 @@ void compute_amounts()
     if (unit == 0.0) unit = 1.0;
     const double amount = cs.amount_values[0] * cs.amount_values[1] * unit;
     // Written as "not below" so that a value that is not a number fails too.
-    if (!(amount < amount_limit)) {
+    // The limit holds either way: a negative price (a premium carried over
+    // from the option screen) must not give an amount too wide to show.
+    if (!(std::fabs(amount) < amount_limit)) {
         cs.amount_values[3] = 0.0;
         show_calc_status(status_calculation_failed);
         return;

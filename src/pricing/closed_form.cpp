@@ -17,19 +17,26 @@ void show_analysis_panel()
 {
     normal_attr();
     move_cursor(49, 16);
-    print_format(" RBS           = %12.6lf", cs.calc_rbs);
+    put_text(" RBS           = ");
+    print_number("%12.6lf", cs.calc_rbs, 12);
     move_cursor(49, 17);
-    print_format(" RFR           = %12.6lf", cs.calc_carry);
+    put_text(" RFR           = ");
+    print_number("%12.6lf", cs.calc_carry, 12);
     move_cursor(49, 18);
-    print_format(" D1            = %12.6lf", cs.calc_d1);
+    put_text(" D1            = ");
+    print_number("%12.6lf", cs.calc_d1, 12);
     move_cursor(49, 19);
-    print_format(" D2            = %12.6lf", cs.calc_d2);
+    put_text(" D2            = ");
+    print_number("%12.6lf", cs.calc_d2, 12);
     move_cursor(49, 20);
-    print_format(" PDF           = %12.6lf", cs.calc_pdf);
+    put_text(" PDF           = ");
+    print_number("%12.6lf", cs.calc_pdf, 12);
     move_cursor(49, 21);
-    print_format(" DL1           = %12.6lf", cs.delta_call_pct);
+    put_text(" DL1           = ");
+    print_number("%12.6lf", cs.delta_call_pct, 12);
     move_cursor(49, 22);
-    print_format(" DL2           = %12.6lf", cs.delta_put_pct);
+    put_text(" DL2           = ");
+    print_number("%12.6lf", cs.delta_put_pct, 12);
 }
 
 }  // namespace

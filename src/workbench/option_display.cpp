@@ -134,7 +134,7 @@ void show_field(int col, int item)
             if (item > 10) return;
             double value = cs.amount_values[item];
             if (item == 0 && seven_decimals(value)) {
-                print_format("%15.7lf", value);
+                print_number("%15.7lf", value, 15);
             } else {
                 print_grouped(value, 15, cs.amount_decimals[item]);
             }
@@ -243,7 +243,7 @@ void show_greeks()
                                 cs.calc_pdf, cs.delta_call_pct, cs.delta_put_pct};
     for (int i = 0; i < 7; ++i) {
         move_cursor(66, 16 + i);
-        print_format("%12.6lf", analysis[i]);
+        print_number("%12.6lf", analysis[i], 12);
     }
 }
 

@@ -98,3 +98,39 @@ TEST(KeyLabel, PalmtopWritesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PrintGrouped, AWiderValueGrowsTheFieldOnlyWhileItStaysOnTheScreen)
+{
+    TestEnv env;
+    move_cursor(10, 5);
+    print_grouped(123456789.0, 6, 0);  // grows to the right: 11 columns from column 10
+    move_cursor(67, 6);
+    print_grouped(120799640932.5, 11, 4);  // would pass column 80
+    move_cursor(67, 7);
+    print_grouped(-12345678.0, 11, 0);     // fits exactly: ends in column 77
+    ScreenModel s = env.screen();
+    EXPECT_EQ(s.plain(10, 5, 11), "123,456,789");
+    EXPECT_EQ(s.plain(67, 6, 14), "***********   ");
+    EXPECT_EQ(s.plain(67, 7, 11), "-12,345,678");
+}
+
+TEST(PrintNumber, FixedFieldShowsAsterisksWhenTheTextIsWider)
+{
+    TestEnv env;
+    print_number("%12.6lf", 0.125, 12);
+    print_number("%12.6lf", 5.5e14, 12);
+    print_number("%3.0lf", 32767, 3);
+    EXPECT_EQ(env.plat.output, "    0.125000" "************" "***");
+}
+
+TEST(PrintFormat, WritesNothingPastTheRightEdge)
+{
+    TestEnv env;
+    move_cursor(75, 2);
+    print_format("%s", "0123456789");
+    EXPECT_EQ(env.plat.output, "\x1b[2;75H012345");
+}
+
+}  // namespace
