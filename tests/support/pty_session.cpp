@@ -1,5 +1,7 @@
 #include "support/pty_session.h"
 
+#include <filesystem>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -44,9 +46,33 @@ std::string find_in_path(const std::string& command)
     return "";
 }
 
+// The library of the faketime package, preloaded to fix the date and time
+// ("" when it is not installed).  It is preloaded directly rather than
+// through the faketime command: the command keeps a semaphore and a shared
+// memory segment per run, which a run that is killed leaves behind, and a
+// later run whose process number matches then fails to start.
+std::string faketime_library()
+{
+    static const std::string found = [] {
+        std::error_code ignored;
+        for (const char* dir : {"/usr/lib", "/usr/lib64", "/usr/local/lib"}) {
+            if (!std::filesystem::is_directory(dir, ignored)) continue;
+            std::filesystem::path direct = std::filesystem::path(dir) / "faketime" / "libfaketime.so.1";
+            if (std::filesystem::exists(direct, ignored)) return direct.string();
+            for (const auto& entry : std::filesystem::directory_iterator(dir, ignored)) {
+                std::filesystem::path candidate = entry.path() / "faketime" / "libfaketime.so.1";
+                if (std::filesystem::exists(candidate, ignored)) return candidate.string();
+            }
+        }
+        return std::string();
+    }();
+    return found;
+}
+
 // The environment of the child: a small fixed base, the sanitizer options of
-// the test run, and the options' entries applied over them.
-std::vector<std::string> child_environment(const std::vector<std::string>& changes, bool faketime)
+// the test run, the faked clock, and the options' entries applied over them.
+std::vector<std::string> child_environment(const std::vector<std::string>& changes,
+                                           const std::string& faketime)
 {
     const char* path = std::getenv("PATH");
     const char* home = std::getenv("HOME");
@@ -62,8 +88,11 @@ std::vector<std::string> child_environment(const std::vector<std::string>& chang
     }
     const char* asan = std::getenv("ASAN_OPTIONS");
     std::string asan_options = asan != nullptr ? asan : "";
-    if (faketime) {
-        // faketime preloads its library ahead of a sanitizer's runtime; a
+    if (!faketime.empty()) {
+        // The clock starts at the given time and runs on from there.
+        env.push_back("LD_PRELOAD=" + faketime_library());
+        env.push_back("FAKETIME=@" + faketime);
+        // The preloaded library comes ahead of a sanitizer's runtime; a
         // sanitizer build has to be told that this order is fine.
         if (!asan_options.empty()) asan_options += ":";
         asan_options += "verify_asan_link_order=0";
@@ -108,7 +137,7 @@ PtySession::~PtySession()
 
 bool PtySession::faketime_available()
 {
-    return !find_in_path("faketime").empty();
+    return !faketime_library().empty();
 }
 
 bool PtySession::start(const PtyOptions& options)
@@ -131,24 +160,19 @@ bool PtySession::start_child(const PtyOptions& options, const std::function<int(
     std::vector<std::string> args;
     std::string executable;
     if (body == nullptr) {
-        if (!options.faketime.empty()) {
-            executable = find_in_path("faketime");
-            if (executable.empty()) {
-                error_ = "faketime is not installed";
-                return false;
-            }
-            args = {"faketime", options.faketime, options.program};
-        } else {
-            executable = find_in_path(options.program);
-            args = {options.program};
+        if (!options.faketime.empty() && !faketime_available()) {
+            error_ = "faketime is not installed";
+            return false;
         }
+        executable = find_in_path(options.program);
+        args = {options.program};
         if (executable.empty()) {
             error_ = "no such program: " + options.program;
             return false;
         }
         args.insert(args.end(), options.arguments.begin(), options.arguments.end());
     }
-    std::vector<std::string> env = child_environment(options.environment, !options.faketime.empty());
+    std::vector<std::string> env = child_environment(options.environment, options.faketime);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
