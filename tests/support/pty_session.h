@@ -109,7 +109,7 @@ public:
     // Closes the terminal's master side: the program sees a hang-up.
     void hang_up();
 
-    // True when the faketime command is installed.
+    // True when the faketime library is installed.
     static bool faketime_available();
 
 private:
