@@ -15,28 +15,18 @@ constexpr double d_floor = -37.0;
 // The analysis panel beside the Greeks, rows 16 to 22 from column 49.
 void show_analysis_panel()
 {
+    static const char* const labels[7] = {
+        " RBS           = ", " RFR           = ", " D1            = ", " D2            = ",
+        " PDF           = ", " DL1           = ", " DL2           = ",
+    };
+    const double values[7] = {cs.calc_rbs, cs.calc_carry,     cs.calc_d1,      cs.calc_d2,
+                              cs.calc_pdf, cs.delta_call_pct, cs.delta_put_pct};
     normal_attr();
-    move_cursor(49, 16);
-    put_text(" RBS           = ");
-    print_number("%12.6lf", cs.calc_rbs, 12);
-    move_cursor(49, 17);
-    put_text(" RFR           = ");
-    print_number("%12.6lf", cs.calc_carry, 12);
-    move_cursor(49, 18);
-    put_text(" D1            = ");
-    print_number("%12.6lf", cs.calc_d1, 12);
-    move_cursor(49, 19);
-    put_text(" D2            = ");
-    print_number("%12.6lf", cs.calc_d2, 12);
-    move_cursor(49, 20);
-    put_text(" PDF           = ");
-    print_number("%12.6lf", cs.calc_pdf, 12);
-    move_cursor(49, 21);
-    put_text(" DL1           = ");
-    print_number("%12.6lf", cs.delta_call_pct, 12);
-    move_cursor(49, 22);
-    put_text(" DL2           = ");
-    print_number("%12.6lf", cs.delta_put_pct, 12);
+    for (int i = 0; i < 7; ++i) {
+        move_cursor(49, 16 + i);
+        put_text(labels[i]);
+        print_number("%12.6lf", values[i], 12);
+    }
 }
 
 }  // namespace

@@ -181,48 +181,29 @@ int KeyDecoder::feed(unsigned char byte, int keys[2])
             return 0;
         }
         if (is_csi_parameter(byte)) {
-            if (params_length_ < params_size) {
-                params_[params_length_++] = static_cast<char>(byte);
-            } else {
-                params_overflow_ = true;
-            }
+            keep_parameter(byte);
             return 0;
         }
         if (is_final(byte)) {
             state_ = State::ground;
-            int key = finish_csi(byte);
-            if (key == 0) return 0;
-            keys[0] = key;
-            return 1;
+            return one_key(finish_csi(byte), keys);
         }
         // Anything else breaks the sequence off; the byte counts on its own.
         return ground_byte(byte, keys, 0);
 
     case State::csi_bracket:
         state_ = State::ground;
-        if (is_final(byte)) {
-            int key = find_final(console_function_keys, byte);
-            if (key == 0) return 0;
-            keys[0] = key;
-            return 1;
-        }
+        if (is_final(byte)) return one_key(find_final(console_function_keys, byte), keys);
         return ground_byte(byte, keys, 0);
 
     case State::ss3:
         if (is_csi_parameter(byte)) {
-            if (params_length_ < params_size) {
-                params_[params_length_++] = static_cast<char>(byte);
-            } else {
-                params_overflow_ = true;
-            }
+            keep_parameter(byte);
             return 0;
         }
         if (is_final(byte)) {
             state_ = State::ground;
-            int key = finish_ss3(byte);
-            if (key == 0) return 0;
-            keys[0] = key;
-            return 1;
+            return one_key(finish_ss3(byte), keys);
         }
         return ground_byte(byte, keys, 0);
 
@@ -241,6 +222,22 @@ int KeyDecoder::feed(unsigned char byte, int keys[2])
     }
     }
     return 0;
+}
+
+void KeyDecoder::keep_parameter(unsigned char byte)
+{
+    if (params_length_ < params_size) {
+        params_[params_length_++] = static_cast<char>(byte);
+    } else {
+        params_overflow_ = true;
+    }
+}
+
+int KeyDecoder::one_key(int key, int keys[2])
+{
+    if (key == 0) return 0;
+    keys[0] = key;
+    return 1;
 }
 
 int KeyDecoder::finish_csi(unsigned char final_byte)

@@ -52,6 +52,10 @@ private:
     int ground_byte(unsigned char byte, int keys[2], int count);
     int finish_csi(unsigned char final_byte);
     int finish_ss3(unsigned char final_byte);
+    // Keeps one parameter byte of the sequence under way.
+    void keep_parameter(unsigned char byte);
+    // Puts a decoded key (0: none) into keys; the number of keys put.
+    static int one_key(int key, int keys[2]);
 
     bool shift_jis_ = false;
     State state_ = State::ground;
