@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer) in build-fuzz/ and runs each of them for a
-# short while from the seed inputs in fuzz/corpus/.  Fails when any target
+# short while from the starting inputs in fuzz/corpus/.  Fails when any target
 # crashes, trips a sanitizer, times out or breaks one of its checks; the
 # input that did it is kept in build-fuzz/artifacts/.
 #
@@ -145,7 +145,7 @@ for target in "${targets[@]}"; do
     t=$(time_of "$target")
     status=0
     # New inputs go to the first folder (a scratch corpus that grows from
-    # run to run); the seeds are only read.
+    # run to run); the corpus files are only read.
     (cd "$build" && "$build/fuzz/fuzz_$target" -max_total_time="$t" -timeout=10 \
         -rss_limit_mb=2560 -max_len="$(max_len_of "$target")" $(extra_flags_of "$target") \
         -print_final_stats=1 \
