@@ -13,4 +13,6 @@ CivilDate serial_to_date(double serial);
 double moon_age(int year, int month, int day);        // days in [0, 30)
 // "Sun".."Sat"; month_name(0) is "Non", 1..12 "Jan".."Dec".
 const char* weekday_name(int weekday);
+// Fills cs.today_* from the system date, the weekday from day_of_week.
+void read_today();
 const char* month_name(int month);

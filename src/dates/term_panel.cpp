@@ -23,17 +23,6 @@ void draw_date_row(int item, int screen_row)
     put_spaces(2);
 }
 
-// Today from the system date; the weekday follows from it.
-void read_today()
-{
-    int year = 0, month = 0, day = 0;
-    platform().read_today(year, month, day);
-    cs.today_year = year;
-    cs.today_month = month;
-    cs.today_day = day;
-    cs.today_weekday = day_of_week(year, month, day);
-}
-
 }  // namespace
 
 void draw_term_panel()

@@ -141,12 +141,7 @@ int run_program(int argc, char** argv)
         return 1;
     }
 
-    int year = 0, month = 0, day = 0;
-    platform().read_today(year, month, day);
-    cs.today_year = year;
-    cs.today_month = month;
-    cs.today_day = day;
-    cs.today_weekday = day_of_week(year, month, day);
+    read_today();
 
     platform().set_break_off();
     cursor_off();
