@@ -4,7 +4,6 @@
 #include "dates/calendar.h"
 #include "dates/date_arith.h"
 #include "dates/date_display.h"
-#include "frame/platform/platform.h"
 #include "frame/screen.h"
 #include "frame/texts.h"
 #include "state/calculation_state.h"
