@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "dates/date_arith.h"
+#include "frame/platform/data_files.h"
 #include "state/calculation_state.h"
 
 namespace {
@@ -89,7 +90,7 @@ bool read_piece(ListReader& reader, unsigned char* piece, int& len)
 int load_holiday_list(const char* name)
 {
     if (name == nullptr) return 0;
-    std::FILE* file = std::fopen(name, "rb");
+    std::FILE* file = open_regular_file(name);
     if (file == nullptr) return 0;
 
     ListReader reader{file, {0, 0}};

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/platform/data_files.h"
 #include "state/calculation_state.h"
 
 namespace {
@@ -43,7 +44,7 @@ int load_fee_table(const char* name)
     cs.fee_table_present = 0;
 
     if (name == nullptr) return 0;
-    std::FILE* file = std::fopen(name, "rb");
+    std::FILE* file = open_regular_file(name);
     if (file == nullptr) return 0;
 
     double* const single_keys[] = {&cs.CNT, &cs.NKK, &cs.TPX, &cs.CTX, &cs.TTX, &cs.ITX, &cs.MGN};
