@@ -149,6 +149,7 @@ struct CalculationState {
     int bond_screen_active;
     int amount_screen_active;
     int calc_column;    // column being calculated
+    int results_column; // column whose inputs the result rows belong to
     int put_selected;   // 0 call side, 1 put side
     int forward_basis;  // 0 underlying is spot, 1 forward
     char basis_label[7];  // "BS=SPT" or "BS=FWD"

@@ -47,7 +47,6 @@ void align_strike_and_underlying(int col)
     } else {
         param[item_strike] = s;
         cs.calc_strike = s;
-        cs.extra_rows[0] = s;
         move_cursor(cs.cursor_x, cs.cursor_y - 1);
         normal_attr();
         show_field(cs.field_column, item_strike);
@@ -262,6 +261,7 @@ void calculate_option(int col, int side)
     }
     param[item_premium] = side == 1 ? cs.price_put : cs.price_call;
     copy_results();
+    cs.results_column = col;
     show_calc_status(status_done);
     show_calc_results();
 }
