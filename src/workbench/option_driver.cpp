@@ -213,6 +213,22 @@ int last_prepared_column()
     return cs.calc_loaded_column;
 }
 
+double column_spot_price(int col)
+{
+    if (col != 0 && col != 1) return 0.0;
+    if (cs.forward_basis != 1) return cs.option_param[col][item_underlying];
+    // Derived on the working values, which are put back afterwards, so that
+    // nothing shown or saved moves.  The simple carry starts from the spot
+    // the column's last calculation on this basis derived, which it then
+    // gives back unchanged.
+    CalculationState kept = cs;
+    cs.spot_price = cs.option_param[col][item_other_price];
+    prepare_option_column(col);
+    double spot = cs.spot_price;
+    cs = kept;
+    return spot;
+}
+
 void calculate_option(int col, int side)
 {
     if (col != 0 && col != 1) return;

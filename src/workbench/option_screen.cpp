@@ -156,6 +156,7 @@ void toggle_lower_panel()
 void change_market()
 {
     cs.DSP = next_market(cs.DSP);
+    cs.market_changed = 1;
     build_labels(cs.DSP);
     init_field_formats();
     init_tenor_months();
