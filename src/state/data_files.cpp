@@ -1,5 +1,6 @@
 #include "state/data_files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -9,7 +10,12 @@
 
 namespace {
 
-// The whole file into text; false when it cannot be opened.
+// The most of a data file that is read.  Both files are a few kilobytes;
+// the bound keeps a file without end (a link to a device, say) from
+// filling the memory or holding the start-up.
+constexpr std::size_t read_limit = 16u << 20;
+
+// The file into text, up to read_limit bytes; false when it cannot be opened.
 bool read_file(const char* name, std::string& text)
 {
     text.clear();
@@ -18,7 +24,9 @@ bool read_file(const char* name, std::string& text)
     if (file == nullptr) return false;
     char buffer[4096];
     std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+    while (text.size() < read_limit && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        text.append(buffer, std::min(got, read_limit - text.size()));
+    }
     std::fclose(file);
     return true;
 }
