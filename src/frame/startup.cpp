@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "dates/date_arith.h"
+#include "dates/value_date.h"
 #include "frame/keyboard.h"
 #include "frame/command_line.h"
 #include "frame/main_menu.h"
