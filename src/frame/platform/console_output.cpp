@@ -182,6 +182,26 @@ const ConsoleOutput::Row& ConsoleOutput::dbcs_row(unsigned char lead)
     return *row;
 }
 
+bool ConsoleOutput::shows_glyph(unsigned char byte) const
+{
+    if (byte == 0x7F) return false;
+    if (byte >= 0x20) return true;
+    if (code_page_ != CodePage::cp932) return false;
+    for (unsigned char code : japanese_box_codes) {
+        if (code == byte) return true;
+    }
+    return false;
+}
+
+ConsoleOutput::PairShape ConsoleOutput::pair_shape(unsigned char lead, unsigned char trail)
+{
+    if (shift_jis_terminal_) return PairShape::wide;  // the terminal pairs the bytes itself
+    const Glyph& g = dbcs_row(lead)[trail];
+    if (g.length == 2 && g.bytes[0] == '?' && g.bytes[1] == '?') return PairShape::marks;
+    if (g.bytes[g.length - 1] == ' ') return PairShape::narrow;
+    return PairShape::wide;
+}
+
 void ConsoleOutput::text_byte(unsigned char byte)
 {
     cursor_move_known_ = false;
@@ -250,7 +270,7 @@ void ConsoleOutput::end_escape()
     } else {
         forget_state();
     }
-    if (!drop) pending_ += e;
+    if (!drop || !dropping_) pending_ += e;
     if (e_home) pending_ += "\x1b[H";
     escape_.clear();
 }

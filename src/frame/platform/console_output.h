@@ -54,6 +54,19 @@ public:
     // (after something else wrote to the terminal); nothing is dropped
     // until they are set again.
     void forget_state();
+    // Off: every escape sequence passes (the screen copy in front of this
+    // translation already sends only what changes).
+    void set_dropping_repeats(bool on) { dropping_ = on; }
+
+    // How the screen copy sees the characters of this code page.
+    // True when the byte (outside a double-byte character) shows a glyph in
+    // one column; false for the control bytes that pass to the terminal raw.
+    bool shows_glyph(unsigned char byte) const;
+    // True when the code page has double-byte characters (CP932).
+    bool has_double_bytes() const { return code_page_ == CodePage::cp932; }
+    // How a double-byte character (a valid lead and trail byte) comes out.
+    enum class PairShape { wide, narrow, marks };  // 2 columns; glyph + space; "??"
+    PairShape pair_shape(unsigned char lead, unsigned char trail);
 
 private:
     struct Glyph {
@@ -70,6 +83,7 @@ private:
 
     CodePage code_page_;
     bool shift_jis_terminal_;
+    bool dropping_ = true;
     std::string pending_;
 
     // Escape sequence under way: 0 none, 1 after ESC, 2 CSI, 3 OSC,
