@@ -567,8 +567,8 @@ void ScreenCopy::move_to(int r, int c)
             h = "\x1b[";
             if (to - from > 1) append_number(h, to - from);
             h += 'C';
-        } else if (from - to == 1) {
-            h = "\b";
+        } else if (from - to <= 3) {
+            h.assign(static_cast<std::size_t>(from - to), '\b');
         } else {
             h = "\x1b[";
             append_number(h, from - to);
