@@ -177,7 +177,8 @@ const char* const entry_keys[2] = {"101\r", "100\r"};
 
 // Types entries one key at a time with a pause after each; the answers'
 // sizes go to sizes (when given).  Processor time per entry.
-double type_entries(const Child& c, int entries, std::size_t& bytes, std::vector<std::size_t>* sizes)
+double type_entries(const Child& c, int entries, std::size_t& bytes, std::vector<std::size_t>* sizes,
+                    long* runs = nullptr)
 {
     Sched before = sched(c.pid);
     for (int e = 0; e < entries; ++e) {
@@ -188,7 +189,9 @@ double type_entries(const Child& c, int entries, std::size_t& bytes, std::vector
             if (sizes != nullptr) sizes->push_back(out.size());
         }
     }
-    return (sched(c.pid).cpu - before.cpu) / entries;
+    Sched after = sched(c.pid);
+    if (runs != nullptr) *runs += after.runs - before.runs;
+    return (after.cpu - before.cpu) / entries;
 }
 
 }  // namespace
@@ -252,8 +255,8 @@ int main(int argc, char** argv)
     // The option workbench; the clock stays on.
     send(program, "1\r");
     drain(program.fd, 500);
-    const int rounds = quick ? 3 : 7;
-    const int entries = 20;
+    const int rounds = quick ? 5 : 15;
+    const int entries = 10;
     for (int panel = 0; panel < 2; ++panel) {
         if (panel == 1) {
             send(program, "C");  // the Greeks panel in place of the calendar
@@ -270,9 +273,10 @@ int main(int argc, char** argv)
 
         std::vector<double> program_cpu, floor_cpu;
         std::size_t program_bytes = 0, floor_bytes = 0;
+        long program_runs = 0, floor_runs = 0;
         for (int round = 0; round < rounds; ++round) {
-            program_cpu.push_back(type_entries(program, entries, program_bytes, nullptr));
-            floor_cpu.push_back(type_entries(floor_child, entries, floor_bytes, nullptr));
+            program_cpu.push_back(type_entries(program, entries, program_bytes, nullptr, &program_runs));
+            floor_cpu.push_back(type_entries(floor_child, entries, floor_bytes, nullptr, &floor_runs));
         }
         end(floor_child);
         double per_entry = static_cast<double>(program_bytes) / (rounds * entries);
@@ -281,6 +285,8 @@ int main(int argc, char** argv)
                     panel == 0 ? "hidden" : "shown", per_entry,
                     static_cast<double>(floor_bytes) / (rounds * entries), 1e6 * median(program_cpu),
                     1e6 * median(floor_cpu), median(program_cpu) / median(floor_cpu));
+        std::printf("  (wake-ups per entry %.1f, floor %.1f)\n", static_cast<double>(program_runs) / (rounds * entries),
+                    static_cast<double>(floor_runs) / (rounds * entries));
     }
     std::printf("peak memory: %ld KiB\n", peak_memory_kib(program.pid));
 

@@ -238,6 +238,7 @@ private:
     int size_columns_ = 0, size_rows_ = 0;
     bool repaint_ = false;
     std::time_t clock_read_ = 0;  // the time of day read last
+    long long last_input_ms_ = 0;  // when input was read last (monotonic)
 };
 
 int TerminalPlatform::machine_type() const
@@ -525,6 +526,15 @@ void TerminalPlatform::read_input()
         }
         return;
     }
+    // A CR held to swallow an LF right after it: one that comes later is a
+    // key of its own.
+    struct timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    long long now_ms = static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    if (decoder_.pending() && !decoder_.withholding() && now_ms - last_input_ms_ > key_escape_timeout_ms) {
+        decoder_.timeout();
+    }
+    last_input_ms_ = now_ms;
     int keys[2];
     for (ssize_t i = 0; i < n; ++i) {
         int count = decoder_.feed(buffer[i], keys);
@@ -541,7 +551,7 @@ void TerminalPlatform::read_input()
 void TerminalPlatform::settle_escape()
 {
     static const struct timespec escape_wait = {0, key_escape_timeout_ms * 1000000L};
-    while (decoder_.pending() && keys_.empty() && !input_ended_) {
+    while (decoder_.withholding() && keys_.empty() && !input_ended_) {
         int r = wait_input(&escape_wait, true);
         if (r < 0) return;
         if (r > 0) {
@@ -555,16 +565,11 @@ void TerminalPlatform::settle_escape()
 
 int TerminalPlatform::key_ready()
 {
+    // Only the keys already read: the key wait looks at the input in
+    // idle_wait, which returns at once when a key is there, so a key costs
+    // no extra look.
     begin_console();
     handle_events();
-    if (quit_signal != 0 || !keys_usable()) return 0;
-    if (keys_.empty() && !input_ended_) {
-        // A look, no wait: the key wait blocks in idle_wait.
-        static const struct timespec no_wait = {0, 0};
-        if (wait_input(&no_wait, true) > 0) read_input();
-        settle_escape();
-        handle_events();
-    }
     return !keys_.empty() && quit_signal == 0 && keys_usable() ? 1 : 0;
 }
 

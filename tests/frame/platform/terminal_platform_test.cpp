@@ -160,7 +160,7 @@ TEST(TerminalPlatform, CtrlLIsTakenByTheLayerAndRepaintsTheScreen)
     ASSERT_TRUE(s.wait_for_output("[0061][0062]")) << s.output();
 }
 
-TEST(TerminalPlatform, KeyReadyPollsAndSeesAWaitingKey)
+TEST(TerminalPlatform, KeyReadySeesAKeyTheIdleWaitRead)
 {
     PtySession s;
     ASSERT_TRUE(s.start_function(
@@ -170,8 +170,7 @@ TEST(TerminalPlatform, KeyReadyPollsAndSeesAWaitingKey)
             int idle = 0;
             for (int i = 0; i < 20; ++i) idle += p.key_ready();
             say("idle" + std::to_string(idle));
-            while (p.key_ready() == 0) {
-            }
+            while (p.key_ready() == 0) p.idle_wait(1);  // the key wait's idle step
             say(word(p.read_key()));
             restore_terminal();
             return 0;
