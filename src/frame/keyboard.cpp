@@ -46,6 +46,9 @@ QuitHandler current_quit_handler()
     return quit_handler;
 }
 
+// show_clock, giving the second it read.
+static int draw_clock();
+
 int wait_key(int column, int row, int show_cursor)
 {
     int16_t key = 0;
@@ -54,13 +57,14 @@ int wait_key(int column, int row, int show_cursor)
     while (key <= 0) {
         key = 0;
         bool idle = false;
+        int second = -1;
         if (cs.TIM != 0) {
             if (n == poll_limit) n = 0;
             if (platform().key_ready() != 0) {
                 key = static_cast<int16_t>(platform().read_key());
             } else {
                 if (input_ended()) return key_esc;
-                if (n == 0) show_clock();
+                if (n == 0) second = draw_clock();
                 idle = true;
             }
         } else {
@@ -73,8 +77,10 @@ int wait_key(int column, int row, int show_cursor)
         // A platform that can block here sleeps until the clock can change
         // (or a key comes), standing for the idle polls up to the refresh.
         if (idle) {
-            int hour = 0, minute = 0, second = 0;
-            platform().time_of_day(hour, minute, second);
+            if (second < 0) {
+                int hour = 0, minute = 0;
+                platform().time_of_day(hour, minute, second);
+            }
             if (platform().idle_wait(seconds_to_clock_change(second))) n = poll_limit;
         }
     }
@@ -82,6 +88,11 @@ int wait_key(int column, int row, int show_cursor)
 }
 
 void show_clock()
+{
+    draw_clock();
+}
+
+static int draw_clock()
 {
     int hour = 0, minute = 0, second = 0;
     platform().time_of_day(hour, minute, second);
@@ -99,4 +110,5 @@ void show_clock()
         move_cursor(54, 24);
         print_format("%02d:%02d", hour, minute);
     }
+    return second;
 }

@@ -22,6 +22,8 @@ enum BoxChar {
 
 // Text output never passes column 80: what would is not written, as a
 // screen line ends there.
+// Forgets the cursor column followed for that (a test starting afresh).
+void forget_cursor_column();
 
 // Escape-sequence primitives.
 void move_cursor(int column, int row);       // "\e[%d;%dH", row first

@@ -529,13 +529,21 @@ void ScreenCopy::emit_unit(const Cell& cell)
 {
     set_attr(cell.attr);
     char bytes[2] = {static_cast<char>(cell.first), static_cast<char>(cell.second)};
+    // The terminal's side is brought along directly, as applying the bytes
+    // would (the randomized test holds the two ways equal).
     switch (cell.kind) {
     case Kind::single:
-        emit(std::string_view(bytes, 1));
+        out_.append(bytes, 1);
+        put_cell(shown_, cell, 1);
         break;
     case Kind::wide_left:
+        out_.append(bytes, 2);
+        put_cell(shown_, cell, 2);
+        break;
     case Kind::narrow_pair:
-        emit(std::string_view(bytes, 2));
+        out_.append(bytes, 2);
+        put_cell(shown_, cell, 1);
+        put_cell(shown_, Cell{' ', 0, Kind::single, shown_.attr}, 1);
         break;
     case Kind::wide_right:
         break;  // written with its left half
@@ -607,10 +615,18 @@ void ScreenCopy::move_to(int r, int c)
                         cell.attr == s.attr && want_.cells[r - 1][k - 1] == cell;
                 cells.push_back(static_cast<char>(cell.first));
             }
-            if (plain) consider(cells);
+            if (plain && cells.size() < best.size()) {
+                out_ += cells;
+                for (int k = s.column; k < c; ++k) put_cell(s, s.cells[r - 1][k - 1], 1);
+                return;
+            }
         }
     }
-    emit(best);
+    out_ += best;
+    s.row = r;
+    s.column = c;
+    s.past_edge = false;
+    s.cursor_known = true;
 }
 
 void ScreenCopy::set_attr(std::uint32_t a)
