@@ -10,12 +10,11 @@
 //   Japanese control codes 01h-19h single lines, the CP437 set double lines
 //   (on a Shift-JIS terminal, whose box characters are two columns wide, the
 //   ASCII '|', '-' and '+' keep the columns).
-// - Escape sequences pass through unchanged, except that a sequence which
-//   changes nothing is dropped: a cursor move to where the last one went
-//   with nothing written since, a cursor show, hide or shape already in
-//   force, an attribute setting equal to the one in force.  The key wait
-//   moves the cursor and shows it on every poll; this keeps an idle
-//   screen down to the clock refresh.
+// - Escape sequences pass through unchanged, except that (unless switched
+//   off, as the terminal platform does behind its screen copy) a sequence
+//   which changes nothing is dropped: a cursor move to where the last one
+//   went with nothing written since, a cursor show, hide or shape already
+//   in force, an attribute setting equal to the one in force.
 #pragma once
 
 #include <array>
