@@ -161,7 +161,7 @@ void ScreenCopy::text_byte(Grid& g, std::uint8_t c, bool program)
 {
     // Plain console: characters go out as written (the translation pairs
     // the bytes); the control bytes that pass through go out below.
-    if (program && plain_ && (translation_.shows_glyph(c) || c == '\r' || c == '\b')) {
+    if (program && plain_ && ((c >= 0x20 && c != 0x7F) || translation_.shows_glyph(c) || c == '\r' || c == '\b')) {
         out_.push_back(static_cast<char>(c));
     }
     if (translation_.has_double_bytes()) {
@@ -191,7 +191,7 @@ void ScreenCopy::text_byte(Grid& g, std::uint8_t c, bool program)
             return;
         }
     }
-    if (translation_.shows_glyph(c)) {
+    if ((c >= 0x20 && c != 0x7F) || translation_.shows_glyph(c)) {
         put_cell(g, Cell{c, 0, Kind::single, g.attr}, 1);
     } else {
         control_byte(g, c, program);

@@ -46,7 +46,10 @@ public:
         std::uint8_t second = 0;
         Kind kind = Kind::single;
         std::uint32_t attr = 0;  // see attribute packing in screen_copy.cpp
-        bool operator==(const Cell&) const = default;
+        bool operator==(const Cell& o) const
+        {
+            return first == o.first && second == o.second && kind == o.kind && attr == o.attr;
+        }
     };
 
     // One side: the program's screen, or what the terminal shows.
