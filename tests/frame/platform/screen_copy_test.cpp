@@ -100,7 +100,7 @@ private:
 // of every kind the code page has, near the right edge too.
 class Writer {
 public:
-    Writer(unsigned seed, CodePage code_page) : random_(seed), japanese_(code_page == CodePage::cp932) {}
+    Writer(unsigned sequence, CodePage code_page) : random_(sequence), japanese_(code_page == CodePage::cp932) {}
 
     std::string next()
     {
@@ -172,9 +172,9 @@ private:
 TEST(ScreenCopy, RandomWritingShowsExactlyWhatTheUnfilteredStreamShows)
 {
     for (CodePage code_page : {CodePage::cp932, CodePage::cp437}) {
-        for (unsigned seed = 1; seed <= 150; ++seed) {
+        for (unsigned sequence = 1; sequence <= 150; ++sequence) {
             TwoPaths paths(code_page);
-            Writer writer(seed, code_page);
+            Writer writer(sequence, code_page);
             for (int step = 0; step < 200; ++step) {
                 std::string bytes = writer.next();
                 // Writes split anywhere, a double-byte character included.
@@ -190,20 +190,20 @@ TEST(ScreenCopy, RandomWritingShowsExactlyWhatTheUnfilteredStreamShows)
                     paths.write("\a");
                     paths.take_outgoing();
                     ASSERT_EQ(paths.difference(), "")
-                        << "at the bell, seed " << seed << " step " << step << "\n" << paths.direct().dump()
+                        << "at the bell, sequence " << sequence << " step " << step << "\n" << paths.direct().dump()
                         << "--\n" << paths.copied().dump();
                 }
                 if (writer.pick(0, 7) == 0) {
                     paths.flush();
                     ASSERT_EQ(paths.difference(), "")
-                        << "seed " << seed << " step " << step << "\n" << paths.direct().dump() << "--\n"
+                        << "sequence " << sequence << " step " << step << "\n" << paths.direct().dump() << "--\n"
                         << paths.copied().dump();
                 }
             }
             // A repaint from nothing gives the same screen again.
             paths.copy().invalidate();
             paths.flush();
-            ASSERT_EQ(paths.difference(), "") << "repaint, seed " << seed;
+            ASSERT_EQ(paths.difference(), "") << "repaint, sequence " << sequence;
         }
     }
 }
