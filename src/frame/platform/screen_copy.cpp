@@ -52,11 +52,74 @@ int parse_params(std::string_view text, int* values, int max)
     return count;
 }
 
-void append_number(std::string& s, int n)
+// A short control sequence under construction (cursor moves and
+// attribute changes are built and compared here, without printf or the
+// heap: the difference runs after every key).
+struct Sequence {
+    char bytes[48];
+    int length = 0;
+
+    void add(char c) { bytes[length++] = c; }
+    void add(const char* text)
+    {
+        while (*text != '\0') add(*text++);
+    }
+    // n >= 0 in decimal.
+    void add_number(int n)
+    {
+        char digits[12];
+        int count = 0;
+        auto u = static_cast<unsigned int>(n);
+        do {
+            digits[count++] = static_cast<char>('0' + u % 10);
+            u /= 10;
+        } while (u != 0);
+        while (count > 0) add(digits[--count]);
+    }
+    void append(const Sequence& other)
+    {
+        for (int i = 0; i < other.length; ++i) add(other.bytes[i]);
+    }
+    std::string_view text() const { return {bytes, static_cast<std::size_t>(length)}; }
+};
+
+// A move of the cursor along a row, from column from to column to: "" when
+// none, else CUF or CUB, or up to three backspaces.
+Sequence horizontal_move(int from, int to)
 {
-    char buffer[12];
-    int length = std::snprintf(buffer, sizeof buffer, "%d", n);
-    s.append(buffer, static_cast<std::size_t>(length));
+    Sequence h;
+    if (to == from) return h;
+    if (to > from) {
+        h.add("\x1b[");
+        if (to - from > 1) h.add_number(to - from);
+        h.add('C');
+    } else if (from - to <= 3) {
+        for (int i = 0; i < from - to; ++i) h.add('\b');
+    } else {
+        h.add("\x1b[");
+        h.add_number(from - to);
+        h.add('D');
+    }
+    return h;
+}
+
+// A move of the cursor up or down a column: CUU or CUD, or "" when none.
+Sequence vertical_move(int from, int to)
+{
+    Sequence v;
+    if (to == from) return v;
+    v.add("\x1b[");
+    int n = to > from ? to - from : from - to;
+    if (n > 1) v.add_number(n);
+    v.add(to > from ? 'B' : 'A');
+    return v;
+}
+
+// Adds an SGR parameter to a sequence begun with ESC [.
+void add_code(Sequence& s, int code)
+{
+    if (s.bytes[s.length - 1] != '[') s.add(';');
+    s.add_number(code);
 }
 
 // The SGR codes of a colour field (0 default) for base 30 or 40.
@@ -469,10 +532,11 @@ void ScreenCopy::sync_now(bool exact)
     if (want_.visible || exact) move_to(want_.row, want_.column);
     if (want_.visible) {
         if (shown_.shape != want_.shape) {
-            std::string shape = "\x1b[";
-            append_number(shape, want_.shape);
-            shape += " q";
-            emit(shape);
+            Sequence shape;
+            shape.add("\x1b[");
+            shape.add_number(want_.shape < 0 ? 0 : want_.shape);
+            shape.add(" q");
+            emit(shape.text());
         }
         if (!shown_.visible || !shown_.visible_known) emit("\x1b[?25h");
     }
@@ -554,75 +618,60 @@ void ScreenCopy::move_to(int r, int c)
 {
     Grid& s = shown_;
     if (s.cursor_known && s.row == r && s.column == c) return;
-    std::string best;
-    // The absolute move.
-    best = "\x1b[";
+    // The absolute move; a shorter relative one wins (the first of equal
+    // length is kept).
+    Sequence best;
+    best.add("\x1b[");
     if (c == 1) {
-        if (r != 1) append_number(best, r);
+        if (r != 1) best.add_number(r);
     } else {
-        append_number(best, r);
-        best += ';';
-        append_number(best, c);
+        best.add_number(r);
+        best.add(';');
+        best.add_number(c);
     }
-    best += 'H';
-    auto consider = [&best](const std::string& candidate) {
-        if (candidate.size() < best.size()) best = candidate;
-    };
-    auto horizontal = [](int from, int to) {
-        std::string h;
-        if (to == from) return h;
-        if (to > from) {
-            h = "\x1b[";
-            if (to - from > 1) append_number(h, to - from);
-            h += 'C';
-        } else if (from - to <= 3) {
-            h.assign(static_cast<std::size_t>(from - to), '\b');
-        } else {
-            h = "\x1b[";
-            append_number(h, from - to);
-            h += 'D';
-        }
-        return h;
-    };
-    auto vertical = [](int from, int to) {
-        std::string v;
-        if (to == from) return v;
-        v = "\x1b[";
-        int n = to > from ? to - from : from - to;
-        if (n > 1) append_number(v, n);
-        v += to > from ? 'B' : 'A';
-        return v;
-    };
+    best.add('H');
     if (s.cursor_known) {
-        std::string cha = "\x1b[";
-        if (c > 1) append_number(cha, c);
-        cha += 'G';
+        auto consider = [&best](const Sequence& candidate) {
+            if (candidate.length < best.length) best = candidate;
+        };
+        const Sequence down = vertical_move(s.row, r);
         // From the start of the line.
-        std::string cr = "\r" + vertical(s.row, r) + horizontal(1, c);
+        Sequence cr;
+        cr.add('\r');
+        cr.append(down);
+        cr.append(horizontal_move(1, c));
         consider(cr);
-        if (!s.past_edge) consider(vertical(s.row, r) + horizontal(s.column, c));
-        if (s.row == r) consider(cha);
+        if (!s.past_edge) {
+            Sequence relative = down;
+            relative.append(horizontal_move(s.column, c));
+            consider(relative);
+        }
+        if (s.row == r) {
+            Sequence cha;
+            cha.add("\x1b[");
+            if (c > 1) cha.add_number(c);
+            cha.add('G');
+            consider(cha);
+        }
         // Writing the cells in between again, when they are plain
         // characters already in the attribute in force.
-        if (s.row == r && !s.past_edge && c > s.column && c - s.column < static_cast<int>(best.size()) &&
-            s.attr_known) {
-            std::string cells;
+        if (s.row == r && !s.past_edge && c > s.column && c - s.column < best.length && s.attr_known) {
             const Cell* row = s.cells[r - 1];
+            const Cell* want = want_.cells[r - 1];
             bool plain = true;
             for (int k = s.column; k < c && plain; ++k) {
                 const Cell& cell = row[k - 1];
                 plain = cell.kind == Kind::single && cell.first >= 0x20 && cell.first < 0x7F &&
-                        cell.attr == s.attr && want_.cells[r - 1][k - 1] == cell;
-                cells.push_back(static_cast<char>(cell.first));
+                        cell.attr == s.attr && want[k - 1] == cell;
             }
-            if (plain && cells.size() < best.size()) {
-                out_ += cells;
-                for (int k = s.column; k < c; ++k) put_cell(s, s.cells[r - 1][k - 1], 1);
+            if (plain) {
+                for (int k = s.column; k < c; ++k) out_.push_back(static_cast<char>(row[k - 1].first));
+                s.column = c;
                 return;
             }
         }
     }
-    out_ += best;
+    out_.append(best.bytes, static_cast<std::size_t>(best.length));
     s.row = r;
     s.column = c;
     s.past_edge = false;
@@ -633,37 +682,38 @@ void ScreenCopy::set_attr(std::uint32_t a)
 {
     Grid& s = shown_;
     if (s.attr_known && s.attr == a) return;
-    std::string full = "\x1b[";
-    auto add = [](std::string& text, int code) {
-        if (text.back() != '[') text += ';';
-        append_number(text, code);
-    };
+    Sequence best;
+    best.add("\x1b[");
     if (a != 0) {
-        full += '0';
+        best.add('0');
         for (int f = 0; f < flag_count; ++f) {
-            if ((flags_of(a) & (1u << f)) != 0) add(full, flags[f].on);
+            if ((flags_of(a) & (1u << f)) != 0) add_code(best, flags[f].on);
         }
-        if (fg_of(a) != 0) add(full, colour_code(fg_of(a), 30));
-        if (bg_of(a) != 0) add(full, colour_code(bg_of(a), 40));
+        if (fg_of(a) != 0) add_code(best, colour_code(fg_of(a), 30));
+        if (bg_of(a) != 0) add_code(best, colour_code(bg_of(a), 40));
     }
-    full += 'm';
-    std::string best = full;
+    best.add('m');
     if (s.attr_known) {
-        std::string step = "\x1b[";
+        Sequence step;
+        step.add("\x1b[");
         std::uint32_t had = flags_of(s.attr), wanted = flags_of(a);
         bool bold_faint_off = ((had & 3u) & ~wanted) != 0;
-        if (bold_faint_off) add(step, 22);
+        if (bold_faint_off) add_code(step, 22);
         for (int f = 0; f < flag_count; ++f) {
             std::uint32_t bit = 1u << f;
             bool on = (wanted & bit) != 0;
             bool was = (had & bit) != 0 && !(bold_faint_off && f < 2);
-            if (on && !was) add(step, flags[f].on);
-            if (!on && was) add(step, flags[f].off);
+            if (on && !was) add_code(step, flags[f].on);
+            if (!on && was) add_code(step, flags[f].off);
         }
-        if (fg_of(a) != fg_of(s.attr)) add(step, colour_code(fg_of(a), 30));
-        if (bg_of(a) != bg_of(s.attr)) add(step, colour_code(bg_of(a), 40));
-        step += 'm';
-        if (step.size() < best.size()) best = step;
+        if (fg_of(a) != fg_of(s.attr)) add_code(step, colour_code(fg_of(a), 30));
+        if (bg_of(a) != bg_of(s.attr)) add_code(step, colour_code(bg_of(a), 40));
+        step.add('m');
+        if (step.length < best.length) best = step;
     }
-    emit(best);
+    // The terminal's side takes the attribute as applying the sequence
+    // would set it.
+    out_.append(best.bytes, static_cast<std::size_t>(best.length));
+    s.attr = a;
+    s.attr_known = true;
 }
