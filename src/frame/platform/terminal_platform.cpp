@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -28,8 +29,24 @@ volatile std::sig_atomic_t quit_signal = 0;
 volatile std::sig_atomic_t stop_signal = 0;
 volatile std::sig_atomic_t continued = 0;
 volatile std::sig_atomic_t resized = 0;
-// A byte is written here by the handlers so that a key wait wakes up.
+// A byte is written here by the handlers so that a key wait in poll wakes up.
 int wake_pipe[2] = {-1, -1};
+
+// The key wait blocks in a plain read of the input, as a program that does
+// nothing but read keys would; a signal ends that read (the handlers are
+// installed without SA_RESTART), and the wake timer's own signal ends it at
+// the moment the clock can change.  A signal that comes after the wait has
+// looked at the flags but before the read has begun would be noticed only
+// at the next key; so while reading is set, a handler has the wake timer
+// run out again a millisecond later (timer_settime is async-signal-safe),
+// which ends the read.  wake_timer_stale tells the key wait that the timer
+// no longer runs to the time it set.
+timer_t wake_timer{};
+bool wake_timer_ready = false;
+int wake_signal = 0;
+volatile std::sig_atomic_t reading = 0;
+volatile std::sig_atomic_t wake_timer_fired = 0;
+volatile std::sig_atomic_t wake_timer_stale = 0;
 
 // Terminal modes found at the start of the run.
 struct termios saved_input_modes {};
@@ -90,6 +107,30 @@ void wake_up()
         ssize_t ignored = ::write(wake_pipe[1], &byte, 1);
         (void)ignored;
     }
+    if (reading != 0 && wake_timer_ready) {
+        struct itimerspec soon {};
+        soon.it_value.tv_nsec = 1000000L;
+        ::timer_settime(wake_timer, 0, &soon, nullptr);
+        wake_timer_stale = 1;
+    }
+}
+
+extern "C" void on_wake_timer(int)
+{
+    int saved_errno = errno;
+    wake_timer_fired = 1;
+    wake_up();
+    errno = saved_errno;
+}
+
+// tcsetattr again when a signal interrupted it (TCSADRAIN waits).
+int set_modes(int fd, int when, const struct termios* modes)
+{
+    int r = 0;
+    do {
+        r = ::tcsetattr(fd, when, modes);
+    } while (r != 0 && errno == EINTR);
+    return r;
 }
 
 // The handlers only note the signal and wake the key wait, which does the
@@ -159,6 +200,14 @@ void install_signal_handlers()
     for (int s : screen_signals) set_handler(s, on_signal);
     for (int s : ignored_signals) set_handler(s, SIG_IGN);
 
+    // The wake timer of the key wait, on a signal of its own.
+    wake_signal = SIGRTMIN;
+    set_handler(wake_signal, on_wake_timer);
+    struct sigevent event {};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = wake_signal;
+    wake_timer_ready = ::timer_create(CLOCK_MONOTONIC, &event, &wake_timer) == 0;
+
     struct sigaction crash_action {};
     crash_action.sa_sigaction = on_crash_signal;
     sigemptyset(&crash_action.sa_mask);
@@ -221,6 +270,16 @@ private:
     // signal came, -1 a quit signal came.
     int wait_input(const struct timespec* timeout, bool with_input);
     void read_input();
+    // Decodes what one read of the input gave (n < 0: the read failed).
+    void take_input(const unsigned char* bytes, ssize_t n);
+    // Waits in one read of the input, as described at wake_timer, and
+    // decodes what it gives.  clock: a run-out of the wake timer ends the
+    // wait too.  False when the input cannot be waited for that way (no wake
+    // timer, or an input left non-blocking): the caller polls.
+    bool read_blocking(bool clock);
+    // Has the wake timer run out after left (monotonic), unless it already
+    // runs out then; nullptr: stopped.
+    void set_wake_timer(const struct timespec* left);
     // Completes or times out an escape sequence under way.
     void settle_escape();
 
@@ -241,6 +300,11 @@ private:
     int size_columns_ = 0, size_rows_ = 0;
     bool repaint_ = false;
     std::time_t clock_read_ = 0;  // the time of day read last
+    // localtime_r of clock_read_ (a time of day in the same minute is
+    // worked out from it).
+    std::time_t local_of_ = -1;
+    struct tm local_ {};
+    long long wake_at_ns_ = -1;   // when the wake timer runs out (monotonic), -1 stopped
     long long last_input_ms_ = 0;  // when input was read last (monotonic)
 };
 
@@ -315,7 +379,7 @@ void TerminalPlatform::acquire_console()
         modes.c_cflag |= CS8;
         modes.c_cc[VMIN] = 1;
         modes.c_cc[VTIME] = 0;
-        if (::tcsetattr(STDIN_FILENO, TCSANOW, &modes) == 0) input_modes_changed = 1;
+        if (set_modes(STDIN_FILENO, TCSANOW, &modes) == 0) input_modes_changed = 1;
     }
     if (output_is_terminal_) {
         if (raw_output_) set_output_processing(false);
@@ -340,8 +404,8 @@ void TerminalPlatform::release_console()
         if (alternate_screen_on != 0) sequences += leave_alternate_screen;
         write_all(STDOUT_FILENO, sequences.data(), sequences.size());
     }
-    if (output_modes_changed != 0) ::tcsetattr(STDOUT_FILENO, TCSADRAIN, &saved_output_modes);
-    if (input_modes_changed != 0) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_input_modes);
+    if (output_modes_changed != 0) set_modes(STDOUT_FILENO, TCSADRAIN, &saved_output_modes);
+    if (input_modes_changed != 0) set_modes(STDIN_FILENO, TCSADRAIN, &saved_input_modes);
     output_modes_changed = 0;
     input_modes_changed = 0;
     palette_changed = 0;
@@ -437,7 +501,7 @@ void TerminalPlatform::set_output_processing(bool on)
     if (::tcgetattr(STDOUT_FILENO, &modes) != 0) return;
     modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     if (on) modes.c_oflag |= saved_output_modes.c_oflag & OPOST;
-    if (::tcsetattr(STDOUT_FILENO, TCSADRAIN, &modes) == 0 && !on) output_modes_changed = 1;
+    if (set_modes(STDOUT_FILENO, TCSADRAIN, &modes) == 0 && !on) output_modes_changed = 1;
 }
 
 void TerminalPlatform::set_stdout_cooked()
@@ -485,11 +549,19 @@ void TerminalPlatform::time_of_day(int& hour, int& minute, int& second)
 {
     std::time_t now = std::time(nullptr);
     clock_read_ = now;
-    struct tm local {};
-    ::localtime_r(&now, &local);
-    hour = local.tm_hour;
-    minute = local.tm_min;
-    second = local.tm_sec > 59 ? 59 : local.tm_sec;  // a leap second shows as :59
+    // The key wait reads the time on every round: later in the same minute
+    // of a zone whose offset is whole minutes (so that it changes only at
+    // the start of a minute) only the second moves on.
+    std::time_t later = now - local_of_;
+    if (local_of_ < 0 || later < 0 || later >= 60 || local_.tm_sec + later > 59 || local_.tm_gmtoff % 60 != 0) {
+        ::localtime_r(&now, &local_);
+        local_of_ = now;
+        later = 0;
+    }
+    hour = local_.tm_hour;
+    minute = local_.tm_min;
+    int seconds = local_.tm_sec + static_cast<int>(later);
+    second = seconds > 59 ? 59 : seconds;  // a leap second shows as :59
 }
 
 int TerminalPlatform::wait_input(const struct timespec* timeout, bool with_input)
@@ -518,7 +590,63 @@ int TerminalPlatform::wait_input(const struct timespec* timeout, bool with_input
 void TerminalPlatform::read_input()
 {
     unsigned char buffer[256];
+    take_input(buffer, ::read(STDIN_FILENO, buffer, sizeof buffer));
+}
+
+void TerminalPlatform::set_wake_timer(const struct timespec* left)
+{
+    if (!wake_timer_ready) return;
+    long long at = -1;
+    if (left != nullptr) {
+        struct timespec now {};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        at = (static_cast<long long>(now.tv_sec) + left->tv_sec) * 1000000000LL + now.tv_nsec + left->tv_nsec;
+    }
+    // Within 2 ms of the time set before counts as the same: the timer is
+    // set once per clock change, not once per key.
+    constexpr long long same_ns = 2000000LL;
+    if (wake_timer_stale == 0 && wake_timer_fired == 0 &&
+        (at < 0 ? wake_at_ns_ < 0 : wake_at_ns_ >= 0 && at - wake_at_ns_ < same_ns && wake_at_ns_ - at < same_ns)) {
+        return;
+    }
+    wake_timer_stale = 0;
+    wake_timer_fired = 0;
+    struct itimerspec setting {};
+    if (left != nullptr) {
+        setting.it_value = *left;
+        // A zero value would stop the timer: the time has come already.
+        if (setting.it_value.tv_sec <= 0 && setting.it_value.tv_nsec <= 0) setting.it_value.tv_nsec = 1;
+    }
+    if (::timer_settime(wake_timer, 0, &setting, nullptr) == 0) {
+        wake_at_ns_ = at;
+    } else {
+        wake_at_ns_ = -1;
+        wake_timer_stale = 1;
+    }
+}
+
+bool TerminalPlatform::read_blocking(bool clock)
+{
+    if (!wake_timer_ready) return false;
+    unsigned char buffer[256];
+    reading = 1;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (quit_signal != 0 || stop_signal != 0 || continued != 0 || resized != 0 || (clock && wake_timer_fired != 0)) {
+        reading = 0;
+        return true;
+    }
     ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    int read_errno = errno;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    reading = 0;
+    if (n < 0 && read_errno == EAGAIN) return false;
+    errno = read_errno;
+    take_input(buffer, n);
+    return true;
+}
+
+void TerminalPlatform::take_input(const unsigned char* buffer, ssize_t n)
+{
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
     if (n <= 0) {
         // The end of the input (or a terminal that went away).
@@ -592,8 +720,13 @@ int TerminalPlatform::read_key()
             return 0;
         }
         flush();
-        int r = wait_input(nullptr, keys_usable());
-        if (r > 0) read_input();
+        // A wake timer left running by the clock, or by a signal that came
+        // during a read, has nothing to end here.
+        if (wake_timer_stale != 0 || wake_timer_fired != 0) set_wake_timer(nullptr);
+        if (!keys_usable() || !read_blocking(false)) {
+            int r = wait_input(nullptr, keys_usable());
+            if (r > 0) read_input();
+        }
         settle_escape();
     }
 }
@@ -620,8 +753,11 @@ bool TerminalPlatform::idle_wait(int seconds)
             left.tv_sec += 1;
             left.tv_nsec -= 1000000000L;
         }
-        int r = wait_input(&left, keys_usable());
-        if (r > 0) read_input();
+        if (keys_usable()) set_wake_timer(&left);
+        if (!keys_usable() || !read_blocking(true)) {
+            int r = wait_input(&left, keys_usable());
+            if (r > 0) read_input();
+        }
         settle_escape();
     }
 }
@@ -660,6 +796,7 @@ void TerminalPlatform::flush()
 
 void TerminalPlatform::restore()
 {
+    set_wake_timer(nullptr);
     flush();
     release_console();
     screen_on_ = false;
