@@ -10,10 +10,39 @@
 namespace {
 
 // The screen column the next character goes to, as far as this program
-// moved the cursor and wrote (0 until the first move).
+// moved the cursor and wrote (0 until the first move), and its row.
 int cursor_column = 0;
+int cursor_row = 0;
 
 constexpr int screen_columns = 80;
+constexpr int screen_rows = 24;
+
+// The attribute in force, as the last attribute primitive set it.
+int attributes[3] = {0, 0, 0};
+bool attributes_set = false;
+
+// Cells written while flagging is on, until something else is written
+// over them.
+bool flagging = false;
+bool flagged[screen_rows][screen_columns] = {};
+int flagged_count = 0;
+
+void set_flag(int column, int row, bool on)
+{
+    if (column < 1 || column > screen_columns || row < 1 || row > screen_rows) return;
+    bool& cell = flagged[row - 1][column - 1];
+    if (cell == on) return;
+    cell = on;
+    flagged_count += on ? 1 : -1;
+}
+
+void clear_flags()
+{
+    for (auto& row : flagged) {
+        for (bool& cell : row) cell = false;
+    }
+    flagged_count = 0;
+}
 
 // Escape sequences: they move nothing unless they say so.
 void emit(const char* text, std::size_t count)
@@ -41,7 +70,10 @@ void emit_text(const char* text, std::size_t count)
     if (left <= 0) return;
     if (count > static_cast<std::size_t>(left)) count = static_cast<std::size_t>(left);
     platform().write(text, count);
-    if (cursor_column > 0) cursor_column += static_cast<int>(count);
+    if (cursor_column > 0) {
+        for (std::size_t i = 0; i < count; ++i) set_flag(cursor_column + static_cast<int>(i), cursor_row, flagging);
+        cursor_column += static_cast<int>(count);
+    }
 }
 
 void put_stars(int width)
@@ -59,6 +91,7 @@ void move_cursor(int column, int row)
     int n = std::snprintf(buffer, sizeof buffer, "\x1b[%d;%dH", row, column);
     emit(buffer, static_cast<std::size_t>(n));
     cursor_column = column;
+    cursor_row = row;
 }
 
 void set_attributes(int a, int b, int c)
@@ -66,6 +99,10 @@ void set_attributes(int a, int b, int c)
     char buffer[40];
     int n = std::snprintf(buffer, sizeof buffer, "\x1b[%d;%d;%dm", a, b, c);
     emit(buffer, static_cast<std::size_t>(n));
+    attributes[0] = a;
+    attributes[1] = b;
+    attributes[2] = c;
+    attributes_set = true;
 }
 
 void set_colour(int background)
@@ -90,6 +127,7 @@ void normal_attr()
 void reset_attributes()
 {
     emit("\x1b[m");
+    attributes_set = false;
 }
 
 void clear_screen()
@@ -97,11 +135,19 @@ void clear_screen()
     // The console homes the cursor as it clears.
     emit("\x1b[2J");
     cursor_column = 1;
+    cursor_row = 1;
+    clear_flags();
 }
 
 void clear_line()
 {
     emit("\x1b[2K");
+    for (int column = 1; column <= screen_columns; ++column) set_flag(column, cursor_row, false);
+}
+
+void ring_bell()
+{
+    emit("\a");
 }
 
 void cursor_on()
@@ -266,4 +312,38 @@ void print_format(const char* format, ...)
     if (n < 0) return;
     if (static_cast<std::size_t>(n) >= sizeof buffer) n = sizeof buffer - 1;
     put_text(std::string_view(buffer, static_cast<std::size_t>(n)));
+}
+
+void flag_output(bool on)
+{
+    flagging = on;
+}
+
+bool flagged_cells_shown()
+{
+    return flagged_count > 0;
+}
+
+ScreenPlace screen_place()
+{
+    return {cursor_column, cursor_row, {attributes[0], attributes[1], attributes[2]}, attributes_set};
+}
+
+void restore_screen_place(const ScreenPlace& place)
+{
+    if (place.attributes_set) {
+        set_attributes(place.attributes[0], place.attributes[1], place.attributes[2]);
+    } else {
+        reset_attributes();
+    }
+    if (place.column > 0 && place.row > 0) move_cursor(place.column, place.row);
+}
+
+void reset_screen_tracking()
+{
+    cursor_column = 0;
+    cursor_row = 0;
+    attributes_set = false;
+    flagging = false;
+    clear_flags();
 }

@@ -1,6 +1,9 @@
 #include "support/test_env.h"
 
+#include <algorithm>
+
 #include "frame/keyboard.h"
+#include "frame/screen.h"
 #include "state/calculation_state.h"
 
 namespace {
@@ -15,6 +18,9 @@ TestEnv::TestEnv()
     if (platform_in_use()) previous_platform_ = &platform();
     previous_handler_ = current_quit_handler();
     reset_state();
+    // What the screen primitives remember of earlier output goes too, so
+    // no test sees the cursor another one left.
+    reset_screen_tracking();
     set_platform(&plat);
     set_quit_handler(&end_script);
 }
@@ -40,4 +46,9 @@ ScreenModel TestEnv::screen() const
     ScreenModel model(cs.english_dos != 0);
     model.feed(plat.output);
     return model;
+}
+
+int TestEnv::bells() const
+{
+    return static_cast<int>(std::count(plat.output.begin(), plat.output.end(), '\a'));
 }
