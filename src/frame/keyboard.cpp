@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "frame/corner_note.h"
 #include "frame/platform/platform.h"
 #include "frame/screen.h"
 #include "state/calculation_state.h"
@@ -38,6 +39,7 @@ int wait_key(int column, int row, int show_cursor)
 {
     int16_t key = 0;
     int n = 0;
+    update_corner_note();
     if (show_cursor == 0) cursor_off();
     while (key <= 0) {
         key = 0;
@@ -57,6 +59,7 @@ int wait_key(int column, int row, int show_cursor)
         if (show_cursor != 0) cursor_on();
         ++n;
     }
+    corner_key_arrived();
     return static_cast<uint16_t>(key);
 }
 

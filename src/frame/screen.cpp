@@ -21,9 +21,9 @@ constexpr int screen_rows = 24;
 int attributes[3] = {0, 0, 0};
 bool attributes_set = false;
 
-// Cells written while flagging is on, until something else is written
-// over them.
-bool flagging = false;
+// Cells written while flagging is on (depth above 0), until something
+// else is written over them.
+int flagging = 0;
 bool flagged[screen_rows][screen_columns] = {};
 int flagged_count = 0;
 
@@ -71,7 +71,7 @@ void emit_text(const char* text, std::size_t count)
     if (count > static_cast<std::size_t>(left)) count = static_cast<std::size_t>(left);
     platform().write(text, count);
     if (cursor_column > 0) {
-        for (std::size_t i = 0; i < count; ++i) set_flag(cursor_column + static_cast<int>(i), cursor_row, flagging);
+        for (std::size_t i = 0; i < count; ++i) set_flag(cursor_column + static_cast<int>(i), cursor_row, flagging > 0);
         cursor_column += static_cast<int>(count);
     }
 }
@@ -314,9 +314,14 @@ void print_format(const char* format, ...)
     put_text(std::string_view(buffer, static_cast<std::size_t>(n)));
 }
 
-void flag_output(bool on)
+void begin_flagged_output()
 {
-    flagging = on;
+    ++flagging;
+}
+
+void end_flagged_output()
+{
+    if (flagging > 0) --flagging;
 }
 
 bool flagged_cells_shown()
@@ -344,6 +349,6 @@ void reset_screen_tracking()
     cursor_column = 0;
     cursor_row = 0;
     attributes_set = false;
-    flagging = false;
+    flagging = 0;
     clear_flags();
 }

@@ -66,11 +66,13 @@ void print_format(const char* format, ...) __attribute__((format(printf, 1, 2)))
 
 // --- What the primitives know of the screen they wrote ---
 
-// Cells written while flagging is on carry a flag until something else is
-// written over them or they are cleared.  The date displays flag the dates
-// that lie past the holiday list's reach, so the corner note can say that
-// one is on the screen.
-void flag_output(bool on);
+// Cells written between begin_flagged_output and end_flagged_output (the
+// pairs nest) carry a flag until something else is written over them or
+// they are cleared.  The date displays flag the dates that lie past the
+// holiday list's reach, so the corner note can say that one is on the
+// screen.
+void begin_flagged_output();
+void end_flagged_output();
 bool flagged_cells_shown();  // true while a flagged cell is on the screen
 
 // The cursor as the primitives last placed it (0 while unknown) and the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frame/corner_note.h"
 #include "frame/keyboard.h"
 #include "frame/screen.h"
 #include "state/calculation_state.h"
@@ -19,8 +20,9 @@ TestEnv::TestEnv()
     previous_handler_ = current_quit_handler();
     reset_state();
     // What the screen primitives remember of earlier output goes too, so
-    // no test sees the cursor another one left.
+    // no test sees the cursor or the corner note another one left.
     reset_screen_tracking();
+    reset_corner_note();
     set_platform(&plat);
     set_quit_handler(&end_script);
 }
