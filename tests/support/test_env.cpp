@@ -19,10 +19,9 @@ TestEnv::TestEnv()
     if (platform_in_use()) previous_platform_ = &platform();
     previous_handler_ = current_quit_handler();
     reset_state();
-    // What the screen primitives remember of earlier output goes too, so
-    // no test sees the cursor or the corner note another one left.
-    reset_screen_tracking();
-    reset_corner_note();
+    forget_cursor_column();  // no test inherits where another left the cursor
+    reset_screen_tracking();  // nor the cells it flagged or the attribute it set
+    reset_corner_note();      // nor what the corner note shows
     set_platform(&plat);
     set_quit_handler(&end_script);
 }
