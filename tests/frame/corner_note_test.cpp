@@ -178,6 +178,18 @@ TEST(CornerNote, WithNoListTheFirstScreenSaysSoUntilTheFirstKeyWhichActsAsUsual)
     }
 }
 
+TEST(CornerNote, OnThePalmtopTheNoteIsAtTheEndOfTheLastRow)
+{
+    // Its clock stands at the end of row 1 and it draws no key bar.
+    EmptyFolder folder;
+    TestEnv env;
+    english_machine();
+    cs.hp_palmtop = 2;
+    ScreenModel s = run_menu(env, folder.path(), "");
+    EXPECT_EQ(s.text(76, 24, corner_note_width), "NoHol");
+    EXPECT_EQ(corner(s), "     ");
+}
+
 TEST(CornerNote, AListWithNoDatedLineMarksNothing)
 {
     EmptyFolder folder;
