@@ -376,7 +376,13 @@ void restore_screen_place(const ScreenPlace& place)
     } else {
         reset_attributes();
     }
-    if (place.column > 0 && place.row > 0) move_cursor(place.column, place.row);
+    // After a write into column 80 the next column is 81, past the edge,
+    // but the cursor of the screen stands on column 80: it goes there and
+    // the next text is still cut as before.
+    if (place.column > 0 && place.row > 0) {
+        move_cursor(place.column > screen_columns ? screen_columns : place.column, place.row);
+        cursor_column = place.column;
+    }
 }
 
 void reset_screen_tracking()

@@ -14,6 +14,7 @@
 #include "frame/corner_note.h"
 #include "frame/keyboard.h"
 #include "frame/main_menu.h"
+#include "frame/screen.h"
 #include "state/calculation_state.h"
 #include "support/test_env.h"
 
@@ -188,6 +189,34 @@ TEST(CornerNote, OnThePalmtopTheNoteIsAtTheEndOfTheLastRow)
     ScreenModel s = run_menu(env, folder.path(), "");
     EXPECT_EQ(s.text(76, 24, corner_note_width), "NoHol");
     EXPECT_EQ(corner(s), "     ");
+}
+
+TEST(CornerNote, PutsTheCursorAndTheAttributeBackWithinTheScreen)
+{
+    TestEnv env;
+    move_cursor(75, 14);
+    set_colour(42);
+    put_text("abcdef");  // up to column 80: the next column is past the edge
+    show_corner_notice("NoHol");
+    update_corner_note();
+    ScreenModel s = env.screen();
+    EXPECT_EQ(corner(s), "NoHol");
+    EXPECT_EQ(s.cursor_column(), 80);
+    EXPECT_EQ(s.cursor_row(), 14);
+    EXPECT_EQ(env.plat.output.find("\x1b[14;81H"), std::string::npos);
+    // The attribute in force is green again, and text past the edge is
+    // still cut.
+    put_text("x");
+    EXPECT_EQ(env.screen().text(75, 14, 6), "abcdef");
+    const std::string& out = env.plat.output;
+    EXPECT_EQ(out.substr(out.rfind("\x1b[") , 10), "\x1b[14;80H");
+    EXPECT_NE(out.rfind("\x1b[0;30;42m"), std::string::npos);
+    EXPECT_GT(out.rfind("\x1b[0;30;42m"), out.find("NoHol"));
+
+    // Nothing changes: nothing is written.
+    env.clear_output();
+    update_corner_note();
+    EXPECT_EQ(env.plat.output, "");
 }
 
 TEST(CornerNote, AListWithNoDatedLineMarksNothing)
