@@ -2,6 +2,7 @@
 
 #include "dates/date_arith.h"
 #include "dates/holidays.h"
+#include "dates/value_date.h"
 #include "frame/screen.h"
 #include "state/calculation_state.h"
 

@@ -3,19 +3,20 @@
 #include <string>
 
 #include "bond/bond_panel.h"
-#include "dates/business_days.h"
 #include "dates/calendar.h"
-#include "dates/holidays.h"
-#include "frame/corner_note.h"
 #include "dates/term_panel.h"
+#include "dates/holidays.h"
+#include "dates/value_date.h"
+#include "frame/corner_note.h"
 #include "frame/keyboard.h"
+#include "frame/platform/data_files.h"
 #include "frame/screen.h"
 #include "frame/texts.h"
 #include "frame/title_frame.h"
-#include "money/amounts.h"
-#include "money/fee_table.h"
+#include "money/amount_panel.h"
 #include "money/tenor_table.h"
 #include "state/calculation_state.h"
+#include "state/data_files.h"
 #include "workbench/option_display.h"
 #include "workbench/option_screen.h"
 #include "workbench/side_panel.h"
@@ -165,8 +166,8 @@ void main_menu()
     init_tenor_months();
     set_option_table_drawer(&draw_option_table);
 
-    note_holiday_reach(load_holiday_list("VSHDY.LST"));
-    load_fee_table("VSMGN.TBL");
+    note_holiday_reach(load_holiday_list(find_side_file(cs.settings_file_name, holiday_list_name).c_str()));
+    load_fee_table(find_side_file(cs.settings_file_name, fee_table_name).c_str());
 
     add_business_days(cs.today_year, cs.today_month, cs.today_day, 2);
 
