@@ -278,10 +278,14 @@ TEST(WorkbenchBondPanel, ANegativeSimpleYieldGivesItsPrice)
         double price;
         const char* shown_yield;
         const char* shown_price;
+        int bells;
     } cases[] = {
-        {"-0.1\r", -0.1, 115.354, "   -0.10000", "115.3540000"},
-        {"-.5\r", -0.5, 117.686, "   -0.50000", "117.6860000"},
-        {"-1/\r", -1.0, 120.737, "   -1.00000", "120.7370000"},  // no fraction of a negative text
+        {"-0.1\r", -0.1, 115.354, "   -0.10000", "115.3540000", 0},
+        {"-.5\r", -0.5, 117.686, "   -0.50000", "117.6860000", 0},
+        {"-1/\r", -1.0, 120.737, "   -1.00000", "120.7370000", 1},  // no fraction of a negative text
+        // -20.3 x 4.928767 is below -100: no price; the yield stays as the
+        // price of 100 gave it (3 %), and the bell rings.
+        {"-20.3\r", 3.0, 100.0, "    3.00000", "100.0000000", 1},
     };
     for (const auto& c : cases) {
         TestEnv env;
@@ -295,6 +299,7 @@ TEST(WorkbenchBondPanel, ANegativeSimpleYieldGivesItsPrice)
         ScreenModel s = env.screen();
         EXPECT_EQ(s.text(67, 4, 11), c.shown_yield) << c.typed;
         EXPECT_EQ(s.text(67, 3, 11), c.shown_price) << c.typed;
+        EXPECT_EQ(env.bells(), c.bells) << c.typed;
     }
 }
 
