@@ -54,7 +54,8 @@ void draw_month_panel(double serial, int slot, int month_view)
     normal_attr();
     move_cursor(column, base);
     // A month past the holiday list's reach flags its title: the corner
-    // note then says that its non-business days are the weekends only.
+    // note then says that its non-business days were found without the
+    // holidays of its year.
     const bool beyond = beyond_holiday_list(cs.holidays, year);
     if (beyond) begin_flagged_output();
     if (slot != 0 && month_view != 0) {

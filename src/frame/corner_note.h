@@ -3,8 +3,8 @@
 // and which draws no key bar).  It shows, in black on magenta:
 //  - a notice given once, until the next key arrives (the key then acts as
 //    usual);
-//  - otherwise the mark while a flagged cell is on the screen (flag_output:
-//    a date past the holiday list's reach);
+//  - otherwise the mark while a flagged cell is on the screen
+//    (begin_flagged_output: a date past the holiday list's reach);
 //  - otherwise nothing.
 #pragma once
 

@@ -4,8 +4,8 @@
 
 #include "bond/bond_panel.h"
 #include "dates/calendar.h"
-#include "dates/term_panel.h"
 #include "dates/holidays.h"
+#include "dates/term_panel.h"
 #include "dates/value_date.h"
 #include "frame/corner_note.h"
 #include "frame/keyboard.h"
