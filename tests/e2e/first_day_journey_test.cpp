@@ -50,6 +50,10 @@ TEST(FirstDayJourney, ARefusedKeyRingsTheTerminalsBell)
     s.send("9");  // the ninth does not
     ASSERT_TRUE(s.wait_for_output("\a")) << s.screen().dump();
     EXPECT_EQ(s.screen().plain(19, 3, 11), "12345678   ");
+    // The bell comes after the eighth character, in the order written.
+    const std::size_t bell = s.output().find('\a', before);
+    EXPECT_NE(s.output().rfind('8', bell), std::string::npos);
+    EXPECT_GT(s.output().rfind('8', bell), before);
     s.send_key_pause(PtySession::key_esc);
     s.send("q");
     ASSERT_TRUE(s.wait_for_text("9 Quit to Dos")) << s.screen().dump();
