@@ -1,6 +1,8 @@
 #include "frame/keyboard.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <string_view>
 
 #include "frame/corner_note.h"
 #include "frame/platform/platform.h"
@@ -49,6 +51,27 @@ QuitHandler current_quit_handler()
 
 // show_clock, giving the second it read.
 static int draw_clock();
+
+// "HH:MM" after prefix (as "%02d:%02d" writes the time of day), written
+// without printf: the key wait draws it on every key.
+static void put_time(const char* prefix, int hour, int minute)
+{
+    char text[40];  // room for any two int values
+    int at = 0;
+    for (const char* p = prefix; *p != '\0'; ++p) text[at++] = *p;
+    auto two_digits = [&text, &at](int value) {
+        if (value < 0 || value > 99) {
+            at += std::snprintf(text + at, sizeof text - static_cast<std::size_t>(at), "%02d", value);
+            return;
+        }
+        text[at++] = static_cast<char>('0' + value / 10);
+        text[at++] = static_cast<char>('0' + value % 10);
+    };
+    two_digits(hour);
+    text[at++] = ':';
+    two_digits(minute);
+    put_text(std::string_view(text, static_cast<std::size_t>(at)));
+}
 
 int wait_key(int column, int row, int show_cursor)
 {
@@ -106,12 +129,12 @@ static int draw_clock()
         if (second % 5 == 0) {
             put_text("Vaskor ");
         } else {
-            print_format("T)%02d:%02d", hour, minute);
+            put_time("T)", hour, minute);
         }
     } else if (second % 3 != 0) {
         cursor_off();
         move_cursor(54, 24);
-        print_format("%02d:%02d", hour, minute);
+        put_time("", hour, minute);
     }
     return second;
 }

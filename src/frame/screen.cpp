@@ -1,5 +1,6 @@
 #include "frame/screen.h"
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -230,14 +231,31 @@ void put_box_char(int index)
     put_char(static_cast<char>(cs.box_chars[index]));
 }
 
+namespace {
+
+// n copies of a character, written as one text (the edge cuts it as it
+// would cut them one by one).
+void put_repeated(char c, int n)
+{
+    char run[128];
+    std::memset(run, c, sizeof run);
+    while (n > 0) {
+        int part = n < static_cast<int>(sizeof run) ? n : static_cast<int>(sizeof run);
+        emit_text(run, static_cast<std::size_t>(part));
+        n -= part;
+    }
+}
+
+}  // namespace
+
 void put_horizontals(int n)
 {
-    for (int i = 0; i < n; ++i) put_box_char(box_horizontal);
+    put_repeated(static_cast<char>(cs.box_chars[box_horizontal]), n);
 }
 
 void put_spaces(int n)
 {
-    for (int i = 0; i < n; ++i) put_char(' ');
+    put_repeated(' ', n);
 }
 
 namespace {
@@ -297,15 +315,22 @@ void print_key_label(std::string_view text, int slot, int row)
 
 void print_grouped(double value, int width, int decimals)
 {
-    // Six-decimal text of the value; it must fit 29 characters (22 integer
-    // digits).  Anything wider, an infinity or NaN, is shown as a field of
-    // asterisks: the width a user reads as "out of range".
-    char text[64];
-    int length = std::snprintf(text, sizeof text, "%f", value);
-    if (length < 0 || length > 29 || !(value == value) || value - value != 0.0) {
+    // Six-decimal text of the value (as "%f" writes it); it must fit 29
+    // characters (22 integer digits).  Anything wider, an infinity or NaN,
+    // is shown as a field of asterisks: the width a user reads as "out of
+    // range".
+    if (!(value == value) || value - value != 0.0) {
         put_stars(width);
         return;
     }
+    char text[64];
+    auto converted = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed, 6);
+    int length = static_cast<int>(converted.ptr - text);
+    if (converted.ec != std::errc() || length > 29) {
+        put_stars(width);
+        return;
+    }
+    text[length] = '\0';
     if (decimals < 0) decimals = 0;
     if (decimals > 6) decimals = 6;
 
@@ -314,9 +339,9 @@ void print_grouped(double value, int width, int decimals)
     int d = decimals > 0 ? decimals + 1 : 0;
     // A value whose shown digits are all zero is 0, without a sign.
     if (minus_zero(text, n + d)) {
-        length = std::snprintf(text, sizeof text, "%f", 0.0);
-        point = std::strchr(text, '.');
-        n = static_cast<int>(point - text);
+        std::strcpy(text, "0.000000");
+        point = text + 1;
+        n = 1;
     }
     // The shown width: the field, or the grown field of a wider value (the
     // sign of a negative value whose digit count is 3k+1 takes one more).
@@ -327,22 +352,30 @@ void print_grouped(double value, int width, int decimals)
         return;
     }
 
+    // The field is written as one text: leading spaces, the sign, the
+    // digits in groups of three, the decimals.
+    char field[128];
+    int at = 0;
     int spaces = width - (n + (n - 1) / 3 + d);
-    if (spaces > 0) put_spaces(spaces);
-
+    for (int i = 0; i < spaces && at < 80; ++i) field[at++] = ' ';
     const char* digits = text;
     if (text[0] == '-') {
-        if ((n - 1) % 3 == 0) put_char(' ');
-        put_char('-');
+        if ((n - 1) % 3 == 0) field[at++] = ' ';
+        field[at++] = '-';
         ++digits;
         --n;
     }
     for (int i = 0; i < n; ++i) {
-        put_char(digits[i]);
+        field[at++] = digits[i];
         int remaining = n - i - 1;
-        if (remaining > 0 && remaining % 3 == 0) put_char(',');
+        if (remaining > 0 && remaining % 3 == 0) field[at++] = ',';
     }
-    if (d > 0 && point != nullptr) put_text(std::string_view(point, static_cast<std::size_t>(d)));
+    if (d > 0 && point != nullptr) {
+        std::memcpy(field + at, point, static_cast<std::size_t>(d));
+        at += d;
+    }
+    if (spaces > 80) put_spaces(spaces - 80);  // a width past the screen: the edge cuts them all
+    put_text(std::string_view(field, static_cast<std::size_t>(at)));
 }
 
 void print_number(const char* format, double value, int width)

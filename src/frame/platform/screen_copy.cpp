@@ -174,7 +174,9 @@ void ScreenCopy::apply(Grid& g, const char* bytes, std::size_t count, bool progr
         auto c = static_cast<std::uint8_t>(bytes[i]);
         switch (g.escape_state) {
         case 0:
-            if (c == 0x1B) {
+            if (c >= 0x20 && c < 0x7F && g.lead == 0 && !(program && plain_)) {
+                put_ascii(g, c);  // the short way for the common case
+            } else if (c == 0x1B) {
                 if (g.lead != 0) {
                     g.lead = 0;
                     put_cell(g, Cell{'?', 0, Kind::single, g.attr}, 1);
@@ -423,13 +425,45 @@ void ScreenCopy::put_cell(Grid& g, const Cell& cell, int width)
     row[at] = cell;
     row[at].attr = g.attr;
     if (width == 2 && at + 1 < columns) row[at + 1] = Cell{0, 0, Kind::wide_right, g.attr};
+    mark(g, g.row, at - 1, at + width);
     g.column += width;
     g.past_edge = false;
     if (g.column > columns) {
         g.column = columns;
         g.past_edge = true;
     }
-    g.dirty |= 1u << (g.row - 1);
+}
+
+void ScreenCopy::put_ascii(Grid& g, std::uint8_t byte)
+{
+    Cell* row = g.cells[g.row - 1];
+    int at = g.column - 1;
+    if (row[at].kind == Kind::wide_right && at > 0) row[at - 1] = Cell{' ', 0, Kind::single, g.attr};
+    if (at + 1 < columns && row[at + 1].kind == Kind::wide_right) row[at + 1] = Cell{' ', 0, Kind::single, g.attr};
+    row[at] = Cell{byte, 0, Kind::single, g.attr};
+    mark(g, g.row, at - 1, at + 1);
+    g.past_edge = false;
+    if (g.column < columns) {
+        ++g.column;
+    } else {
+        g.past_edge = true;
+    }
+}
+
+void ScreenCopy::mark(Grid& g, int row, int from, int to)
+{
+    if (from < 0) from = 0;
+    if (to > columns - 1) to = columns - 1;
+    std::uint32_t bit = 1u << (row - 1);
+    auto low = static_cast<std::uint8_t>(from), high = static_cast<std::uint8_t>(to);
+    if ((g.dirty & bit) == 0) {
+        g.dirty |= bit;
+        g.dirty_from[row - 1] = low;
+        g.dirty_to[row - 1] = high;
+        return;
+    }
+    if (low < g.dirty_from[row - 1]) g.dirty_from[row - 1] = low;
+    if (high > g.dirty_to[row - 1]) g.dirty_to[row - 1] = high;
 }
 
 void ScreenCopy::blank(Grid& g, int row, int from, int to)
@@ -439,7 +473,7 @@ void ScreenCopy::blank(Grid& g, int row, int from, int to)
     if (from > 1 && cells[from - 1].kind == Kind::wide_right) cells[from - 2] = blank_cell;
     if (to < columns && cells[to].kind == Kind::wide_right) cells[to] = blank_cell;
     for (int c = from; c <= to; ++c) cells[c - 1] = blank_cell;
-    g.dirty |= 1u << (row - 1);
+    mark(g, row, from - 2, to);
 }
 
 void ScreenCopy::scroll_up(Grid& g)
@@ -448,7 +482,7 @@ void ScreenCopy::scroll_up(Grid& g)
         for (int c = 0; c < columns; ++c) g.cells[r][c] = g.cells[r + 1][c];
     }
     for (auto& cell : g.cells[rows - 1]) cell = Cell{' ', 0, Kind::single, g.attr};
-    g.dirty = (1u << rows) - 1;
+    for (int r = 1; r <= rows; ++r) mark(g, r, 0, columns - 1);
 }
 
 void ScreenCopy::pass_through(std::string_view bytes, Effect effect)
@@ -499,21 +533,35 @@ void ScreenCopy::sync_now(bool exact)
 {
     if (plain_ || held_) return;
     std::uint32_t rows_to_check = want_.dirty;
+    // Outside the changed columns of the changed rows the terminal shows
+    // the copy already; one column more on each side is looked at.
+    int from[rows], to[rows];
+    for (int r = 0; r < rows; ++r) {
+        from[r] = want_.dirty_from[r] > 0 ? want_.dirty_from[r] - 1 : 0;
+        to[r] = want_.dirty_to[r] < columns - 1 ? want_.dirty_to[r] + 1 : columns - 1;
+    }
+    auto whole_rows = [&from, &to] {
+        for (int r = 0; r < rows; ++r) {
+            from[r] = 0;
+            to[r] = columns - 1;
+        }
+    };
     if (shown_unknown_) {
         repaint_base();
         rows_to_check = (1u << rows) - 1;
+        whole_rows();
     }
     if (!want_.visible && (shown_.visible || !shown_.visible_known)) emit("\x1b[?25l");
     for (int pass = 0; pass < 2 && rows_to_check != 0; ++pass) {
         for (int r = 1; r <= rows; ++r) {
-            if ((rows_to_check & (1u << (r - 1))) != 0) sync_row(r);
+            if ((rows_to_check & (1u << (r - 1))) != 0) sync_row(r, from[r - 1], to[r - 1]);
         }
         // What the terminal shows must now be the copy; if a row is not
         // (it cannot happen by the rules above), it is sent once more.
         std::uint32_t wrong = 0;
         for (int r = 1; r <= rows; ++r) {
             if ((rows_to_check & (1u << (r - 1))) == 0) continue;
-            for (int c = 0; c < columns; ++c) {
+            for (int c = from[r - 1]; c <= to[r - 1]; ++c) {
                 if (!(want_.cells[r - 1][c] == shown_.cells[r - 1][c])) {
                     wrong |= 1u << (r - 1);
                     break;
@@ -524,6 +572,7 @@ void ScreenCopy::sync_now(bool exact)
             invalidate();
             repaint_base();
             wrong = (1u << rows) - 1;
+            whole_rows();
         }
         rows_to_check = wrong;
     }
@@ -575,11 +624,11 @@ void ScreenCopy::repaint_base()
     shown_.cursor_known = true;
 }
 
-void ScreenCopy::sync_row(int r)
+void ScreenCopy::sync_row(int r, int from, int to)
 {
     const Cell* want = want_.cells[r - 1];
     const Cell* shown = shown_.cells[r - 1];
-    for (int c = 1; c <= columns; ++c) {
+    for (int c = from + 1; c <= to + 1; ++c) {
         if (want[c - 1] == shown[c - 1]) continue;
         int start = c;
         if (want[c - 1].kind == Kind::wide_right && c > 1) start = c - 1;

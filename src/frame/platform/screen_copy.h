@@ -64,6 +64,9 @@ public:
         bool visible_known = true;
         int shape = 0;                // the last "\e[n q"; -1 unknown
         std::uint32_t dirty = 0;      // rows changed since the last sync (bit row-1)
+        // The columns (0-based, inclusive) a changed row may differ in.
+        std::uint8_t dirty_from[rows] = {};
+        std::uint8_t dirty_to[rows] = {};
         // Parser state across writes: escape sequence under way (0 none,
         // 1 after ESC, 2 CSI, 3 OSC, 4 ESC inside an OSC), and a lead byte
         // waiting for its trail byte.
@@ -107,6 +110,11 @@ private:
     // False when the sequence is not one the copy knows.
     bool apply_csi(Grid& g, std::string_view params, char final_byte);
     void put_cell(Grid& g, const Cell& c, int width);
+    // A printable ASCII byte at the cursor (put_cell of one column).
+    void put_ascii(Grid& g, std::uint8_t byte);
+    // Notes that row (1-based) may have changed in columns from..to
+    // (0-based, clipped to the row).
+    static void mark(Grid& g, int row, int from, int to);
     void blank(Grid& g, int row, int from, int to);
     void scroll_up(Grid& g);
     void pass_through(std::string_view bytes, Effect effect);
@@ -115,7 +123,9 @@ private:
     // even when hidden (before bytes that act at the cursor).
     void sync_now(bool exact);
     void repaint_base();
-    void sync_row(int row);
+    // Sends what differs in row (1-based) between columns from and to
+    // (0-based, inclusive).
+    void sync_row(int row, int from, int to);
     void emit_unit(const Cell& c);
     void move_to(int row, int column);
     void set_attr(std::uint32_t attr);
