@@ -77,6 +77,9 @@ int wait_key(int column, int row, int show_cursor)
 {
     int16_t key = 0;
     int n = 0;
+    // True when the last round put the cursor in place and waited, with
+    // nothing written since: a key that came then needs no new placing.
+    bool placed = false;
     update_corner_note();
     if (show_cursor == 0) cursor_off();
     while (key <= 0) {
@@ -96,8 +99,11 @@ int wait_key(int column, int row, int show_cursor)
             key = static_cast<int16_t>(platform().read_key());
             if (key == 0 && input_ended()) return key_esc;
         }
-        move_cursor(column, row);
-        if (show_cursor != 0) cursor_on();
+        if (!(placed && key > 0)) {
+            move_cursor(column, row);
+            if (show_cursor != 0) cursor_on();
+        }
+        placed = idle;
         ++n;
         // A platform that can block here sleeps until the clock can change
         // (or a key comes), standing for the idle polls up to the refresh.

@@ -303,6 +303,20 @@ void ConsoleOutput::write(const char* bytes, std::size_t count)
                     pending_.push_back('?');
                     lead_ = 0;
                 }
+                // Not dropping: a control sequence whole in this write goes
+                // out as it stands (the clear with the home move after it).
+                if (!dropping_ && i + 2 < count && bytes[i + 1] == '[') {
+                    std::size_t end = i + 2;
+                    while (end < count && end - i <= escape_limit && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) {
+                        ++end;
+                    }
+                    if (end < count && end - i <= escape_limit) {
+                        pending_.append(bytes + i, end - i + 1);
+                        if (bytes[end] == 'J' && end == i + 3 && bytes[i + 2] == '2') pending_ += "\x1b[H";
+                        i = end;
+                        continue;
+                    }
+                }
                 escape_state_ = 1;
                 escape_.assign(1, '\x1b');
             } else {

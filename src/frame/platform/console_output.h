@@ -55,7 +55,12 @@ public:
     void forget_state();
     // Off: every escape sequence passes (the screen copy in front of this
     // translation already sends only what changes).
-    void set_dropping_repeats(bool on) { dropping_ = on; }
+    // (Switched on again, it starts from what it knows of nothing.)
+    void set_dropping_repeats(bool on)
+    {
+        if (on && !dropping_) forget_state();
+        dropping_ = on;
+    }
 
     // How the screen copy sees the characters of this code page.
     // True when the byte (outside a double-byte character) shows a glyph in

@@ -181,6 +181,20 @@ void ScreenCopy::apply(Grid& g, const char* bytes, std::size_t count, bool progr
                     g.lead = 0;
                     put_cell(g, Cell{'?', 0, Kind::single, g.attr}, 1);
                 }
+                // A control sequence that is whole in this write is taken
+                // from it as it stands.
+                if (i + 2 < count && bytes[i + 1] == '[') {
+                    std::size_t end = i + 2;
+                    while (end < count && end - i <= escape_limit &&
+                           !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) {
+                        ++end;
+                    }
+                    if (end < count && end - i <= escape_limit) {
+                        finish_escape(g, std::string_view(bytes + i, end - i + 1), program);
+                        i = end;
+                        continue;
+                    }
+                }
                 g.escape_state = 1;
                 g.escape.assign(1, '\x1b');
             } else {
@@ -302,7 +316,12 @@ void ScreenCopy::control_byte(Grid& g, std::uint8_t c, bool program)
 void ScreenCopy::end_escape(Grid& g, bool program)
 {
     g.escape_state = 0;
-    const std::string& e = g.escape;
+    finish_escape(g, g.escape, program);
+    g.escape.clear();
+}
+
+void ScreenCopy::finish_escape(Grid& g, std::string_view e, bool program)
+{
     bool known = false;
     if (e.size() >= 3 && e[1] == '[') {
         known = apply_csi(g, std::string_view(e.data() + 2, e.size() - 3), e.back());
@@ -312,7 +331,6 @@ void ScreenCopy::end_escape(Grid& g, bool program)
     } else if (program) {
         pass_through(e, Effect::screen_lost);  // ESC and one byte: a reset, a charset, ...
     }
-    g.escape.clear();
 }
 
 bool ScreenCopy::apply_csi(Grid& g, std::string_view params, char final_byte)

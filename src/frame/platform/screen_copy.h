@@ -107,6 +107,8 @@ private:
     void text_byte(Grid& g, std::uint8_t byte, bool program);
     void control_byte(Grid& g, std::uint8_t byte, bool program);
     void end_escape(Grid& g, bool program);
+    // The escape sequence e (ESC included) has ended.
+    void finish_escape(Grid& g, std::string_view e, bool program);
     // False when the sequence is not one the copy knows.
     bool apply_csi(Grid& g, std::string_view params, char final_byte);
     void put_cell(Grid& g, const Cell& c, int width);
