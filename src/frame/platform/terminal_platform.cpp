@@ -305,6 +305,7 @@ private:
     std::time_t local_of_ = -1;
     struct tm local_ {};
     long long wake_at_ns_ = -1;   // when the wake timer runs out (monotonic), -1 stopped
+    std::time_t wake_deadline_ = 0;  // the second of the clock it was set for
     long long last_input_ms_ = 0;  // when input was read last (monotonic)
 };
 
@@ -659,13 +660,17 @@ void TerminalPlatform::take_input(const unsigned char* buffer, ssize_t n)
     }
     // A CR held to swallow an LF right after it: one that comes later is a
     // key of its own.
-    struct timespec now {};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    long long now_ms = static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-    if (decoder_.pending() && !decoder_.withholding() && now_ms - last_input_ms_ > key_escape_timeout_ms) {
-        decoder_.timeout();
+    // The clock is read only while something is held.
+    long long now_ms = -1;
+    auto milliseconds_now = [] {
+        struct timespec now {};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    };
+    if (decoder_.pending() && !decoder_.withholding()) {
+        now_ms = milliseconds_now();
+        if (now_ms - last_input_ms_ > key_escape_timeout_ms) decoder_.timeout();
     }
-    last_input_ms_ = now_ms;
     int keys[2];
     for (ssize_t i = 0; i < n; ++i) {
         int count = decoder_.feed(buffer[i], keys);
@@ -677,6 +682,7 @@ void TerminalPlatform::take_input(const unsigned char* buffer, ssize_t n)
             }
         }
     }
+    if (decoder_.pending()) last_input_ms_ = now_ms >= 0 ? now_ms : milliseconds_now();
 }
 
 void TerminalPlatform::settle_escape()
@@ -742,6 +748,13 @@ bool TerminalPlatform::idle_wait(int seconds)
         if (quit_signal != 0 || input_ended_) return true;
         if (keys_usable() && !keys_.empty()) return true;
         flush();
+        // The wake timer runs to this moment already: no need to look at
+        // the clock before waiting (the timer says when it has come).
+        if (keys_usable() && wake_deadline_ == deadline && wake_at_ns_ >= 0 && wake_timer_stale == 0 &&
+            wake_timer_fired == 0 && read_blocking(true)) {
+            settle_escape();
+            continue;
+        }
         ::clock_gettime(CLOCK_REALTIME, &now);
         // A clock set back by more than the wait starts the wait afresh.
         if (deadline - now.tv_sec > seconds + 1) deadline = now.tv_sec + seconds;
@@ -753,7 +766,10 @@ bool TerminalPlatform::idle_wait(int seconds)
             left.tv_sec += 1;
             left.tv_nsec -= 1000000000L;
         }
-        if (keys_usable()) set_wake_timer(&left);
+        if (keys_usable()) {
+            set_wake_timer(&left);
+            wake_deadline_ = deadline;
+        }
         if (!keys_usable() || !read_blocking(true)) {
             int r = wait_input(&left, keys_usable());
             if (r > 0) read_input();
