@@ -548,7 +548,12 @@ void TerminalPlatform::read_today(int& year, int& month, int& day)
 
 void TerminalPlatform::time_of_day(int& hour, int& minute, int& second)
 {
-    std::time_t now = std::time(nullptr);
+    // The same clock as the idle wait's deadline (time() may still give the
+    // second before for a moment after the wait has seen the new one, and
+    // the key wait would go round until it did not).
+    struct timespec precise {};
+    ::clock_gettime(CLOCK_REALTIME, &precise);
+    std::time_t now = precise.tv_sec;
     clock_read_ = now;
     // The key wait reads the time on every round: later in the same minute
     // of a zone whose offset is whole minutes (so that it changes only at
