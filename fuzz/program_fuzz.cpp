@@ -163,13 +163,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 
     InPrivateFolder in_folder;
     set_platform(&plat);
-    set_exit_function(&end_run);
     char program_name[] = "vaskor";
     char* argv[] = {program_name, settings_path.data(), nullptr};
     bool keys_ran_out = false;
     int status = 0;
     try {
-        status = run_program(2, argv);
+        status = run_program(2, argv, &end_run);
     } catch (const FuzzInputEnded& ended) {
         keys_ran_out = true;
         status = ended.status;
@@ -183,7 +182,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         std::fprintf(stderr, "\n==vaskor-fuzz== the run ended with status %d\n", status);
         std::abort();
     }
-    set_exit_function(nullptr);
     set_platform(nullptr);
     return 0;
 }

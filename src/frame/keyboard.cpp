@@ -8,8 +8,6 @@
 
 namespace {
 
-QuitHandler quit_handler = nullptr;
-
 // Idle polls between two clock refreshes.
 constexpr int poll_limit = 180;
 
@@ -18,7 +16,7 @@ constexpr int poll_limit = 180;
 bool input_ended()
 {
     if (!platform().quit_requested()) return false;
-    if (quit_handler != nullptr) quit_handler();
+    if (cs.quit_handler != nullptr) cs.quit_handler();
     return true;
 }
 
@@ -26,12 +24,12 @@ bool input_ended()
 
 void set_quit_handler(QuitHandler handler)
 {
-    quit_handler = handler;
+    cs.quit_handler = handler;
 }
 
 QuitHandler current_quit_handler()
 {
-    return quit_handler;
+    return cs.quit_handler;
 }
 
 int wait_key(int column, int row, int show_cursor)

@@ -9,9 +9,8 @@
 
 namespace {
 
-// The screen column the next character goes to, as far as this program
-// moved the cursor and wrote (0 until the first move).
-int cursor_column = 0;
+// cs.screen_cursor_column: the screen column the next character goes to,
+// as far as this program moved the cursor and wrote (0 until the first move).
 
 constexpr int screen_columns = 80;
 
@@ -30,7 +29,7 @@ void emit(const char* text)
 // number while the cursor column is not known.
 int columns_left()
 {
-    return cursor_column > 0 ? screen_columns + 1 - cursor_column : 1 << 20;
+    return cs.screen_cursor_column > 0 ? screen_columns + 1 - cs.screen_cursor_column : 1 << 20;
 }
 
 // Characters shown on the screen: they move the cursor.  What would pass
@@ -41,7 +40,7 @@ void emit_text(const char* text, std::size_t count)
     if (left <= 0) return;
     if (count > static_cast<std::size_t>(left)) count = static_cast<std::size_t>(left);
     platform().write(text, count);
-    if (cursor_column > 0) cursor_column += static_cast<int>(count);
+    if (cs.screen_cursor_column > 0) cs.screen_cursor_column += static_cast<int>(count);
 }
 
 // True when a formatted number shows a minus sign before nothing but zeros
@@ -72,17 +71,12 @@ void put_stars(int width)
 
 }  // namespace
 
-void forget_cursor_column()
-{
-    cursor_column = 0;
-}
-
 void move_cursor(int column, int row)
 {
     char buffer[32];
     int n = std::snprintf(buffer, sizeof buffer, "\x1b[%d;%dH", row, column);
     emit(buffer, static_cast<std::size_t>(n));
-    cursor_column = column;
+    cs.screen_cursor_column = column;
 }
 
 void set_attributes(int a, int b, int c)
@@ -120,7 +114,7 @@ void clear_screen()
 {
     // The console homes the cursor as it clears.
     emit("\x1b[2J");
-    cursor_column = 1;
+    cs.screen_cursor_column = 1;
 }
 
 void clear_line()

@@ -3,13 +3,9 @@
 #include "frame/screen.h"
 #include "state/calculation_state.h"
 
-namespace {
-OptionTableDrawer option_table_drawer = nullptr;
-}
-
 void set_option_table_drawer(OptionTableDrawer drawer)
 {
-    option_table_drawer = drawer;
+    cs.option_table_drawer = drawer;
 }
 
 void draw_title_frame(int mode)
@@ -25,7 +21,7 @@ void draw_title_frame(int mode)
             put_box_char(box_vertical);
             put_spaces(14);
         }
-        if (option_table_drawer != nullptr) option_table_drawer(0);
+        if (cs.option_table_drawer != nullptr) cs.option_table_drawer(0);
         return;
     }
     draw_box(2, 3, 46, 13);

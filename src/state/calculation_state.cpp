@@ -31,6 +31,7 @@ void reset_state()
     cs.option_screen_active = 1;
     std::strcpy(cs.basis_label, "BS=SPT");
     cs.binomial_pending = 1;
+    std::strcpy(cs.number_text, "000000000000000");
 }
 
 void init_field_formats()

@@ -136,6 +136,14 @@ struct CalculationState {
     char basis_label[7];  // "BS=SPT" or "BS=FWD"
     int value_changed;
     int binomial_pending;
+    int screen_cursor_column;  // column the next character goes to (frame/screen); 0 not known
+    char number_text[16];      // working text of the number entry field (workbench/number_field)
+
+    // --- Hooks of the run (set by the start-up routine or a test; null until then) ---
+    void (*quit_handler)();                  // end of input or a quit signal: save and end
+    void (*exit_function)(int);              // ends the process after quit_handler saved
+    void (*option_table_drawer)(int);        // draws the option table into the title frame
+    int on_terminal;  // 1 while the run uses the real terminal (not a platform a test set)
 
     // --- Text tables (code-page bytes; one byte per screen column) ---
     std::string menu_texts[11];          // 30 characters each

@@ -16,7 +16,6 @@ TestEnv::TestEnv()
     if (platform_in_use()) previous_platform_ = &platform();
     previous_handler_ = current_quit_handler();
     reset_state();
-    forget_cursor_column();  // no test inherits where another left the cursor
     set_platform(&plat);
     set_quit_handler(&end_script);
 }
