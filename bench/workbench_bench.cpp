@@ -52,7 +52,7 @@ void prepare()
     init_tenor_months();
     add_business_days(cs.today_year, cs.today_month, cs.today_day, 2);
     cs.from_main_menu = 0;
-    cs.extra_fields_active = 1;
+    cs.side_panel = side_panel_term;
     cs.option_screen_active = 1;
     for (auto& column : cs.option_param) {
         column[item_strike] = 100.0;

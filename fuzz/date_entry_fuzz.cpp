@@ -17,7 +17,7 @@ namespace {
 
 struct DateRow {
     int item;
-    int term_panel;  // extra_fields_active
+    int term_panel;  // 1 the term panel, 0 the bond panel
 };
 
 const DateRow rows[] = {{3, 1}, {4, 1}, {3, 0}, {4, 0}};
@@ -36,8 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     reset_state();
     cs.TIM = 0;
     cs.field_item = row.item;
-    cs.extra_fields_active = row.term_panel;
-    cs.bond_screen_active = row.term_panel == 0 ? 1 : 0;
+    cs.side_panel = row.term_panel != 0 ? side_panel_term : side_panel_bond;
     cs.field_column = 2;
     cs.cursor_x = 67;
     cs.cursor_y = row.item + 3;

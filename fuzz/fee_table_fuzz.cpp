@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     install_throwing_quit_handler();
     build_labels(cs.DSP);
     init_field_formats();
-    cs.amount_screen_active = 1;
+    cs.side_panel = side_panel_amount;
     cs.from_main_menu = 1;
     cs.amount_values[0] = 21000.0;
     cs.amount_values[1] = 3.0;

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     cs.TIM = 0;  // no status clock: every write belongs to the field
     cs.cursor_x = place.column;
     cs.cursor_y = place.row;
-    cs.amount_screen_active = place.amount_panel;
+    cs.side_panel = place.amount_panel != 0 ? side_panel_amount : side_panel_none;
     cs.field_column = place.amount_panel != 0 ? 2 : (place.column == 34 ? 1 : 0);
     int width = place.amount_panel != 0 ? 15 : 11;
 

@@ -137,7 +137,7 @@ void draw_calendar(int mode)
     }
 
     draw_month_panel(today_serial(), 0, 1);
-    if (cs.bond_screen_active != 0) {
+    if (cs.side_panel == side_panel_bond) {
         draw_month_panel(cs.bond_rows[3], 1, 0);  // settlement date
         draw_month_panel(cs.bond_rows[4], 2, 0);  // maturity date
     } else {

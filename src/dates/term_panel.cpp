@@ -79,7 +79,7 @@ void refresh_term_panel()
         move_cursor(column == 0 ? 19 : 34, 7);
         print_grouped(cs.option_param[column][item_term], 11, 0);
     }
-    if (cs.extra_fields_active != 0) {
+    if (cs.side_panel == side_panel_term) {
         draw_date_row(row_start_date, 6);
         draw_date_row(row_expiry_date, 7);
     }

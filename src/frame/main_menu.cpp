@@ -38,13 +38,11 @@ void show_selected()
     write_selected_text();
 }
 
-// Screen-mode flags for a calculator started from the menu.
-void set_side_panel(int amount, int bond, int extra)
+// The screen mode of a calculator started from the menu.
+void set_side_panel(SidePanel panel)
 {
     cs.from_main_menu = 1;
-    cs.amount_screen_active = amount;
-    cs.bond_screen_active = bond;
-    cs.extra_fields_active = extra;
+    cs.side_panel = panel;
     cs.option_screen_active = 0;
 }
 
@@ -54,7 +52,7 @@ int run_selected_item()
     switch (cs.field_item) {
     case 1:
         cs.from_main_menu = 0;
-        cs.extra_fields_active = 1;
+        cs.side_panel = side_panel_term;
         cs.option_screen_active = 1;
         option_screen();
         cs.from_main_menu = 1;
@@ -62,16 +60,17 @@ int run_selected_item()
         draw_main_screen(1, 1);
         break;
     case 4:
-        cs.extra_fields_active = 1;
+        // The swap table reads no panel; a bond calculator used before
+        // stays the panel whose dates the palmtop calendar shows.
+        if (cs.side_panel != side_panel_bond) cs.side_panel = side_panel_term;
         cs.from_main_menu = 1;
-        cs.amount_screen_active = 0;
         cs.option_screen_active = 0;
         run_swap_screen(0);
         cs.field_item = 4;
         draw_main_screen(4, 0);
         break;
     case 5:
-        set_side_panel(0, 1, 0);
+        set_side_panel(side_panel_bond);
         open_bond_calculator();
         side_panel_loop();
         cs.field_item = 5;
@@ -84,7 +83,7 @@ int run_selected_item()
         }
         break;
     case 7:
-        set_side_panel(1, 0, 0);
+        set_side_panel(side_panel_amount);
         // Start from the bond calculator's price plus accrued interest.
         if (cs.bond_rows[0] != 0.0) cs.amount_values[0] = cs.bond_rows[0] + cs.bond_rows[6];
         draw_amount_screen();
@@ -93,7 +92,7 @@ int run_selected_item()
         draw_main_screen(7, 0);
         break;
     case 8:
-        set_side_panel(0, 0, 1);
+        set_side_panel(side_panel_term);
         draw_term_panel();
         refresh_term_panel();
         side_panel_loop();

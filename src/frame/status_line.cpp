@@ -11,7 +11,7 @@ void show_calc_status(int code)
     // The iteration and binomial rows belong to the term / basis panel; over
     // the amount or bond panel the same rows hold other values, so the
     // redraw waits until the term panel is shown again.
-    if (cs.binomial_pending != 0 && cs.extra_fields_active != 0) {
+    if (cs.binomial_pending != 0 && cs.side_panel == side_panel_term) {
         normal_attr();
         move_cursor(49, 8);
         put_text(" Iteration     =          ");

@@ -29,6 +29,7 @@ void reset_state()
 
     cs.from_main_menu = 1;
     cs.option_screen_active = 1;
+    cs.side_panel = side_panel_none;
     std::strcpy(cs.basis_label, "BS=SPT");
     cs.binomial_pending = 1;
     std::strcpy(cs.number_text, "000000000000000");

@@ -31,6 +31,15 @@ enum OptionItem {
     item_omega = 19,
 };
 
+// The panel on the right of the option table whose rows are the field set
+// of column 2 (one at a time).
+enum SidePanel {
+    side_panel_term = 0,    // term / basis panel: extra_rows
+    side_panel_amount = 1,  // amount / fee calculator: amount_values
+    side_panel_bond = 2,    // bond calculator: bond_rows
+    side_panel_none = 3,    // none opened yet (program load); column 2 reads extra_rows
+};
+
 struct CalculationState {
     // --- Settings (persisted under their file keys) ---
     double YRS;  // day-count basis, days per year (360 or 365)
@@ -125,10 +134,8 @@ struct CalculationState {
     int cursor_x, cursor_y;
     int help_mode;     // help line mode shown on row 14 (0 off)
     int from_main_menu;
-    int option_screen_active;
-    int extra_fields_active;
-    int bond_screen_active;
-    int amount_screen_active;
+    int option_screen_active;  // 1 while the option table is on the screen (its help line)
+    SidePanel side_panel;      // the panel whose rows column 2 edits
     int calc_column;    // column being calculated
     int results_column; // column whose inputs the result rows belong to
     int put_selected;   // 0 call side, 1 put side

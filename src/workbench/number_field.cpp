@@ -108,7 +108,7 @@ double read_number_field(int first_key, double old_value, int max_chars)
     bool fraction_allowed = true;
 
     // The amount / fee fields are 15 columns wide, all others 11.
-    bool wide = cs.amount_screen_active != 0 && cs.field_column == 2;
+    bool wide = cs.side_panel == side_panel_amount && cs.field_column == 2;
     move_cursor(cs.cursor_x, cs.cursor_y);
     put_char(cs.number_text[0]);
     put_spaces(wide ? 14 : 10);

@@ -112,11 +112,9 @@ void draw_result_separator()
     put_box_char(box_vertical);
 }
 
-int active_side_panel()
+SidePanel active_side_panel()
 {
-    if (cs.amount_screen_active != 0) return side_panel_amount;
-    if (cs.bond_screen_active != 0) return side_panel_bond;
-    return side_panel_term;
+    return cs.side_panel == side_panel_none ? side_panel_term : cs.side_panel;
 }
 
 void show_field(int col, int item)

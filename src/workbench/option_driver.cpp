@@ -255,7 +255,7 @@ void show_calc_results()
         put_text(mark);
     }
 
-    if (cs.extra_fields_active != 0) {
+    if (cs.side_panel == side_panel_term) {
         for (int i = 0; i < 3; ++i) {
             move_cursor(67, 3 + i);
             print_grouped(cs.extra_rows[i], 11, 4);

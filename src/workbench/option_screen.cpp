@@ -91,9 +91,7 @@ void open_amount_panel()
     cs.amount_values[0] = price;
     show_current_field_normal();
     if (active_side_panel() != side_panel_amount || price_changed) {
-        cs.amount_screen_active = 1;
-        cs.extra_fields_active = 0;
-        cs.bond_screen_active = 0;
+        cs.side_panel = side_panel_amount;
         draw_amount_screen();
         if (cs.amount_values[0] != 0.0 && cs.amount_values[1] != 0.0) compute_amounts();
     }
@@ -104,9 +102,7 @@ void open_bond_panel()
 {
     show_current_field_normal();
     if (active_side_panel() != side_panel_bond) {
-        cs.bond_screen_active = 1;
-        cs.extra_fields_active = 0;
-        cs.amount_screen_active = 0;
+        cs.side_panel = side_panel_bond;
         open_bond_calculator();
     }
     side_panel_loop();
@@ -116,9 +112,7 @@ void open_term_panel()
 {
     show_current_field_normal();
     if (active_side_panel() != side_panel_term) {
-        cs.extra_fields_active = 1;
-        cs.amount_screen_active = 0;
-        cs.bond_screen_active = 0;
+        cs.side_panel = side_panel_term;
         draw_term_panel();
         refresh_term_panel();
     }
@@ -172,9 +166,7 @@ void reverse_and_redraw()
     draw_option_header();
     cs.option_screen_active = 1;
     // The redraw shows the term panel, so its rows are the panel's fields.
-    cs.extra_fields_active = 1;
-    cs.amount_screen_active = 0;
-    cs.bond_screen_active = 0;
+    cs.side_panel = side_panel_term;
     if (cs.hp_palmtop == 0) draw_key_bar(24);
     draw_option_table(1);
     draw_term_panel();
@@ -376,7 +368,7 @@ void toggle_option_basis()
     print_grouped(cs.option_param[col][item_underlying], 11, decimals);
     // The other price goes into the term panel's row only while that panel
     // is on the screen; the amount and bond panels keep their rows.
-    if (cs.extra_fields_active != 0 && active_side_panel() == side_panel_term) {
+    if (cs.side_panel == side_panel_term) {
         move_cursor(49, 4);
         put_text(cs.option_extra_labels[1]);
         move_cursor(67, 4);
@@ -398,7 +390,7 @@ void toggle_day_count()
         cs.YRS = 365.0;
         print_key_label(" /365", 8, 24);
     }
-    if (cs.extra_fields_active != 0) {
+    if (cs.side_panel == side_panel_term) {
         normal_attr();
         draw_term_panel_title();
     }
@@ -410,9 +402,7 @@ void option_screen()
     set_option_table_drawer(&draw_option_table);
 
     cs.option_screen_active = 1;
-    cs.extra_fields_active = 1;
-    cs.bond_screen_active = 0;
-    cs.amount_screen_active = 0;
+    cs.side_panel = side_panel_term;
     cs.cursor_y = 3;
     cs.cursor_x = 19;
     cs.field_item = 0;

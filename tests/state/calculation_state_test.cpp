@@ -36,9 +36,7 @@ TEST(CalculationState, ResetGivesTheValuesOfProgramLoad)
     EXPECT_EQ(cs.help_mode, 0);
     EXPECT_EQ(cs.from_main_menu, 1);
     EXPECT_EQ(cs.option_screen_active, 1);
-    EXPECT_EQ(cs.extra_fields_active, 0);
-    EXPECT_EQ(cs.bond_screen_active, 0);
-    EXPECT_EQ(cs.amount_screen_active, 0);
+    EXPECT_EQ(cs.side_panel, side_panel_none);
     EXPECT_EQ(cs.calc_column, 0);
     EXPECT_EQ(cs.put_selected, 0);
     EXPECT_EQ(cs.forward_basis, 0);

@@ -104,7 +104,7 @@ TEST(NumberField, StartClearsElevenColumnsOrFifteenInTheAmountPanel)
     } cases[] = {{0, 2, 11}, {1, 0, 11}, {1, 2, 15}};
     for (const auto& c : cases) {
         TestEnv env;
-        cs.amount_screen_active = c.amount_active;
+        cs.side_panel = c.amount_active != 0 ? side_panel_amount : side_panel_none;
         cs.field_column = c.field_column;
         env.plat.output = "\x1b[3;19H####################";
         entry(env, "5\r");

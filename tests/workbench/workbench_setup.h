@@ -23,7 +23,7 @@ inline void prepare_workbench(TestEnv& env, int dsp = 1)
     init_tenor_months();
     add_business_days(cs.today_year, cs.today_month, cs.today_day, 2);
     cs.from_main_menu = 0;
-    cs.extra_fields_active = 1;
+    cs.side_panel = side_panel_term;
     cs.option_screen_active = 1;
 }
 
