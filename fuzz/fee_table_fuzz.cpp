@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     reset_state();
     std::string path = write_temp_file("VSMGN.TBL", data, size);
     check(load_fee_table(path.c_str()) == 1, "an existing file was not read");
-    check(cs.fee_tier_count >= 0 && cs.fee_tier_count <= 10, "row count out of range");
-    check(cs.fee_table_present == 0 || cs.fee_table_present == 1, "presence flag not 0 or 1");
+    check(cs.fees.tier_count >= 0 && cs.fees.tier_count <= 10, "row count out of range");
+    check(cs.fees.present == 0 || cs.fees.present == 1, "presence flag not 0 or 1");
 
     static const double amounts[] = {0.0,    1.0,   999.0, 1.0e6, 3.0e7,  1.0e9,
                                      5.0e11, -1.0e3, 1.0e300, -0.0, HUGE_VAL};

@@ -61,7 +61,7 @@ void draw_bond_panel()
 void bond_calculate(int /*mode*/, int /*frequency*/)
 {
     const BondResults bond = bond_calculation(BondInputs{cs.bond_rows[0], cs.bond_rows[1], cs.bond_rows[2],
-                                                         cs.bond_rows[3], cs.bond_rows[4], cs.ITX});
+                                                         cs.bond_rows[3], cs.bond_rows[4], cs.fees.ITX});
     cs.bond_rows[0] = bond.price;
     cs.bond_rows[1] = bond.simple_yield;
     cs.bond_rows[5] = bond.last_coupon;
@@ -79,7 +79,7 @@ void bond_calculate(int /*mode*/, int /*frequency*/)
     put_text(")=  ");
     move_cursor(49, 9);
     put_text(" INT (TAX ");
-    print_number("%3.2lf", cs.ITX, 4);
+    print_number("%3.2lf", cs.fees.ITX, 4);
     put_text(")=  ");
     move_cursor(67, 9);
     print_number("%11.7lf", bond.accrued, 11);

@@ -224,12 +224,17 @@ void draw_help_line(int mode)
     if (cs.hp_palmtop == 0) put_box_char(box_bottom_right);
 }
 
+const char* basis_label()
+{
+    return cs.forward_basis == 1 ? "BS=FWD" : "BS=SPT";
+}
+
 void draw_option_columns_header()
 {
     move_cursor(1, 2);
     put_box_char(box_top_left);
     put_horizontals(1);
-    print_format("[  %-6s  ]", cs.basis_label);
+    print_format("[  %-6s  ]", basis_label());
     put_horizontals(4);
     put_text("[Main/Call]");
     put_horizontals(4);

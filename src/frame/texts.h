@@ -18,6 +18,9 @@ void draw_option_header();
 // Row 2 of the option table: the basis label and the two column headers
 // (columns 1 to 47), in the attribute in force.
 void draw_option_columns_header();
+// The option basis shown in the table's corner: "BS=FWD" while
+// forward_basis is 1, else "BS=SPT".
+const char* basis_label();
 // Row 2 of the term / basis panel: "[ Term/Basis Calc /360 ]" with YRS
 // (columns 48 to 80), in the attribute in force.
 void draw_term_panel_title();

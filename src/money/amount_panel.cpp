@@ -30,31 +30,15 @@ void print_upper_value(int row)
 
 }  // namespace
 
-FeeTable state_fee_table()
-{
-    FeeTable table{};
-    table.CNT = cs.CNT;
-    table.NKK = cs.NKK;
-    table.TPX = cs.TPX;
-    table.MGN = cs.MGN;
-    table.CTX = cs.CTX;
-    table.TTX = cs.TTX;
-    table.ITX = cs.ITX;
-    for (int i = 0; i < FeeTable::capacity; ++i) table.tiers[i] = cs.fee_tiers[i];
-    table.tier_count = cs.fee_tier_count;
-    table.present = cs.fee_table_present;
-    return table;
-}
-
 double trading_fee(double amount)
 {
-    return trading_fee(state_fee_table(), amount);
+    return trading_fee(cs.fees, amount);
 }
 
 void compute_amounts()
 {
     double* v = cs.amount_values;
-    const TradeAmounts trade = trade_amounts(TradeInputs{v[0], v[1], v[2]}, state_fee_table());
+    const TradeAmounts trade = trade_amounts(TradeInputs{v[0], v[1], v[2]}, cs.fees);
     v[3] = trade.amount;
     if (trade.status == trade_too_large) {
         show_calc_status(status_calculation_failed);

@@ -80,8 +80,6 @@ struct CalculationState {
     double calc_underlying;    // S, or F on the forward basis
     double calc_rate_dom;      // r, fraction
     double calc_rate_for;      // q, fraction
-    double calc_rate_dom_pct;  // r in percent, driver's working copy
-    double calc_rate_for_pct;  // q in percent, driver's working copy
     double calc_carry;         // b = r - q
     double calc_years;         // T in years
     double calc_vol;           // sigma, fraction
@@ -109,15 +107,7 @@ struct CalculationState {
 
     // --- Tables loaded from files ---
     HolidayTable holidays;
-    // Fee and tax table (VSMGN.TBL).
-    double CNT;  // contract unit
-    double NKK, TPX, MGN;  // kept, unused
-    double CTX;  // consumption-tax rate on the fee
-    double TTX;  // trading-tax rate on the amount
-    double ITX;  // withholding tax on interest (bond calculator)
-    FeeTier fee_tiers[FeeTable::capacity];
-    int16_t fee_tier_count;
-    int16_t fee_table_present;  // 1 when the first row has a non-zero field
+    FeeTable fees;  // fee and tax table (VSMGN.TBL), as the engine takes it
 
     // --- Platform (fixed after detection) ---
     int hp_palmtop;   // 0 not a palmtop; 1 model byte 0; 2 model byte 2
@@ -140,8 +130,6 @@ struct CalculationState {
     int results_column; // column whose inputs the result rows belong to
     int put_selected;   // 0 call side, 1 put side
     int forward_basis;  // 0 underlying is spot, 1 forward
-    char basis_label[7];  // "BS=SPT" or "BS=FWD"
-    int value_changed;
     int binomial_pending;
     int screen_cursor_column;  // column the next character goes to (frame/screen); 0 not known
     char number_text[16];      // working text of the number entry field (workbench/number_field)

@@ -107,8 +107,6 @@ void load_column(int col)
     }
     cs.calc_term_days = param[item_term];
     cs.calc_vol_pct = param[item_vol];
-    cs.calc_rate_dom_pct = param[item_rate_dom];
-    cs.calc_rate_for_pct = param[item_rate_for];
     cs.calc_rate_dom = param[item_rate_dom] / 100.0;
     cs.calc_rate_for = param[item_rate_for] / 100.0;
     cs.calc_carry = cs.calc_rate_dom - cs.calc_rate_for;

@@ -1,7 +1,6 @@
 #include "workbench/option_screen.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "bond/bond_panel.h"
 #include "dates/calendar.h"
@@ -61,9 +60,8 @@ void enter_option_value(int key)
     double old_value = cs.option_param[col][item];
     double value = read_number_field(key, old_value, entry_length);
     move_cursor(cs.cursor_x, cs.cursor_y);
-    cs.value_changed = value != old_value ? 1 : 0;
-    if (option_value_accepted(col, item, value) == 0) cs.value_changed = 0;
-    if (cs.value_changed == 0) return;
+    const bool changed = value != old_value && option_value_accepted(col, item, value) != 0;
+    if (!changed) return;
 
     double* param = cs.option_param[col];
     param[item] = value;
@@ -353,14 +351,12 @@ void toggle_option_basis()
         cs.option_param[col][item_underlying] = cs.forward_price;
         cs.option_extra_labels[1] = " Spot    Price =  ";
         shown_other = cs.spot_price;
-        std::strcpy(cs.basis_label, "BS=FWD");
     } else {
         cs.forward_basis = 0;
         build_labels(cs.DSP);
         cs.option_param[col][item_underlying] = cs.spot_price;
         cs.option_extra_labels[1] = " Future/Forward=  ";
         shown_other = cs.forward_price;
-        std::strcpy(cs.basis_label, "BS=SPT");
     }
     move_cursor(2, 4);
     print_padded(cs.option_labels[item_underlying], 15);
@@ -375,7 +371,7 @@ void toggle_option_basis()
         print_grouped(shown_other, 11, 4);
     }
     move_cursor(3, 2);
-    print_format("[  %-6s  ]", cs.basis_label);
+    print_format("[  %-6s  ]", basis_label());
     calculate_option(cs.calc_column, cs.put_selected);
     highlight_attr();
 }
@@ -426,7 +422,6 @@ void option_screen()
 
     int quit = 0;
     while (quit == 0) {
-        cs.value_changed = 0;
         int key = wait_key(cs.cursor_x, cs.cursor_y, 0);
         highlight_attr();
         quit = run_command(key);

@@ -161,7 +161,6 @@ void side_panel_loop()
     show_current_field(true);
 
     for (;;) {
-        cs.value_changed = 0;
         int key = wait_key(cs.cursor_x, cs.cursor_y, 0);
         highlight_attr();
         int upper = (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key;
@@ -182,10 +181,9 @@ void side_panel_loop()
                 value = read_number_field(key, old_value, entry_length);
                 move_cursor(cs.cursor_x, cs.cursor_y);
             }
-            cs.value_changed = value != old_value ? 1 : 0;
             // Price and yield recalculate after every entry.
-            if (panel.kind == side_panel_bond && item <= 1) cs.value_changed = 1;
-            if (cs.value_changed != 0) {
+            const bool changed = value != old_value || (panel.kind == side_panel_bond && item <= 1);
+            if (changed) {
                 switch (panel.kind) {
                 case side_panel_amount:
                     cs.amount_values[item] = value;
