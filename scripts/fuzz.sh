@@ -62,7 +62,7 @@ fi
 
 started=$SECONDS
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DVASKOR_FUZZ=ON \
-    -DVASKOR_TESTS=OFF -DVASKOR_BENCHMARKS=OFF >/dev/null
+    -DVASKOR_TESTS=OFF -DVASKOR_BENCHMARKS=OFF -DVASKOR_WERROR=ON >/dev/null
 cmake --build "$build" --target fuzz_targets
 echo "fuzz: built in $((SECONDS - started)) s"
 

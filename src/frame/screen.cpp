@@ -269,6 +269,10 @@ void print_grouped(double value, int width, int decimals)
     if (d > 0 && point != nullptr) put_text(std::string_view(point, static_cast<std::size_t>(d)));
 }
 
+// The format is one of the callers' literal field formats ("%12.6lf"), of
+// one double, which the compiler cannot see through the parameter.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
 void print_number(const char* format, double value, int width)
 {
     char buffer[512];
@@ -284,6 +288,7 @@ void print_number(const char* format, double value, int width)
     }
     put_text(std::string_view(buffer, static_cast<std::size_t>(n)));
 }
+#pragma GCC diagnostic pop
 
 void print_format(const char* format, ...)
 {

@@ -109,7 +109,8 @@ TEST(NumberField, StartClearsElevenColumnsOrFifteenInTheAmountPanel)
         env.plat.output = "\x1b[3;19H####################";
         entry(env, "5\r");
         ScreenModel s = env.screen();
-        EXPECT_EQ(s.text(19, 3, 20), "5" + std::string(c.width - 1, ' ') + std::string(20 - c.width, '#'));
+        EXPECT_EQ(s.text(19, 3, 20), "5" + std::string(static_cast<std::size_t>(c.width - 1), ' ') +
+                                          std::string(static_cast<std::size_t>(20 - c.width), '#'));
         // The field is edited in black on cyan.
         EXPECT_EQ(s.background(19, 3), 46);
     }
