@@ -138,8 +138,10 @@ TEST_F(VariantsJourney, PalmtopClockNoKeyBarAndTheCalendarScreen)
     type("6\r");  // the calendar is a screen of its own
     expect_text("[Today = 1999/05/07]");
     expect_text("Sn Mn Tu Wd Th Fr St");
+    std::size_t left = s.mark();
     s.send_key_pause(PtySession::key_esc);
-    s.pump(200);
+    // The menu drawn again after the calendar screen.
+    ASSERT_TRUE(s.wait_for_output("6 Finacial Calendar", 5000, left)) << s.screen().dump();
     expect_text("6 Finacial Calendar");
     EXPECT_FALSE(s.screen().contains("Sn Mn Tu Wd Th Fr St"));
     type("qy");

@@ -284,11 +284,23 @@ bool PtySession::wait_for_text(std::string_view text, int timeout_ms)
     }
 }
 
-bool PtySession::wait_for_output(std::string_view bytes, int timeout_ms)
+bool PtySession::wait_for_output(std::string_view bytes, int timeout_ms, std::size_t since)
 {
     auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
-        if (output_.find(bytes) != std::string::npos) return true;
+        if (output_.find(bytes, since) != std::string::npos) return true;
+        if (output_ended_) return false;
+        long left = left_ms(deadline);
+        if (left == 0) return false;
+        read_available(static_cast<int>(left < 50 ? left : 50));
+    }
+}
+
+bool PtySession::wait_until(const std::function<bool()>& ready, int timeout_ms)
+{
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        if (ready()) return true;
         if (output_ended_) return false;
         long left = left_ms(deadline);
         if (left == 0) return false;
