@@ -4,6 +4,7 @@
 #include "dates/date_display.h"
 #include "dates/value_date.h"
 #include "frame/keyboard.h"
+#include "frame/layout.h"
 #include "frame/screen.h"
 #include "frame/texts.h"
 #include "state/calculation_state.h"
@@ -16,7 +17,7 @@ const int slot_colours[3] = {42, 43, 41};
 
 int panel_base_row()
 {
-    return cs.hp_palmtop != 0 ? 2 : 15;
+    return cs.hp_palmtop != 0 ? top_row : lower_top_row;
 }
 
 double today_serial()
@@ -114,9 +115,9 @@ void draw_calendar(int mode)
 {
     normal_attr();
     const int base = panel_base_row();
-    draw_box(1, base, 80, base + 8);
+    draw_box(screen_left, base, screen_right, base + 8);
     for (int row = base + 1; row <= base + 7; ++row) {
-        move_cursor(2, row);
+        move_cursor(screen_left + 1, row);
         put_spaces(78);
     }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "frame/layout.h"
 #include "frame/platform/platform.h"
 #include "frame/screen.h"
 #include "state/calculation_state.h"
@@ -65,7 +66,7 @@ void show_clock()
     highlight_attr();
     if (cs.hp_palmtop != 0) {
         cursor_off();
-        move_cursor(73, 1);
+        move_cursor(palmtop_clock_column, title_row);
         if (second % 5 == 0) {
             put_text("Vaskor ");
         } else {
@@ -73,7 +74,7 @@ void show_clock()
         }
     } else if (second % 3 != 0) {
         cursor_off();
-        move_cursor(54, 24);
+        move_cursor(clock_column, key_bar_row);
         print_format("%02d:%02d", hour, minute);
     }
 }

@@ -5,6 +5,7 @@
 #include "dates/term_panel.h"
 #include "dates/value_date.h"
 #include "frame/keyboard.h"
+#include "frame/layout.h"
 #include "frame/platform/data_files.h"
 #include "frame/screen.h"
 #include "frame/texts.h"
@@ -158,8 +159,8 @@ void main_menu()
 
     cs.field_item = 1;
     cs.field_column = 0;
-    cs.cursor_x = 50;
-    cs.cursor_y = cs.field_item + 3;
+    cs.cursor_x = menu_text_column;
+    cs.cursor_y = item_row(cs.field_item);
     draw_main_screen(cs.field_item, 1);
 
     int quit = 0;
@@ -227,8 +228,8 @@ void main_menu()
             // The remembered item is still the one at cursor_y.
             normal_attr();
             move_cursor(cs.cursor_x, cs.cursor_y);
-            put_text(cs.menu_texts[cs.cursor_y - 3]);
-            cs.cursor_y = cs.field_item + 3;
+            put_text(cs.menu_texts[cs.cursor_y - first_row]);
+            cs.cursor_y = item_row(cs.field_item);
             show_selected();
         }
     }
@@ -238,23 +239,23 @@ void draw_main_screen(int item, int full)
 {
     cs.field_column = 0;
     cs.field_item = item;
-    cs.cursor_x = 50;
-    cs.cursor_y = item + 3;
+    cs.cursor_x = menu_text_column;
+    cs.cursor_y = item_row(item);
     normal_attr();
 
     if (full != 0) {
         draw_title_frame(0);
-        draw_box_open(48, 2, 80, 14);
+        draw_box_open(panel_left, top_row, panel_right, help_row);
     } else {
-        move_cursor(48, 2);
+        move_cursor(panel_left, top_row);
         put_box_char(box_top_left);
         put_horizontals(31);
         put_box_char(box_top_right);
-        move_cursor(48, 14);
+        move_cursor(panel_left, help_row);
         put_box_char(box_bottom_left);
         put_horizontals(31);
         if (cs.hp_palmtop == 0) put_box_char(box_bottom_right);
-        move_cursor(1, 14);
+        move_cursor(table_left, help_row);
         put_box_char(box_bottom_left);
         put_horizontals(45);
         put_box_char(box_bottom_right);
@@ -262,7 +263,7 @@ void draw_main_screen(int item, int full)
 
     normal_attr();
     for (int r = 0; r <= 10; ++r) {
-        move_cursor(49, r + 3);
+        move_cursor(menu_number_column, item_row(r));
         if (r == 0 || r == 10) {
             put_char(' ');
         } else {
@@ -283,10 +284,10 @@ void menu_up(int first, int span)
 {
     normal_attr();
     write_selected_text();
-    if (cs.cursor_y > first + 3) {
+    if (cs.cursor_y > item_row(first)) {
         --cs.cursor_y;
     } else {
-        cs.cursor_y = first + 3 + span;
+        cs.cursor_y = item_row(first + span);
     }
     if (cs.field_item > first) {
         --cs.field_item;
@@ -300,10 +301,10 @@ void menu_down(int first, int span)
 {
     normal_attr();
     write_selected_text();
-    if (cs.cursor_y < first + 3 + span) {
+    if (cs.cursor_y < item_row(first + span)) {
         ++cs.cursor_y;
     } else {
-        cs.cursor_y = first + 3;
+        cs.cursor_y = item_row(first);
     }
     if (cs.field_item < first + span) {
         ++cs.field_item;
@@ -318,11 +319,11 @@ int quit_dialog()
     normal_attr();
     write_selected_text();
     draw_help_line(0);
-    move_cursor(58, 14);
+    move_cursor(quit_question_column, help_row);
     set_colour(45);
     put_text("(Q)uit to Dos (y/n) ?]");
     for (;;) {
-        int key = wait_key(58, 14, 0);
+        int key = wait_key(quit_question_column, help_row, 0);
         set_colour(45);
         switch (key) {
         case 'Y':

@@ -1,5 +1,6 @@
 #include "frame/status_line.h"
 
+#include "frame/layout.h"
 #include "frame/screen.h"
 #include "state/calculation_state.h"
 
@@ -13,18 +14,18 @@ void show_calc_status(int code)
     // redraw waits until the term panel is shown again.
     if (cs.binomial_pending != 0 && cs.side_panel == side_panel_term) {
         normal_attr();
-        move_cursor(49, 8);
+        move_cursor(panel_label_column, iteration_row);
         put_text(" Iteration     =          ");
         print_number("%3.0lf", cs.ITR, 3);
         put_spaces(2);
-        move_cursor(49, 9);
+        move_cursor(panel_label_column, binomial_row);
         put_text(cs.option_extra_labels[6]);
         print_grouped(cs.extra_rows[6], 11, cs.extra_decimals[6]);
         put_spaces(2);
         cs.binomial_pending = 0;
     }
 
-    move_cursor(49, 10);
+    move_cursor(panel_label_column, status_row);
     switch (code) {
     case 9:
         set_colour(45);

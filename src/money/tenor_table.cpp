@@ -4,6 +4,7 @@
 #include "dates/date_display.h"
 #include "dates/value_date.h"
 #include "frame/keyboard.h"
+#include "frame/layout.h"
 #include "frame/screen.h"
 #include "frame/texts.h"
 #include "frame/title_frame.h"
@@ -14,7 +15,7 @@
 void draw_tenor_dates()
 {
     normal_attr();
-    move_cursor(1, 2);
+    move_cursor(table_left, top_row);
     put_box_char(box_top_left);
     put_horizontals(1);
     put_text("[Money/SWAP]");
@@ -32,7 +33,7 @@ void draw_tenor_dates()
         // More than a year shows in years: 12 months is 12M, 24 months 2Y.
         const double number = months > 12 ? months / 12.0 : months;
         const char unit = months > 12 ? 'Y' : 'M';
-        move_cursor(1, 3 + i);
+        move_cursor(table_left, item_row(i));
         put_box_char(box_vertical);
         print_format(" %2.0lf%c:   Date: ", number, unit);
         print_date(e, 0);

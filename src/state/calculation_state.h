@@ -33,6 +33,42 @@ enum OptionItem {
     item_omega = 19,
 };
 
+// Rows of the term / basis panel (extra_rows).
+enum TermRow {
+    term_barrier = 0,      // BRP, a copy of the strike
+    term_forward = 1,      // FWP, the future / forward (or the spot on the forward basis)
+    term_basis = 2,        // BSP, forward - spot
+    term_start_date = 3,   // STD, serial
+    term_expiry_date = 4,  // EXD, serial
+    term_iterations = 5,   // the tree's step count
+    term_binomial = 6,     // the tree's premium
+};
+
+// Rows of the bond panel (bond_rows).
+enum BondRow {
+    bond_price = 0,         // BYD, per 100
+    bond_simple_yield = 1,  // BPC, percent
+    bond_coupon = 2,        // CPR, percent
+    bond_settlement = 3,    // EPD, serial
+    bond_maturity = 4,      // PMD, serial
+    bond_last_coupon = 5,   // serial
+    bond_accrued = 6,       // accrued interest after tax, per 100
+};
+
+// Rows of the amount / fee calculator (amount_values).
+enum AmountRow {
+    amount_price = 0,
+    amount_contracts = 1,
+    amount_unit = 2,
+    amount_contract_amount = 3,
+    amount_fee = 4,
+    amount_consumption_tax = 5,
+    amount_trading_tax = 6,
+    amount_total_buy = 8,
+    amount_total_sell = 9,
+    amount_margin = 10,
+};
+
 // The panel on the right of the option table whose rows are the field set
 // of column 2 (one at a time).
 enum SidePanel {

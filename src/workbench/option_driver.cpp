@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "frame/layout.h"
 #include "frame/screen.h"
 #include "frame/status_line.h"
 #include "pricing/option_inputs.h"
@@ -235,27 +236,27 @@ void show_calc_results()
     int saved_item = cs.field_item;
 
     normal_attr();
-    move_cursor(cs.calc_column == 1 ? 34 : 19, 2);
+    move_cursor(value_column(cs.calc_column), top_row);
     print_format("[%s/%s]", column_name(cs.calc_column), cs.put_selected == 1 ? "Put " : "Call");
 
-    for (int row = 8; row <= 13; ++row) {
-        int item = row - 3;
+    for (int row = item_row(item_vol); row <= last_row; ++row) {
+        int item = row - first_row;
         if (item == item_other_price) {
             draw_result_separator();
             continue;
         }
         const char* mark = (item == item_vol || item == item_delta) ? " %" : "  ";
-        move_cursor(19, row);
+        move_cursor(main_value_column, row);
         show_field(0, item);
         put_text(mark);
-        move_cursor(34, row);
+        move_cursor(sub_value_column, row);
         show_field(1, item);
         put_text(mark);
     }
 
     if (cs.side_panel == side_panel_term) {
         for (int i = 0; i < 3; ++i) {
-            move_cursor(67, 3 + i);
+            move_cursor(panel_value_column, item_row(i));
             print_grouped(cs.extra_rows[i], 11, 4);
         }
     }

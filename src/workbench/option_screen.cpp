@@ -6,6 +6,7 @@
 #include "dates/calendar.h"
 #include "dates/term_panel.h"
 #include "frame/keyboard.h"
+#include "frame/layout.h"
 #include "frame/screen.h"
 #include "frame/texts.h"
 #include "frame/title_frame.h"
@@ -26,11 +27,6 @@ constexpr int entry_length = 8;
 int upper_case(int key)
 {
     return (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key;
-}
-
-int value_column(int col)
-{
-    return col == 1 ? 34 : 19;
 }
 
 void show_current_field()
@@ -177,8 +173,8 @@ void reverse_and_redraw()
     }
     cs.field_column = 0;
     cs.field_item = 0;
-    cs.cursor_x = 19;
-    cs.cursor_y = 3;
+    cs.cursor_x = main_value_column;
+    cs.cursor_y = item_row(item_strike);
     if (cs.help_mode != 0) draw_help_line(1);
 }
 
@@ -358,19 +354,19 @@ void toggle_option_basis()
         cs.option_extra_labels[1] = " Future/Forward=  ";
         shown_other = cs.forward_price;
     }
-    move_cursor(2, 4);
+    move_cursor(table_label_column, item_row(item_underlying));
     print_padded(cs.option_labels[item_underlying], 15);
-    move_cursor(value_column(col), 4);
+    move_cursor(value_column(col), item_row(item_underlying));
     print_grouped(cs.option_param[col][item_underlying], 11, decimals);
     // The other price goes into the term panel's row only while that panel
     // is on the screen; the amount and bond panels keep their rows.
     if (cs.side_panel == side_panel_term) {
-        move_cursor(49, 4);
-        put_text(cs.option_extra_labels[1]);
-        move_cursor(67, 4);
+        move_cursor(panel_label_column, item_row(term_forward));
+        put_text(cs.option_extra_labels[term_forward]);
+        move_cursor(panel_value_column, item_row(term_forward));
         print_grouped(shown_other, 11, 4);
     }
-    move_cursor(3, 2);
+    move_cursor(basis_column, top_row);
     print_format("[  %-6s  ]", basis_label());
     calculate_option(cs.calc_column, cs.put_selected);
     highlight_attr();
@@ -399,8 +395,8 @@ void option_screen()
 
     cs.option_screen_active = 1;
     cs.side_panel = side_panel_term;
-    cs.cursor_y = 3;
-    cs.cursor_x = 19;
+    cs.cursor_y = item_row(item_strike);
+    cs.cursor_x = main_value_column;
     cs.field_item = 0;
     cs.field_column = 0;
     cs.CAL = 1;

@@ -6,6 +6,7 @@
 #include "dates/date_entry.h"
 #include "dates/term_panel.h"
 #include "frame/keyboard.h"
+#include "frame/layout.h"
 #include "frame/screen.h"
 #include "frame/texts.h"
 #include "money/amount_panel.h"
@@ -32,13 +33,15 @@ PanelFields panel_fields()
 {
     switch (active_side_panel()) {
     case side_panel_amount:
-        return {side_panel_amount, 0, 2, 1, 65};
+        return {side_panel_amount, 0, 2, 1, amount_value_column};
     case side_panel_bond:
-        return {side_panel_bond, 0, 4, 1, 67};
+        return {side_panel_bond, 0, 4, 1, panel_value_column};
     default:
         // From the main menu only the two date rows can be reached.
-        if (cs.from_main_menu != 0) return {side_panel_term, 3, 1, 4, 67};
-        return {side_panel_term, 0, 5, 4, 67};
+        if (cs.from_main_menu != 0) {
+            return {side_panel_term, term_start_date, 1, term_expiry_date, panel_value_column};
+        }
+        return {side_panel_term, 0, 5, term_expiry_date, panel_value_column};
     }
 }
 
@@ -57,7 +60,9 @@ int panel_letter(int kind)
 
 bool is_date_field(int kind, int item)
 {
-    return kind != side_panel_amount && (item == 3 || item == 4);
+    // The settlement and maturity dates of the bond panel are on the same
+    // rows as the start and expiry dates of the term panel.
+    return kind != side_panel_amount && (item == term_start_date || item == term_expiry_date);
 }
 
 double* panel_values(int kind)
@@ -102,10 +107,9 @@ void apply_bond_value(int item, double old_value, double value)
     cs.option_param[col][item_strike] = price;
     cs.option_param[col][item_underlying] = price;
     normal_attr();
-    int x = col == 1 ? 34 : 19;
-    move_cursor(x, 3);
+    move_cursor(value_column(col), item_row(item_strike));
     print_grouped(price, 11, 4);
-    move_cursor(x, 4);
+    move_cursor(value_column(col), item_row(item_underlying));
     print_grouped(price, 11, 4);
     calculate_option(col, col);
 }
@@ -157,7 +161,7 @@ void side_panel_loop()
     cs.field_column = 2;
     cs.field_item = panel.start;
     cs.cursor_x = panel.column;
-    cs.cursor_y = panel.start + 3;
+    cs.cursor_y = item_row(panel.start);
     show_current_field(true);
 
     for (;;) {
@@ -233,7 +237,7 @@ void side_panel_loop()
     if (panel.kind == side_panel_bond && from_option_screen) {
         // The bond price went into the underlying: the cursor goes there.
         cs.field_item = item_underlying;
-        cs.cursor_y = item_underlying + 3;
+        cs.cursor_y = item_row(item_underlying);
     }
     cs.option_screen_active = 1;
     if (from_option_screen) {
