@@ -119,11 +119,11 @@ TEST_F(CalculatorJourney, TermCalculatorCountsTheDaysToATypedExpiry)
     type("19990811\r");
     ASSERT_TRUE(s.wait_for_text("Expiry Date  1999/08/11 :Wed")) << s.screen().dump();
     EXPECT_EQ(row(49, 9, 31), " Term ( Days ) =           92  ");
-    // An expiry before the start is refused: the term stays.  The old
-    // expiry drawn again over the typed digits says the entry has ended.
-    std::size_t typed = s.mark();
+    // An expiry before the start is refused: the term stays.  The cursor
+    // moved up to the start date after it says the entry has been read.
     type("19990501\r");
-    ASSERT_TRUE(s.wait_for_output("1999/08/11", 5000, typed)) << s.screen().dump();
+    type(PtySession::key_up);
+    ASSERT_TRUE(s.wait_until([&] { return s.screen().background(67, 6) == 46; })) << s.screen().dump();
     EXPECT_EQ(row(49, 9, 31), " Term ( Days ) =           92  ");
     quit();
 }

@@ -138,11 +138,10 @@ TEST_F(VariantsJourney, PalmtopClockNoKeyBarAndTheCalendarScreen)
     type("6\r");  // the calendar is a screen of its own
     expect_text("[Today = 1999/05/07]");
     expect_text("Sn Mn Tu Wd Th Fr St");
-    std::size_t left = s.mark();
     s.send_key_pause(PtySession::key_esc);
-    // The menu drawn again after the calendar screen.
-    ASSERT_TRUE(s.wait_for_output("6 Finacial Calendar", 5000, left)) << s.screen().dump();
-    expect_text("6 Finacial Calendar");
+    // The menu item lay under the calendar's box: shown again, it says the
+    // menu has been drawn over the calendar.
+    ASSERT_TRUE(s.wait_for_text("6 Finacial Calendar")) << s.screen().dump();
     EXPECT_FALSE(s.screen().contains("Sn Mn Tu Wd Th Fr St"));
     type("qy");
     end_run();

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -284,11 +285,11 @@ bool PtySession::wait_for_text(std::string_view text, int timeout_ms)
     }
 }
 
-bool PtySession::wait_for_output(std::string_view bytes, int timeout_ms, std::size_t since)
+bool PtySession::wait_for_output(std::string_view bytes, int timeout_ms)
 {
     auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
-        if (output_.find(bytes, since) != std::string::npos) return true;
+        if (output_.find(bytes) != std::string::npos) return true;
         if (output_ended_) return false;
         long left = left_ms(deadline);
         if (left == 0) return false;
@@ -362,4 +363,18 @@ void PtySession::hang_up()
         ::close(master_);
         master_ = -1;
     }
+}
+
+void PtySession::resize(int columns, int rows)
+{
+    if (master_ < 0) return;
+    struct winsize size {};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ::ioctl(master_, TIOCSWINSZ, &size);
+}
+
+pid_t PtySession::foreground_group() const
+{
+    return master_ >= 0 ? ::tcgetpgrp(master_) : -1;
 }

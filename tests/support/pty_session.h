@@ -92,11 +92,8 @@ public:
     // Waits until text shows on the screen (as written or plain); false
     // after timeout_ms.
     bool wait_for_text(std::string_view text, int timeout_ms = 5000);
-    // Waits until the output so far contains bytes (raw, not the screen);
-    // with since (a mark()), only the output written after the mark counts.
-    bool wait_for_output(std::string_view bytes, int timeout_ms = 5000, std::size_t since = 0);
-    // A place in the output: what the program writes from now on comes after it.
-    std::size_t mark() const { return output_.size(); }
+    // Waits until the output so far contains bytes (raw, not the screen).
+    bool wait_for_output(std::string_view bytes, int timeout_ms = 5000);
     // Waits until ready() holds (looked at after each piece of output); false
     // after timeout_ms.  A check that something is not shown waits first for
     // what the program draws when it has answered the keys.
@@ -115,6 +112,11 @@ public:
     PtyModes modes() const;
     // Closes the terminal's master side: the program sees a hang-up.
     void hang_up();
+    // Gives the terminal a new size (the foreground process group gets
+    // SIGWINCH, as from a terminal window).
+    void resize(int columns, int rows);
+    // The terminal's foreground process group (-1 when unknown).
+    pid_t foreground_group() const;
 
     // True when the faketime library is installed.
     static bool faketime_available();
