@@ -63,7 +63,7 @@ void draw_bond_panel()
     move_cursor(panel_label_column, status_row);
     put_horizontals(31);
 
-    if (cs.help_mode != 0) draw_help_line(2);
+    if (cs.help_mode != help_off) draw_help_line(help_panel);
 }
 
 void bond_calculate(int /*mode*/, int /*frequency*/)

@@ -13,7 +13,7 @@ namespace {
 
 const char* const page_labels[4] = {"[Today = ", "[Start = ", "[Expiry= ", "[        "};
 // Background of the highlighted day by slot: green, yellow, red.
-const int slot_colours[3] = {42, 43, 41};
+const int slot_colours[3] = {colour_green, colour_yellow, colour_red};
 
 int panel_base_row()
 {
@@ -57,7 +57,7 @@ void draw_month_panel(double serial, int slot, int month_view)
         print_format("[    %s / %4d    ", month_name(month), year);
     } else {
         put_text(page_labels[slot]);
-        print_date(serial, 5);
+        print_date(serial, date_plain);
     }
     put_text("]");
 
@@ -150,15 +150,15 @@ void draw_calendar(int mode)
 void run_calendar_screen()
 {
     draw_calendar(0);
-    if (cs.help_mode != 0) draw_help_line(2);
+    if (cs.help_mode != help_off) draw_help_line(help_panel);
     for (;;) {
         int key = wait_key(cs.cursor_x, cs.cursor_y, 0);
         if (key == key_esc || key == key_esc_char || key == 'C' || key == 'c' || key == 'Q' ||
             key == 'q') {
             break;
         }
-        cs.help_mode = 2;
-        draw_help_line(2);
+        cs.help_mode = help_panel;
+        draw_help_line(help_panel);
     }
-    if (cs.help_mode != 0) draw_help_line(1);
+    if (cs.help_mode != help_off) draw_help_line(help_option_screen);
 }

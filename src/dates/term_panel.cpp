@@ -24,7 +24,7 @@ void draw_date_row(int item, int screen_row)
 {
     move_cursor(panel_label_column, screen_row);
     print_padded(cs.option_extra_labels[item], 18);
-    print_date(cs.extra_rows[item], 4);
+    print_date(cs.extra_rows[item], date_field);
     put_spaces(2);
 }
 
@@ -54,7 +54,7 @@ void draw_term_panel()
     } else {
         draw_date_box();
     }
-    if (cs.help_mode != 0) draw_help_line(cs.option_screen_active != 0 ? 1 : 2);
+    if (cs.help_mode != help_off) draw_help_line(cs.option_screen_active != 0 ? help_option_screen : help_panel);
 }
 
 // Start date back to the spot date of today, expiry = start + term; then the
@@ -106,11 +106,11 @@ void draw_date_box()
     put_horizontals(31);
     move_cursor(panel_label_column, today_row);
     print_format(" Today (%3.0lf)  ", age);
-    print_date(today, 0);
+    print_date(today, date_long_marked);
     move_cursor(panel_label_column, start_row);
     put_text(" Start  Date  ");
-    print_date(start, 0);
+    print_date(start, date_long_marked);
     move_cursor(panel_label_column, expiry_row);
     put_text(" Expiry Date  ");
-    print_date(start + cs.calc_term_days, 0);
+    print_date(start + cs.calc_term_days, date_long_marked);
 }

@@ -113,12 +113,12 @@ int run_selected_item()
 
 void toggle_help()
 {
-    if (cs.help_mode != 0) {
-        cs.help_mode = 0;
-        draw_help_line(0);
+    if (cs.help_mode != help_off) {
+        cs.help_mode = help_off;
+        draw_help_line(help_off);
     } else {
-        cs.help_mode = 3;
-        draw_help_line(3);
+        cs.help_mode = help_menu;
+        draw_help_line(help_menu);
     }
 }
 
@@ -191,8 +191,8 @@ void main_menu()
             case 'L':
             case 'l':
                 if (cs.hp_palmtop == 0) {
-                    cs.help_mode = 9;
-                    draw_help_line(9);
+                    cs.help_mode = help_machine;
+                    draw_help_line(help_machine);
                 }
                 break;
             case 'R':
@@ -217,8 +217,8 @@ void main_menu()
                 quit = run_selected_item();
                 break;
             default:
-                cs.help_mode = 3;
-                draw_help_line(3);
+                cs.help_mode = help_menu;
+                draw_help_line(help_menu);
                 move_cursor(cs.cursor_x, cs.cursor_y);
                 break;
             }
@@ -276,7 +276,7 @@ void draw_main_screen(int item, int full)
         draw_key_bar(24);
         draw_calendar(cs.CAL != 0 ? 1 : 0);
     }
-    if (cs.help_mode != 0) draw_help_line(3);
+    if (cs.help_mode != help_off) draw_help_line(help_menu);
     show_selected();
 }
 
@@ -318,13 +318,13 @@ int quit_dialog()
 {
     normal_attr();
     write_selected_text();
-    draw_help_line(0);
+    draw_help_line(help_off);
     move_cursor(quit_question_column, help_row);
-    set_colour(45);
+    set_colour(colour_magenta);
     put_text("(Q)uit to Dos (y/n) ?]");
     for (;;) {
         int key = wait_key(quit_question_column, help_row, 0);
-        set_colour(45);
+        set_colour(colour_magenta);
         switch (key) {
         case 'Y':
         case 'y':
@@ -337,12 +337,12 @@ int quit_dialog()
         case 'Q':
         case 'q':
         case key_f10:
-            if (cs.help_mode != 0) {
+            if (cs.help_mode != help_off) {
                 highlight_attr();
-                draw_help_line(3);
+                draw_help_line(help_menu);
             } else {
                 normal_attr();
-                draw_help_line(0);
+                draw_help_line(help_off);
             }
             show_selected();
             return 0;

@@ -117,13 +117,13 @@ void set_colour(int background)
 
 void highlight_attr()
 {
-    set_attributes(0, 30, 46);
+    set_attributes(0, 30, colour_cyan);
 }
 
 void normal_attr()
 {
     if (cs.COL != 0) {
-        set_attributes(0, 30, 47);
+        set_attributes(0, 30, colour_white);
     } else {
         set_attributes(0, 30, 37);
     }

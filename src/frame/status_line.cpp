@@ -27,15 +27,15 @@ void show_calc_status(int code)
 
     move_cursor(panel_label_column, status_row);
     switch (code) {
-    case 9:
-        set_colour(45);
+    case status_failed:
+        set_colour(colour_magenta);
         print_format("[(%4s) Could not calculate ! ]", column_name);
         if (cs.hp_palmtop == 0) {
             print_key_label(column_slot, 11, 24);
             print_key_label("Dont ", 12, 24);
         }
         break;
-    case 2:
+    case status_done:
         normal_attr();
         put_horizontals(31);
         if (cs.hp_palmtop == 0) {
@@ -44,11 +44,11 @@ void show_calc_status(int code)
             print_key_label("Done ", 12, 24);
         }
         break;
-    case 1:
-        set_colour(45);
+    case status_fee_data_missing:
+        set_colour(colour_magenta);
         put_text("[ Could not find Fee/Tax Data]");
         break;
-    case 0:
+    case status_clear:
         normal_attr();
         put_horizontals(31);
         break;

@@ -162,7 +162,7 @@ void draw_title_line()
     default: break;
     }
     move_cursor(title_middle_column, title_row);
-    set_colour(42);
+    set_colour(colour_green);
     put_text("   Financial Calculator   ");
     move_cursor(title_right_column, title_row);
     highlight_attr();
@@ -172,13 +172,13 @@ void draw_title_line()
 void draw_key_bar(int row)
 {
     move_cursor(screen_left, row);
-    set_colour(44);
+    set_colour(colour_blue);
     clear_line();
-    set_colour(42);
+    set_colour(colour_green);
     for (int slot = 1; slot <= 9; ++slot) print_key_label(key_labels[slot], slot, row);
     highlight_attr();
     print_key_label(key_labels[10], 10, row);
-    set_colour(42);
+    set_colour(colour_green);
     print_key_label(key_labels[11], 11, row);
     print_key_label(key_labels[12], 12, row);
     normal_attr();
@@ -186,7 +186,7 @@ void draw_key_bar(int row)
 
 void draw_help_line(int mode)
 {
-    if (mode != 0) {
+    if (mode != help_off) {
         highlight_attr();
     } else {
         normal_attr();
@@ -194,25 +194,25 @@ void draw_help_line(int mode)
     move_cursor(table_left, help_row);
     put_box_char(box_bottom_left);
     switch (mode) {
-    case 0:
+    case help_off:
         put_horizontals(45);
         put_box_char(box_bottom_right);
         put_box_char(box_bottom_left);
         put_horizontals(31);
         break;
-    case 1:
+    case help_option_screen:
         put_text("[ (A)mount (B)ond (D)isp (R)everse (T)erm (H)elp on/off");
         put_text(" (Q)uit to Dos / prev.]");
         break;
-    case 2:
+    case help_panel:
         put_text("[                                                      ");
         put_text(" (Q)uit to Prev.Screen]");
         break;
-    case 3:
+    case help_menu:
         put_text("[ (A)mount (B)ond  (R)everse  (T)erm      (H)elp on/off");
         put_text(" (Q)uit to Dos / prev.]");
         break;
-    case 9:
+    case help_machine:
         if (cs.hp_palmtop == 0) {
             put_text("[ may not HP[1/2]00LX.");
             put_text(cs.english_dos == 1 ? " DOS/V  (English)" : " DOS/V (Japanese)");
@@ -284,5 +284,5 @@ void draw_option_header()
     }
     move_cursor(panel_label_column, status_row);
     put_horizontals(31);
-    draw_help_line(0);
+    draw_help_line(help_off);
 }

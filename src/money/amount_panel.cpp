@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr int status_fee_data_missing = 1;
-constexpr int status_calculation_failed = 9;
-
 // Value of an upper row (0 to 6) at the cursor, 15 columns: a price below
 // 1000 with seven decimals, everything else grouped with the row's decimals.
 void print_upper_value(int row)
@@ -39,7 +36,7 @@ void compute_amounts()
     const TradeAmounts trade = trade_amounts(TradeInputs{v[0], v[1], v[2]}, cs.fees);
     v[3] = trade.amount;
     if (trade.status == trade_too_large) {
-        show_calc_status(status_calculation_failed);
+        show_calc_status(status_failed);
         return;
     }
     if (trade.status == trade_no_fee_data) {
@@ -101,5 +98,5 @@ void draw_amount_screen()
         print_grouped(cs.amount_values[row], 15, cs.amount_decimals[row]);
     }
 
-    if (cs.help_mode != 0) draw_help_line(2);
+    if (cs.help_mode != help_off) draw_help_line(help_panel);
 }

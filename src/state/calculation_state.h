@@ -167,7 +167,7 @@ struct CalculationState {
     int field_column;          // 0 Main/Call, 1 Sub/Put, 2 side panel
     int field_item;            // item within the column; the menu item on the menu
     int cursor_x, cursor_y;    // screen position of the current field (1-based)
-    int help_mode;             // help line on row 14 (0 off, else its mode)
+    int help_mode;             // help line on row 14, a HelpMode (0 off)
     int from_main_menu;        // 1 while a calculator runs from the menu, 0 on the option screen
     int option_screen_active;  // 1 while the option table is on the screen (its help line)
     SidePanel side_panel;      // the panel whose rows column 2 edits

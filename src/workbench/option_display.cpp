@@ -40,7 +40,7 @@ void put_unit_mark(int item)
 void show_general(double value, int decimals)
 {
     if (decimals < 0) {
-        print_date(value, 4);
+        print_date(value, date_field);
         return;
     }
     int shown = 0;
@@ -161,7 +161,7 @@ void draw_option_table(int with_analysis)
         }
     }
     if (with_analysis != 0 && cs.CAL == 0 && cs.hp_palmtop == 0) draw_risk_frame();
-    if (cs.help_mode != 0) draw_help_line(1);
+    if (cs.help_mode != help_off) draw_help_line(help_option_screen);
 }
 
 void relabel_option_table()
@@ -252,7 +252,7 @@ void redraw_palmtop_screen()
         move_cursor(panel_label_column, row);
         print_padded(cs.option_extra_labels[item], 18);
         if (item == 3 || item == 4) {
-            print_date(cs.extra_rows[item], 4);
+            print_date(cs.extra_rows[item], date_field);
         } else {
             print_grouped(cs.extra_rows[item], 11, cs.extra_decimals[item]);
         }

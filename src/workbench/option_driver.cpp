@@ -12,10 +12,6 @@
 
 namespace {
 
-// The status codes of show_calc_status.
-constexpr int status_done = 2;
-constexpr int status_failed = 9;
-
 // The strike / underlying consistency after a change of one of them: when
 // the two are far apart (one at most half the other), the other takes the
 // typed value and its field is redrawn.

@@ -117,7 +117,7 @@ void toggle_clock()
 {
     if (cs.TIM == 1) {
         cs.TIM = 0;
-        set_colour(42);
+        set_colour(colour_green);
         print_key_label("TIME ", 9, 24);
     } else {
         cs.TIM = 1;
@@ -175,24 +175,24 @@ void reverse_and_redraw()
     cs.field_item = 0;
     cs.cursor_x = main_value_column;
     cs.cursor_y = item_row(item_strike);
-    if (cs.help_mode != 0) draw_help_line(1);
+    if (cs.help_mode != help_off) draw_help_line(help_option_screen);
 }
 
 void toggle_help()
 {
-    if (cs.help_mode != 0) {
-        cs.help_mode = 0;
-        draw_help_line(0);
+    if (cs.help_mode != help_off) {
+        cs.help_mode = help_off;
+        draw_help_line(help_off);
     } else {
-        cs.help_mode = 1;
-        draw_help_line(1);
+        cs.help_mode = help_option_screen;
+        draw_help_line(help_option_screen);
     }
 }
 
 void show_help()
 {
-    cs.help_mode = 1;
-    draw_help_line(1);
+    cs.help_mode = help_option_screen;
+    draw_help_line(help_option_screen);
     move_cursor(cs.cursor_x, cs.cursor_y);
 }
 
@@ -283,8 +283,8 @@ int run_command(int key)
         return 0;
     case 'L':
         if (cs.hp_palmtop == 0) {
-            cs.help_mode = 9;
-            draw_help_line(9);
+            cs.help_mode = help_machine;
+            draw_help_line(help_machine);
         }
         return 0;
     case 'H':

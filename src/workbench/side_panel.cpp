@@ -91,8 +91,8 @@ void show_current_field(bool highlighted)
 
 void show_panel_help()
 {
-    cs.help_mode = 2;
-    draw_help_line(2);
+    cs.help_mode = help_panel;
+    draw_help_line(help_panel);
 }
 
 void apply_bond_value(int item, double old_value, double value)
@@ -155,7 +155,7 @@ void side_panel_loop()
     int saved_column = cs.field_column;
     int saved_item = cs.field_item;
 
-    if (cs.help_mode != 0) show_panel_help();
+    if (cs.help_mode != help_off) show_panel_help();
 
     PanelFields panel = panel_fields();
     cs.field_column = 2;
@@ -216,9 +216,9 @@ void side_panel_loop()
                    upper == 'Q') {
             break;
         } else if (key == '?' || upper == 'H') {
-            if (cs.help_mode != 0) {
-                cs.help_mode = 0;
-                draw_help_line(0);
+            if (cs.help_mode != help_off) {
+                cs.help_mode = help_off;
+                draw_help_line(help_off);
             } else {
                 show_panel_help();
             }
@@ -242,7 +242,7 @@ void side_panel_loop()
     cs.option_screen_active = 1;
     if (from_option_screen) {
         // The option screen's help line again; the mode stays the panel's.
-        if (cs.help_mode != 0) draw_help_line(1);
+        if (cs.help_mode != help_off) draw_help_line(help_option_screen);
         show_current_field(true);
     }
 }
