@@ -5,6 +5,7 @@
 #include "bond/bond_panel.h"
 #include "dates/calendar.h"
 #include "dates/term_panel.h"
+#include "frame/key_table.h"
 #include "frame/keyboard.h"
 #include "frame/layout.h"
 #include "frame/screen.h"
@@ -196,106 +197,166 @@ void show_help()
     move_cursor(cs.cursor_x, cs.cursor_y);
 }
 
-// Runs the command of one key; returns 1 when the key quits the screen.
-int run_command(int key)
+// The option screen's key actions: each gets the key and returns 1 when it
+// leaves the screen.
+int move_up(int /*key*/)
+{
+    field_up(0, 6);
+    return 0;
+}
+
+int move_down(int /*key*/)
+{
+    field_down(0, 6);
+    return 0;
+}
+
+int switch_column(int /*key*/)
+{
+    field_switch();
+    return 0;
+}
+
+int amount_panel_key(int /*key*/)
+{
+    open_amount_panel();
+    return 0;
+}
+
+int bond_panel_key(int /*key*/)
+{
+    open_bond_panel();
+    return 0;
+}
+
+int term_panel_key(int /*key*/)
+{
+    open_term_panel();
+    return 0;
+}
+
+int basis_key(int /*key*/)
+{
+    toggle_option_basis();
+    return 0;
+}
+
+int day_count_key(int /*key*/)
+{
+    toggle_day_count();
+    return 0;
+}
+
+int clock_key(int /*key*/)
+{
+    toggle_clock();
+    return 0;
+}
+
+int reverse_key(int /*key*/)
+{
+    reverse_and_redraw();
+    return 0;
+}
+
+int lower_panel_key(int /*key*/)
+{
+    toggle_lower_panel();
+    return 0;
+}
+
+int market_key(int /*key*/)
+{
+    change_market();
+    return 0;
+}
+
+int tree_key(int /*key*/)
+{
+    price_binomial(cs.ITR);
+    cs.binomial_pending = 1;
+    return 0;
+}
+
+int swap_key(int /*key*/)
+{
+    run_swap_screen(0);
+    return 0;
+}
+
+int machine_help_key(int /*key*/)
+{
+    if (cs.hp_palmtop == 0) {
+        cs.help_mode = help_machine;
+        draw_help_line(help_machine);
+    }
+    return 0;
+}
+
+int help_key(int /*key*/)
+{
+    toggle_help();
+    return 0;
+}
+
+int leave_key(int /*key*/)
+{
+    return 1;
+}
+
+// Any other key: a digit, '.' or '-' starts an entry, the rest shows the help.
+int other_key(int key)
 {
     if ((key >= '0' && key <= '9') || key == '.' || key == '-') {
         enter_option_value(key);
-        return 0;
-    }
-    switch (key) {
-    case key_up:
-        field_up(0, 6);
-        return 0;
-    case key_down:
-    case key_enter:
-        field_down(0, 6);
-        return 0;
-    case key_right:
-    case key_left:
-        field_switch();
-        return 0;
-    case key_f5:
-        open_amount_panel();
-        return 0;
-    case key_f6:
-        open_bond_panel();
-        return 0;
-    case key_tab:
-    case key_f7:
-        open_term_panel();
-        return 0;
-    case key_f1:
-    case key_f2:
-        toggle_option_basis();
-        return 0;
-    case key_f8:
-        toggle_day_count();
-        return 0;
-    case key_f9:
-        toggle_clock();
-        return 0;
-    case key_alt_c:
-    case key_home:
-        reverse_and_redraw();
-        return 0;
-    case key_esc:
-    case key_esc_char:
-    case key_f10:
-        return 1;
-    case '?':
-        toggle_help();
-        return 0;
-    default:
-        break;
-    }
-    switch (upper_case(key)) {
-    case 'A':
-        open_amount_panel();
-        return 0;
-    case 'B':
-        open_bond_panel();
-        return 0;
-    case 'T':
-        open_term_panel();
-        return 0;
-    case 'V':
-        toggle_option_basis();
-        return 0;
-    case 'Y':
-        toggle_day_count();
-        return 0;
-    case 'C':
-        toggle_lower_panel();
-        return 0;
-    case 'D':
-        change_market();
-        return 0;
-    case 'R':
-        reverse_and_redraw();
-        return 0;
-    case 'I':
-        price_binomial(cs.ITR);
-        cs.binomial_pending = 1;
-        return 0;
-    case 'M':
-        run_swap_screen(0);
-        return 0;
-    case 'L':
-        if (cs.hp_palmtop == 0) {
-            cs.help_mode = help_machine;
-            draw_help_line(help_machine);
-        }
-        return 0;
-    case 'H':
-        toggle_help();
-        return 0;
-    case 'Q':
-        return 1;
-    default:
+    } else {
         show_help();
-        return 0;
     }
+    return 0;
+}
+
+using OptionKeyAction = int (*)(int key);
+
+// The option screen's keys; letters in upper case stand for both cases.
+const KeyBinding<OptionKeyAction> option_keys[] = {
+    {key_up, move_up},
+    {key_down, move_down},
+    {key_enter, move_down},
+    {key_right, switch_column},
+    {key_left, switch_column},
+    {key_f5, amount_panel_key},
+    {'A', amount_panel_key},
+    {key_f6, bond_panel_key},
+    {'B', bond_panel_key},
+    {key_tab, term_panel_key},
+    {key_f7, term_panel_key},
+    {'T', term_panel_key},
+    {key_f1, basis_key},
+    {key_f2, basis_key},
+    {'V', basis_key},
+    {key_f8, day_count_key},
+    {'Y', day_count_key},
+    {key_f9, clock_key},
+    {key_alt_c, reverse_key},
+    {key_home, reverse_key},
+    {'R', reverse_key},
+    {'C', lower_panel_key},
+    {'D', market_key},
+    {'I', tree_key},
+    {'M', swap_key},
+    {'L', machine_help_key},
+    {'?', help_key},
+    {'H', help_key},
+    {key_esc, leave_key},
+    {key_esc_char, leave_key},
+    {key_f10, leave_key},
+    {'Q', leave_key},
+};
+
+// Runs the command of one key; returns 1 when the key quits the screen.
+int run_command(int key)
+{
+    return action_of(option_keys, upper_case(key), &other_key)(key);
 }
 
 }  // namespace
