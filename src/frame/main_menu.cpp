@@ -4,6 +4,7 @@
 #include "dates/calendar.h"
 #include "dates/term_panel.h"
 #include "dates/value_date.h"
+#include "frame/key_table.h"
 #include "frame/keyboard.h"
 #include "frame/layout.h"
 #include "frame/platform/data_files.h"
@@ -122,22 +123,94 @@ void toggle_help()
     }
 }
 
-// The item a selection key chooses, or 0 for a key that selects nothing.
-int item_of_key(int key)
+// What a key does on the menu.
+enum MenuStep {
+    menu_stay = 0,    // nothing more
+    menu_quit = 1,    // the user confirmed quitting
+    menu_select = 2,  // the highlight moves to cs.field_item
+};
+using MenuKeyAction = MenuStep (*)(int key);
+
+// The item each selection key chooses.
+const KeyBinding<int> item_keys[] = {
+    {'1', 1}, {'O', 1}, {'o', 1}, {'2', 2}, {'3', 3}, {'4', 4}, {'b', 4}, {'m', 4},
+    {'5', 5}, {'B', 5}, {'M', 5}, {'6', 6}, {'C', 6}, {'c', 6}, {'7', 7}, {'A', 7},
+    {'a', 7}, {'8', 8}, {'T', 8}, {'t', 8}, {'9', 9},
+};
+
+MenuStep quit_key(int /*key*/)
 {
-    switch (key) {
-    case '1': case 'O': case 'o': return 1;
-    case '2': return 2;
-    case '3': return 3;
-    case '4': case 'b': case 'm': return 4;
-    case '5': case 'B': case 'M': return 5;
-    case '6': case 'C': case 'c': return 6;
-    case '7': case 'A': case 'a': return 7;
-    case '8': case 'T': case 't': return 8;
-    case '9': return 9;
-    default: return 0;
-    }
+    return quit_dialog() == 1 ? menu_quit : menu_stay;
 }
+
+// The same question as the quit keys; a yes ends the run.
+MenuStep zero_key(int /*key*/)
+{
+    int quit = quit_dialog();
+    move_cursor(cs.cursor_x, cs.cursor_y);
+    return quit == 1 ? menu_quit : menu_select;
+}
+
+MenuStep machine_help_key(int /*key*/)
+{
+    if (cs.hp_palmtop == 0) {
+        cs.help_mode = help_machine;
+        draw_help_line(help_machine);
+    }
+    return menu_stay;
+}
+
+MenuStep reverse_key(int /*key*/)
+{
+    cs.COL = cs.COL == 0 ? 1 : 0;
+    draw_main_screen(cs.field_item, 1);
+    return menu_stay;
+}
+
+MenuStep up_key(int /*key*/)
+{
+    menu_up(first_item, item_span);
+    return menu_stay;
+}
+
+MenuStep down_key(int /*key*/)
+{
+    menu_down(first_item, item_span);
+    return menu_stay;
+}
+
+MenuStep help_key(int /*key*/)
+{
+    toggle_help();
+    return menu_stay;
+}
+
+MenuStep enter_key(int /*key*/)
+{
+    return run_selected_item() == 1 ? menu_quit : menu_stay;
+}
+
+// Any other key shows the menu's help line.
+MenuStep other_key(int /*key*/)
+{
+    cs.help_mode = help_menu;
+    draw_help_line(help_menu);
+    move_cursor(cs.cursor_x, cs.cursor_y);
+    return menu_stay;
+}
+
+// The menu's other keys.
+const KeyBinding<MenuKeyAction> menu_keys[] = {
+    {key_esc, quit_key}, {key_esc_char, quit_key}, {'Q', quit_key}, {'q', quit_key},
+    {key_f10, quit_key},
+    {'0', zero_key},
+    {'L', machine_help_key}, {'l', machine_help_key},
+    {'R', reverse_key}, {'r', reverse_key}, {key_alt_c, reverse_key}, {key_home, reverse_key},
+    {key_up, up_key},
+    {key_down, down_key},
+    {'H', help_key}, {'h', help_key}, {'?', help_key},
+    {key_enter, enter_key},
+};
 
 }  // namespace
 
@@ -163,68 +236,18 @@ void main_menu()
     cs.cursor_y = item_row(cs.field_item);
     draw_main_screen(cs.field_item, 1);
 
-    int quit = 0;
-    while (quit != 1) {
-        bool redraw = false;
+    for (;;) {
         int key = wait_key(cs.cursor_x, cs.cursor_y, 0);
         highlight_attr();
-
-        int item = item_of_key(key);
+        int item = action_of(item_keys, key, 0);
+        MenuStep step = menu_select;
         if (item != 0) {
             cs.field_item = item;
-            redraw = true;
         } else {
-            switch (key) {
-            case key_esc:
-            case key_esc_char:
-            case 'Q':
-            case 'q':
-            case key_f10:
-                quit = quit_dialog();
-                break;
-            case '0':
-                // The same question as the quit keys; a yes ends the run.
-                quit = quit_dialog();
-                move_cursor(cs.cursor_x, cs.cursor_y);
-                redraw = true;
-                break;
-            case 'L':
-            case 'l':
-                if (cs.hp_palmtop == 0) {
-                    cs.help_mode = help_machine;
-                    draw_help_line(help_machine);
-                }
-                break;
-            case 'R':
-            case 'r':
-            case key_alt_c:
-            case key_home:
-                cs.COL = cs.COL == 0 ? 1 : 0;
-                draw_main_screen(cs.field_item, 1);
-                break;
-            case key_up:
-                menu_up(first_item, item_span);
-                break;
-            case key_down:
-                menu_down(first_item, item_span);
-                break;
-            case 'H':
-            case 'h':
-            case '?':
-                toggle_help();
-                break;
-            case key_enter:
-                quit = run_selected_item();
-                break;
-            default:
-                cs.help_mode = help_menu;
-                draw_help_line(help_menu);
-                move_cursor(cs.cursor_x, cs.cursor_y);
-                break;
-            }
+            step = action_of(menu_keys, key, &other_key)(key);
         }
-
-        if (redraw && quit != 1) {
+        if (step == menu_quit) break;
+        if (step == menu_select) {
             // The remembered item is still the one at cursor_y.
             normal_attr();
             move_cursor(cs.cursor_x, cs.cursor_y);
