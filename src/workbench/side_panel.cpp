@@ -5,6 +5,7 @@
 #include "bond/bond_panel.h"
 #include "dates/date_entry.h"
 #include "dates/term_panel.h"
+#include "frame/key_table.h"
 #include "frame/keyboard.h"
 #include "frame/layout.h"
 #include "frame/screen.h"
@@ -146,6 +147,114 @@ bool apply_term_value(int item, double old_value, double value)
     return true;
 }
 
+// A digit or '.' starts an entry into the current row; a changed value
+// (price and yield: every entry) is stored and recalculated.
+void enter_panel_value(const PanelFields& panel, int key)
+{
+    int item = cs.field_item;
+    double* values = panel_values(panel.kind);
+    double old_value = values[item];
+    double value = 0.0;
+    // A start date the panel refuses must not stay the value date
+    // that the date entry made it.
+    int value_year = cs.value_year;
+    int value_month = cs.value_month;
+    int value_day = cs.value_day;
+    if (is_date_field(panel.kind, item)) {
+        value = enter_date(key, old_value);
+    } else {
+        value = read_number_field(key, old_value, entry_length);
+        move_cursor(cs.cursor_x, cs.cursor_y);
+    }
+    // Price and yield recalculate after every entry.
+    const bool changed = value != old_value || (panel.kind == side_panel_bond && item <= bond_simple_yield);
+    if (!changed) return;
+    switch (panel.kind) {
+    case side_panel_amount:
+        cs.amount_values[item] = value;
+        compute_amounts();
+        break;
+    case side_panel_bond:
+        apply_bond_value(item, old_value, value);
+        break;
+    default:
+        if (!apply_term_value(item, old_value, value)) {
+            cs.value_year = value_year;
+            cs.value_month = value_month;
+            cs.value_day = value_day;
+        }
+        break;
+    }
+}
+
+// A side panel's key actions: each gets the panel and the key and returns
+// true when it leaves the panel.
+using PanelKeyAction = bool (*)(const PanelFields& panel, int key);
+
+bool panel_up_key(const PanelFields& panel, int /*key*/)
+{
+    field_up(panel.first, panel.span);
+    return false;
+}
+
+bool panel_down_key(const PanelFields& panel, int /*key*/)
+{
+    field_down(panel.first, panel.span);
+    return false;
+}
+
+// The letter of the panel leaves it; the other panels' letters show the help.
+bool panel_letter_key(const PanelFields& panel, int key)
+{
+    int upper = (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key;
+    if (upper == panel_letter(panel.kind)) return true;
+    show_panel_help();
+    return false;
+}
+
+bool leave_panel_key(const PanelFields& /*panel*/, int /*key*/)
+{
+    return true;
+}
+
+bool panel_help_key(const PanelFields& /*panel*/, int /*key*/)
+{
+    if (cs.help_mode != help_off) {
+        cs.help_mode = help_off;
+        draw_help_line(help_off);
+    } else {
+        show_panel_help();
+    }
+    return false;
+}
+
+bool other_panel_key(const PanelFields& panel, int key)
+{
+    if ((key >= '0' && key <= '9') || key == '.') {
+        enter_panel_value(panel, key);
+    } else {
+        show_panel_help();
+    }
+    return false;
+}
+
+// The keys of every side panel; letters in upper case stand for both cases.
+const KeyBinding<PanelKeyAction> panel_keys[] = {
+    {key_up, panel_up_key},
+    {key_down, panel_down_key},
+    {key_enter, panel_down_key},
+    {'A', panel_letter_key},
+    {'B', panel_letter_key},
+    {'T', panel_letter_key},
+    {key_esc, leave_panel_key},
+    {key_esc_char, leave_panel_key},
+    {key_f10, leave_panel_key},
+    {key_left, leave_panel_key},
+    {'Q', leave_panel_key},
+    {'?', panel_help_key},
+    {'H', panel_help_key},
+};
+
 }  // namespace
 
 void side_panel_loop()
@@ -168,63 +277,7 @@ void side_panel_loop()
         int key = wait_key(cs.cursor_x, cs.cursor_y, 0);
         highlight_attr();
         int upper = (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key;
-        int item = cs.field_item;
-
-        if ((key >= '0' && key <= '9') || key == '.') {
-            double* values = panel_values(panel.kind);
-            double old_value = values[item];
-            double value = 0.0;
-            // A start date the panel refuses must not stay the value date
-            // that the date entry made it.
-            int value_year = cs.value_year;
-            int value_month = cs.value_month;
-            int value_day = cs.value_day;
-            if (is_date_field(panel.kind, item)) {
-                value = enter_date(key, old_value);
-            } else {
-                value = read_number_field(key, old_value, entry_length);
-                move_cursor(cs.cursor_x, cs.cursor_y);
-            }
-            // Price and yield recalculate after every entry.
-            const bool changed = value != old_value || (panel.kind == side_panel_bond && item <= 1);
-            if (changed) {
-                switch (panel.kind) {
-                case side_panel_amount:
-                    cs.amount_values[item] = value;
-                    compute_amounts();
-                    break;
-                case side_panel_bond:
-                    apply_bond_value(item, old_value, value);
-                    break;
-                default:
-                    if (!apply_term_value(item, old_value, value)) {
-                        cs.value_year = value_year;
-                        cs.value_month = value_month;
-                        cs.value_day = value_day;
-                    }
-                    break;
-                }
-            }
-        } else if (key == key_up) {
-            field_up(panel.first, panel.span);
-        } else if (key == key_down || key == key_enter) {
-            field_down(panel.first, panel.span);
-        } else if (upper == 'A' || upper == 'B' || upper == 'T') {
-            if (upper == panel_letter(panel.kind)) break;
-            show_panel_help();
-        } else if (key == key_esc || key == key_esc_char || key == key_f10 || key == key_left ||
-                   upper == 'Q') {
-            break;
-        } else if (key == '?' || upper == 'H') {
-            if (cs.help_mode != help_off) {
-                cs.help_mode = help_off;
-                draw_help_line(help_off);
-            } else {
-                show_panel_help();
-            }
-        } else {
-            show_panel_help();
-        }
+        if (action_of(panel_keys, upper, &other_panel_key)(panel, key)) break;
         show_current_field(true);
     }
 
