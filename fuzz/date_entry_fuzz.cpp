@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     int first_key = start_keys[data[1] % (sizeof start_keys / sizeof start_keys[0])];
     const double old_value = 17157.0;
 
-    reset_state();
+    CheckedPlatform plat;
+    start_checked_run(plat);
     cs.TIM = 0;
     cs.field_item = row.item;
     cs.side_panel = row.term_panel != 0 ? side_panel_term : side_panel_bond;
@@ -41,11 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     cs.cursor_x = 67;
     cs.cursor_y = row.item + 3;
 
-    CheckedPlatform plat;
     plat.allowed = ScreenArea{cs.cursor_x, cs.cursor_y, cs.cursor_x + 10, cs.cursor_y};
     plat.queue_keys(data + 2, size - 2);
-    set_platform(&plat);
-    install_throwing_quit_handler();
 
     try {
         double result = enter_date(first_key, old_value);

@@ -30,7 +30,8 @@ void check(bool ok, const char* what, double amount = 0.0)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     set_current_input(data, size);
-    reset_state();
+    CheckedPlatform plat;
+    start_checked_run(plat);
     std::string path = write_temp_file("VSMGN.TBL", data, size);
     check(load_fee_table(path.c_str()) == 1, "an existing file was not read");
     check(cs.fees.tier_count >= 0 && cs.fees.tier_count <= 10, "row count out of range");
@@ -45,9 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 
     // The amount panel with a price, a count and the table's unit, drawn on
     // a checked screen: no value may run past the right edge.
-    CheckedPlatform plat;
-    set_platform(&plat);
-    install_throwing_quit_handler();
     build_labels(cs.DSP);
     init_field_formats();
     cs.side_panel = side_panel_amount;

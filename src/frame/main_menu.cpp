@@ -214,16 +214,21 @@ const KeyBinding<MenuKeyAction> menu_keys[] = {
 
 }  // namespace
 
-void main_menu()
+void prepare_screens()
 {
-    cs.COL = cs.hp_palmtop != 0 ? 0 : 1;
-    normal_attr();
-    draw_title_line();
     build_menu_texts();
     build_labels(cs.DSP);
     init_field_formats();
     init_tenor_months();
     set_option_table_drawer(&draw_option_table);
+}
+
+void main_menu()
+{
+    cs.COL = cs.hp_palmtop != 0 ? 0 : 1;
+    prepare_screens();
+    normal_attr();
+    draw_title_line();
 
     load_holiday_list(find_side_file(cs.settings_file_name, holiday_list_name).c_str());
     load_fee_table(find_side_file(cs.settings_file_name, fee_table_name).c_str());

@@ -155,6 +155,13 @@ int shutdown_program()
     return written;
 }
 
+void start_run(Platform* platform, QuitHandler on_input_end)
+{
+    reset_state();
+    if (platform != nullptr) set_platform(platform);
+    set_quit_handler(on_input_end);
+}
+
 int run_program(int argc, char** argv, ExitFunction exit_function)
 {
     open_closed_standard_descriptors();
@@ -174,11 +181,10 @@ int run_program(int argc, char** argv, ExitFunction exit_function)
         break;
     }
 
-    reset_state();
-    cs.on_terminal = platform_in_use() ? 0 : 1;
-    if (cs.on_terminal != 0) set_platform(&terminal_platform());
+    const bool on_terminal = !platform_in_use();
+    start_run(on_terminal ? &terminal_platform() : nullptr, &quit_now);
+    cs.on_terminal = on_terminal ? 1 : 0;
     cs.exit_function = exit_function != nullptr ? exit_function : &std::exit;
-    set_quit_handler(&quit_now);
 
     if (detect_platform() == 0) {
         console_message("\n  Could not understand your PC type.\n");

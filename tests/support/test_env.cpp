@@ -1,6 +1,7 @@
 #include "support/test_env.h"
 
 #include "frame/keyboard.h"
+#include "frame/startup.h"
 #include "frame/screen.h"
 #include "state/calculation_state.h"
 
@@ -15,9 +16,7 @@ TestEnv::TestEnv()
 {
     if (platform_in_use()) previous_platform_ = &platform();
     previous_handler_ = current_quit_handler();
-    reset_state();
-    set_platform(&plat);
-    set_quit_handler(&end_script);
+    start_run(&plat, &end_script);
 }
 
 TestEnv::~TestEnv()
