@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 #include "frame/platform/platform.h"
+#include "frame/screen.h"
 #include "frame/startup.h"
 #include "support/fuzz_support.h"
 
@@ -162,6 +163,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     plat.queue_keys(keys, key_count);
 
     InPrivateFolder in_folder;
+    // Each run starts as the program does (run_program's start_run): nothing
+    // flagged on the screen, no corner note from the run before.
     set_platform(&plat);
     char program_name[] = "vaskor";
     char* argv[] = {program_name, settings_path.data(), nullptr};

@@ -12,9 +12,10 @@ cmake -S "$root" -B "$root/build" -G Ninja -DVASKOR_WERROR=ON >/dev/null
 cmake --build "$root/build"
 cd "$root/build"
 log=$(mktemp)
-trap 'rm -f "$log" "$log.one"' EXIT
+junit=$(mktemp)
+trap 'rm -f "$log" "$log.one" "$junit"' EXIT
 set +e
-ctest --output-on-failure -j "$(nproc)" 2>&1 | tee "$log"
+ctest --output-on-failure -j "$(nproc)" --output-junit "$junit" 2>&1 | tee "$log"
 status=${PIPESTATUS[0]}
 
 for binary in vaskor_tests vaskor_engine_tests vaskor_tool_tests; do
@@ -29,6 +30,27 @@ for binary in vaskor_tests vaskor_engine_tests vaskor_tool_tests; do
 done
 rm -f "$log.one"
 set -e
+
+# Each skipped test with the reason it gave: the lines between GoogleTest's
+# "file:line: Skipped" and its "[  SKIPPED ]" in the test's output.
+awk '
+    function unescape(t) {
+        gsub(/&lt;/, "<", t); gsub(/&gt;/, ">", t); gsub(/&quot;/, "\"", t)
+        gsub(/&apos;/, "\047", t); gsub(/&amp;/, "\\&", t)
+        return t
+    }
+    /<testcase / {
+        name = $0; sub(/.*<testcase name="/, "", name); sub(/".*/, "", name)
+        skipped = $0 ~ /status="notrun"/; reason = ""; taking = 0
+    }
+    taking && /^\[  SKIPPED \]/ { taking = 0 }
+    taking { reason = reason (reason == "" ? "" : " ") $0 }
+    /: Skipped$/ { taking = 1 }
+    /<\/testcase>/ && skipped {
+        print "skipped: " name ": " (reason == "" ? "(no reason given)" : unescape(reason))
+        skipped = 0
+    }
+' "$junit"
 
 # One closing line with the counts.
 total=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1)

@@ -174,3 +174,21 @@ int is_holiday(const HolidayTable& table, int year, int month, int day)
     if (year >= 2000 && (month == 1 || month == 10) && day == second_monday(year, month)) return 1;
     return found;
 }
+
+int holiday_list_reach(const HolidayTable& table)
+{
+    int count = table.count;
+    if (count > HolidayTable::capacity) count = HolidayTable::capacity;
+    for (int i = count - 1; i >= 0; --i) {
+        // A dated entry names its year; a malformed line (month 0) names
+        // no date at all.
+        if (table.year[i] > 0 && table.month[i] >= 1) return table.year[i];
+    }
+    return 0;
+}
+
+bool beyond_holiday_list(const HolidayTable& table, int year)
+{
+    const int reach = holiday_list_reach(table);
+    return reach > 0 && year > reach;
+}

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "frame/corner_note.h"
 #include "frame/layout.h"
 #include "frame/platform/platform.h"
 #include "frame/screen.h"
@@ -52,6 +53,7 @@ int wait_key(int column, int row, int show_cursor)
 {
     int16_t key = 0;
     int n = 0;
+    update_corner_note();
     if (show_cursor == 0) cursor_off();
     while (key <= 0) {
         key = 0;
@@ -83,6 +85,7 @@ int wait_key(int column, int row, int show_cursor)
             if (platform().idle_wait(seconds_to_clock_change(second))) n = poll_limit;
         }
     }
+    corner_key_arrived();
     return static_cast<uint16_t>(key);
 }
 

@@ -15,6 +15,7 @@ constexpr int help_row = 14;     // bottom edges of the upper boxes, and the hel
 constexpr int key_bar_row = 24;  // function-key bar (not on a palmtop)
 constexpr int title_middle_column = 27;  // "   Financial Calculator   "
 constexpr int title_right_column = 53;   // the version
+constexpr int corner_note_first_column = 76;  // the corner note (row 1, the palmtop's row 24)
 
 // Row of item (or panel row) item of an upper box: item 0 on row 3.
 constexpr int item_row(int item)

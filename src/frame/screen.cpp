@@ -9,10 +9,31 @@
 
 namespace {
 
-// cs.screen_cursor_column: the screen column the next character goes to,
-// as far as this program moved the cursor and wrote (0 until the first move).
+// What the primitives know of the screen is cs.screen (the record): the
+// cursor as far as this program moved it and wrote, the attribute in force
+// and the flagged cells.
 
 constexpr int screen_columns = 80;
+constexpr int screen_rows = 24;
+
+static_assert(sizeof cs.screen.flagged == screen_rows * screen_columns * sizeof(bool));
+
+void set_flag(int column, int row, bool on)
+{
+    if (column < 1 || column > screen_columns || row < 1 || row > screen_rows) return;
+    bool& cell = cs.screen.flagged[row - 1][column - 1];
+    if (cell == on) return;
+    cell = on;
+    cs.screen.flagged_count += on ? 1 : -1;
+}
+
+void clear_flags()
+{
+    for (auto& row : cs.screen.flagged) {
+        for (bool& cell : row) cell = false;
+    }
+    cs.screen.flagged_count = 0;
+}
 
 // Escape sequences: they move nothing unless they say so.
 void emit(const char* text, std::size_t count)
@@ -29,7 +50,7 @@ void emit(const char* text)
 // number while the cursor column is not known.
 int columns_left()
 {
-    return cs.screen_cursor_column > 0 ? screen_columns + 1 - cs.screen_cursor_column : 1 << 20;
+    return cs.screen.cursor_column > 0 ? screen_columns + 1 - cs.screen.cursor_column : 1 << 20;
 }
 
 // Characters shown on the screen: they move the cursor.  What would pass
@@ -40,7 +61,12 @@ void emit_text(const char* text, std::size_t count)
     if (left <= 0) return;
     if (count > static_cast<std::size_t>(left)) count = static_cast<std::size_t>(left);
     platform().write(text, count);
-    if (cs.screen_cursor_column > 0) cs.screen_cursor_column += static_cast<int>(count);
+    if (cs.screen.cursor_column > 0) {
+        for (std::size_t i = 0; i < count; ++i) {
+            set_flag(cs.screen.cursor_column + static_cast<int>(i), cs.screen.cursor_row, cs.screen.flagging > 0);
+        }
+        cs.screen.cursor_column += static_cast<int>(count);
+    }
 }
 
 // True when a formatted number shows a minus sign before nothing but zeros
@@ -95,7 +121,8 @@ void move_cursor(int column, int row)
     end = put_decimal(end, column);
     *end++ = 'H';
     emit(buffer, static_cast<std::size_t>(end - buffer));
-    cs.screen_cursor_column = column;
+    cs.screen.cursor_column = column;
+    cs.screen.cursor_row = row;
 }
 
 void set_attributes(int a, int b, int c)
@@ -108,6 +135,10 @@ void set_attributes(int a, int b, int c)
     end = put_decimal(end, c);
     *end++ = 'm';
     emit(buffer, static_cast<std::size_t>(end - buffer));
+    cs.screen.attributes[0] = a;
+    cs.screen.attributes[1] = b;
+    cs.screen.attributes[2] = c;
+    cs.screen.attributes_set = true;
 }
 
 void set_colour(int background)
@@ -132,18 +163,27 @@ void normal_attr()
 void reset_attributes()
 {
     emit("\x1b[m");
+    cs.screen.attributes_set = false;
 }
 
 void clear_screen()
 {
     // The console homes the cursor as it clears.
     emit("\x1b[2J");
-    cs.screen_cursor_column = 1;
+    cs.screen.cursor_column = 1;
+    cs.screen.cursor_row = 1;
+    clear_flags();
 }
 
 void clear_line()
 {
     emit("\x1b[2K");
+    for (int column = 1; column <= screen_columns; ++column) set_flag(column, cs.screen.cursor_row, false);
+}
+
+void ring_bell()
+{
+    emit("\a");
 }
 
 void cursor_on()
@@ -325,3 +365,41 @@ void print_format(const char* format, ...)
     if (static_cast<std::size_t>(n) >= sizeof buffer) n = sizeof buffer - 1;
     put_text(std::string_view(buffer, static_cast<std::size_t>(n)));
 }
+
+void begin_flagged_output()
+{
+    ++cs.screen.flagging;
+}
+
+void end_flagged_output()
+{
+    if (cs.screen.flagging > 0) --cs.screen.flagging;
+}
+
+bool flagged_cells_shown()
+{
+    return cs.screen.flagged_count > 0;
+}
+
+ScreenPlace screen_place()
+{
+    const ScreenTracking& s = cs.screen;
+    return {s.cursor_column, s.cursor_row, {s.attributes[0], s.attributes[1], s.attributes[2]}, s.attributes_set};
+}
+
+void restore_screen_place(const ScreenPlace& place)
+{
+    if (place.attributes_set) {
+        set_attributes(place.attributes[0], place.attributes[1], place.attributes[2]);
+    } else {
+        reset_attributes();
+    }
+    // After a write into column 80 the next column is 81, past the edge,
+    // but the cursor of the screen stands on column 80: it goes there and
+    // the next text is still cut as before.
+    if (place.column > 0 && place.row > 0) {
+        move_cursor(place.column > screen_columns ? screen_columns : place.column, place.row);
+        cs.screen.cursor_column = place.column;
+    }
+}
+

@@ -69,6 +69,25 @@ enum AmountRow {
     amount_margin = 10,
 };
 
+// What the screen primitives know of the screen they wrote (frame/screen).
+struct ScreenTracking {
+    int cursor_column;     // column the next character goes to; 0 not known
+    int cursor_row;        // row of the cursor; 0 not known
+    int attributes[3];     // the attribute in force, as last set
+    bool attributes_set;   // false: the terminal's default (after a reset)
+    int flagging;          // depth of begin_flagged_output calls
+    bool flagged[24][80];  // cells written while flagging, until written over
+    int flagged_count;     // how many of them are on the screen
+};
+
+// The corner note (frame/corner_note).
+struct CornerNote {
+    std::string mark;     // shown while a flagged cell is on the screen
+    std::string notice;   // shown until the next key
+    bool notice_pending;  // a notice waits for the next key
+    std::string shown;    // what the note shows now ("" blank)
+};
+
 // The panel on the right of the option table whose rows are the field set
 // of column 2 (one at a time).
 enum SidePanel {
@@ -176,7 +195,8 @@ struct CalculationState {
     int put_selected;          // 0 call side, 1 put side
     int forward_basis;         // 0 the underlying typed is the spot, 1 the forward
     int binomial_pending;      // 1 while the term panel's tree rows wait for a redraw
-    int screen_cursor_column;  // column the next character goes to (frame/screen); 0 not known
+    ScreenTracking screen;     // the cursor, attribute and flagged cells as written (frame/screen)
+    CornerNote corner;         // the corner note's texts (frame/corner_note)
     char number_text[16];      // working text of the number entry field (workbench/number_field)
 
     // --- Hooks of the run (set by the start-up routine or a test; null until then) ---

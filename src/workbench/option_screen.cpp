@@ -57,7 +57,12 @@ void enter_option_value(int key)
     double old_value = cs.option_param[col][item];
     double value = read_number_field(key, old_value, entry_length);
     move_cursor(cs.cursor_x, cs.cursor_y);
-    const bool changed = value != old_value && option_value_accepted(col, item, value) != 0;
+    bool changed = value != old_value;
+    if (changed && option_value_accepted(col, item, value) == 0) {
+        // Past its input limit: the field keeps its old value.
+        ring_bell();
+        changed = false;
+    }
     if (!changed) return;
 
     double* param = cs.option_param[col];

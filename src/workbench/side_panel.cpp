@@ -66,6 +66,14 @@ bool is_date_field(int kind, int item)
     return kind != side_panel_amount && (item == term_start_date || item == term_expiry_date);
 }
 
+// Simple yields of government bonds have been below zero, so the bond
+// panel's simple-yield field takes a minus sign as its first key, as the
+// option table does; every other panel field is positive only.
+bool takes_minus(int kind, int item)
+{
+    return kind == side_panel_bond && item == 1;
+}
+
 double* panel_values(int kind)
 {
     switch (kind) {
@@ -98,7 +106,7 @@ void show_panel_help()
 
 void apply_bond_value(int item, double old_value, double value)
 {
-    apply_bond_entry(item, old_value, value);
+    if (apply_bond_entry(item, old_value, value) == 0) ring_bell();  // above 999.9
     if (cs.from_main_menu != 0) return;
 
     // On the option screen the bond price is the strike and the underlying
@@ -129,7 +137,9 @@ bool apply_term_value(int item, double old_value, double value)
     double start = cs.extra_rows[3];
     double expiry = cs.extra_rows[4];
     if (!(start < expiry)) {
+        // The start must lie before the expiry: the row keeps its value.
         cs.extra_rows[item] = old_value;
+        ring_bell();
         return false;
     }
     int col = cs.calc_column == 1 ? 1 : 0;
@@ -228,11 +238,14 @@ bool panel_help_key(const PanelFields& /*panel*/, int /*key*/)
     return false;
 }
 
+// A digit, '.' or (where the field takes one) '-' starts an entry; a minus
+// sign elsewhere rings the bell; every other key shows the help.
 bool other_panel_key(const PanelFields& panel, int key)
 {
-    if ((key >= '0' && key <= '9') || key == '.') {
+    if ((key >= '0' && key <= '9') || key == '.' || (key == '-' && takes_minus(panel.kind, cs.field_item))) {
         enter_panel_value(panel, key);
     } else {
+        if (key == '-') ring_bell();  // a field that takes no minus sign
         show_panel_help();
     }
     return false;

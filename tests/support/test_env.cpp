@@ -1,8 +1,10 @@
 #include "support/test_env.h"
 
+#include <algorithm>
+
 #include "frame/keyboard.h"
-#include "frame/startup.h"
 #include "frame/screen.h"
+#include "frame/startup.h"
 #include "state/calculation_state.h"
 
 namespace {
@@ -40,4 +42,9 @@ ScreenModel TestEnv::screen() const
     ScreenModel model(cs.english_dos != 0);
     model.feed(plat.output);
     return model;
+}
+
+int TestEnv::bells() const
+{
+    return static_cast<int>(std::count(plat.output.begin(), plat.output.end(), '\a'));
 }
