@@ -1,0 +1,29 @@
+// Numbers as text for vaskor-calc: the digits the screen shows, and the
+// shortest text that reads back to the same double.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// How a result is shown on the screen.
+struct ShownAs {
+    enum Kind : unsigned char {
+        grouped,  // the grouped fields: six decimals, cut to `decimals`
+        rounded,  // printf fields ("%11.7lf" and the like): rounded to `decimals`
+    };
+    Kind kind;
+    unsigned char decimals;
+};
+
+// Appends value as the screen shows it, without thousands separators:
+// grouped fields as "%f" cut to the field's decimals (no point for 0),
+// printf fields as "%.*f".
+void append_shown(std::string& out, double value, ShownAs how);
+
+// Appends the shortest decimal text that reads back to value exactly
+// ("null" for a value that is not a finite number).
+void append_shortest(std::string& out, double value);
+
+// Reads a whole text as a finite decimal number (an optional sign, digits,
+// a point, an exponent; no blanks, no separators).  False when it is not one.
+bool read_number(std::string_view text, double& value);
