@@ -4,6 +4,7 @@
 
 #include "bond/bond_yield.h"
 #include "bond/coupon_schedule.h"
+#include "dates/calendar.h"
 #include "dates/date_display.h"
 #include "frame/screen.h"
 #include "frame/texts.h"
@@ -55,6 +56,51 @@ void draw_bond_panel()
     put_horizontals(31);
 
     if (cs.help_mode != 0) draw_help_line(2);
+}
+
+void bond_calculate(int /*mode*/, int /*frequency*/)
+{
+    const BondResults bond = bond_calculation(BondInputs{cs.bond_rows[0], cs.bond_rows[1], cs.bond_rows[2],
+                                                         cs.bond_rows[3], cs.bond_rows[4], cs.ITX});
+    cs.bond_rows[0] = bond.price;
+    cs.bond_rows[1] = bond.simple_yield;
+    cs.bond_rows[5] = bond.last_coupon;
+    cs.bond_rows[6] = bond.accrued;
+    cs.solver_tolerance = bond.solver_tolerance;
+
+    normal_attr();
+    for (int row = 0; row < 3; ++row) {
+        move_cursor(67, 3 + row);
+        print_bond_value(row);
+    }
+    move_cursor(49, 8);
+    put_text(" CPN Pay ( ");
+    print_number("%3.0lf", bond.accrued_days, 3);
+    put_text(")=  ");
+    move_cursor(49, 9);
+    put_text(" INT (TAX ");
+    print_number("%3.2lf", cs.ITX, 4);
+    put_text(")=  ");
+    move_cursor(67, 9);
+    print_number("%11.7lf", bond.accrued, 11);
+
+    move_cursor(49, 11);
+    put_text(" IRR (Semi-A)  =  ");
+    print_number("%11.5lf", bond.irr_pct, 11);
+    put_text(" %");
+    move_cursor(49, 12);
+    put_text(" E.BOND Equv.  =  ");
+    print_number("%11.5lf", bond.equivalent_pct, 11);
+    put_text(" %");
+    move_cursor(49, 13);
+    put_text(" Current Yield =  ");
+    print_number("%11.5lf", bond.current_yield_pct, 11);
+    put_text(" %");
+
+    if (cs.CAL != 0 && cs.hp_palmtop == 0) {
+        draw_month_panel(cs.bond_rows[3], 1, 0);
+        draw_month_panel(cs.bond_rows[4], 2, 0);
+    }
 }
 
 void open_bond_calculator()

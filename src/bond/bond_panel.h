@@ -1,7 +1,21 @@
 // The bond price panel on the right-hand half of the screen (columns 48 to
 // 80, rows 2 to 13): the seven bond rows, the rule under them, and the
-// results that bond_calculate prints below the rule.
+// results that bond_calculate prints below the rule.  The calculation
+// itself is the engine's (bond/bond_yield.h).
 #pragma once
+
+// Completes cs.bond_rows by the engine and prints the results on the bond
+// panel (which the caller has just drawn with draw_bond_panel):
+//  - row 5 the last coupon date, row 6 the accrued interest after the
+//    interest tax cs.ITX, cut to 8 decimals;
+//  - a price of 0 is filled from the simple yield, else a simple yield of 0
+//    from the price, both cut to 3 decimals (Japanese simple yield);
+//  - the accrued days and tax rate lines, the semi-annual IRR, its annual
+//    equivalent and the current yield; the month pages when CAL is on.
+// The yield search's tolerance (0.1^10) goes to cs.solver_tolerance, where
+// the implied-volatility search finds it.  mode 0 is the only mode;
+// coupons are always semi-annual, whatever frequency is passed.
+void bond_calculate(int mode, int frequency);
 
 // Frame top "[ Bond Price Calc ]", bond rows 0 to 6 with their labels on
 // screen rows 3 to 9, the rule on row 10, and the help line when it is on.

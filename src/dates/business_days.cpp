@@ -1,8 +1,6 @@
 #include "dates/business_days.h"
 
 #include "dates/date_arith.h"
-#include "dates/holidays.h"
-#include "state/calculation_state.h"
 
 namespace {
 
@@ -13,62 +11,56 @@ constexpr int max_roll_days = 366;
 
 // From day, the last business day of the month on or before it; the 1st
 // when there is none (the list would have to hold the whole month).
-int roll_back_in_month(int year, int month, int day)
+int roll_back_in_month(const HolidayTable& table, int year, int month, int day)
 {
-    while (day > 1 && is_holiday(year, month, day) != 0) --day;
+    while (day > 1 && is_holiday(table, year, month, day) != 0) --day;
     return day;
 }
 
 // From day, the first business day on or after it, but never later than
 // the month's last day: a month whose remaining days are all non-business
 // days ends on its last day.
-int roll_forward_in_month(int year, int month, int day)
+int roll_forward_in_month(const HolidayTable& table, int year, int month, int day)
 {
     int len = month_length(year, month);
-    while (day < len && is_holiday(year, month, day) != 0) ++day;
+    while (day < len && is_holiday(table, year, month, day) != 0) ++day;
     return day;
 }
 
 }  // namespace
 
-void advance_one_day()
+DayDate next_calendar_day(DayDate date)
 {
-    int len = month_length(cs.value_year, cs.value_month);
+    int len = month_length(date.year, date.month);
     // A day at or past the month's end (or a month outside 1 to 12) moves
     // to the 1st of the next month.
-    if (cs.value_day >= len) {
-        cs.value_day = 1;
-        if (cs.value_month >= 12) {
-            cs.value_month = 1;
-            ++cs.value_year;
+    if (date.day >= len) {
+        date.day = 1;
+        if (date.month >= 12) {
+            date.month = 1;
+            ++date.year;
         } else {
-            cs.value_month = cs.value_month < 1 ? 1 : cs.value_month + 1;
+            date.month = date.month < 1 ? 1 : date.month + 1;
         }
     } else {
-        ++cs.value_day;
+        ++date.day;
     }
+    return date;
 }
 
-void add_business_days(int year, int month, int day, int n)
+DayDate add_business_days(const HolidayTable& table, DayDate date, int n)
 {
-    cs.value_year = year;
-    cs.value_month = month;
-    cs.value_day = day;
     for (int i = 0; i < n; ++i) {
-        advance_one_day();
+        date = next_calendar_day(date);
         for (int steps = 0; steps < max_roll_days; ++steps) {
-            if (is_holiday(cs.value_year, cs.value_month, cs.value_day) == 0) break;
-            advance_one_day();
+            if (is_holiday(table, date.year, date.month, date.day) == 0) break;
+            date = next_calendar_day(date);
         }
     }
-    CivilDate e = serial_to_date(date_to_serial(cs.value_year, cs.value_month, cs.value_day) +
-                                 cs.calc_term_days);
-    cs.expiry_year = e.year;
-    cs.expiry_month = e.month;
-    cs.expiry_day = e.day;
+    return date;
 }
 
-double add_months_rolled(int year, int month, int day, int k)
+double add_months_rolled(const HolidayTable& table, int year, int month, int day, int k)
 {
     // Months are counted from January of the year; the month number of the
     // result stays in 1 to 12.
@@ -83,37 +75,37 @@ double add_months_rolled(int year, int month, int day, int k)
     int d = day;
     if (d == oldlen) {
         // End of month: the last business day of the new month.
-        d = roll_back_in_month(ny, nm, newlen);
+        d = roll_back_in_month(table, ny, nm, newlen);
     } else {
         if (d < 1) d = 1;
         // Following; days past the new month's end are probed by their
         // weekday.  A roll past the end comes back to the month's last
         // business day (modified following).
-        while (d <= newlen && is_holiday(ny, nm, d) != 0) ++d;
-        if (d > newlen) d = roll_back_in_month(ny, nm, newlen);
+        while (d <= newlen && is_holiday(table, ny, nm, d) != 0) ++d;
+        if (d > newlen) d = roll_back_in_month(table, ny, nm, newlen);
     }
     return date_to_serial(ny, nm, d);
 }
 
-int second_friday_rolled(int year, int month)
+int second_friday_rolled(const HolidayTable& table, int year, int month)
 {
     int w1 = day_of_week(year, month, 1);
     int day = w1 <= 5 ? 13 - w1 : 14;
-    return roll_forward_in_month(year, month, day);
+    return roll_forward_in_month(table, year, month, day);
 }
 
-int third_wednesday_rolled(int year, int month)
+int third_wednesday_rolled(const HolidayTable& table, int year, int month)
 {
     int w1 = day_of_week(year, month, 1);
     int day = w1 <= 3 ? 18 - w1 : 25 - w1;
-    return roll_forward_in_month(year, month, day);
+    return roll_forward_in_month(table, year, month, day);
 }
 
-int expiry_day_of_month(int year, int month, int dsp)
+int expiry_day_of_month(const HolidayTable& table, int year, int month, int dsp)
 {
     switch (dsp) {
     case 2: return month_length(year, month);  // bond: the last calendar day
-    case 3: return third_wednesday_rolled(year, month);
-    default: return second_friday_rolled(year, month);
+    case 3: return third_wednesday_rolled(table, year, month);
+    default: return second_friday_rolled(table, year, month);
     }
 }

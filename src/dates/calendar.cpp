@@ -1,9 +1,8 @@
 #include "dates/calendar.h"
 
-#include "dates/business_days.h"
 #include "dates/date_arith.h"
 #include "dates/date_display.h"
-#include "dates/holidays.h"
+#include "dates/value_date.h"
 #include "frame/keyboard.h"
 #include "frame/screen.h"
 #include "frame/texts.h"

@@ -1,7 +1,5 @@
 #include "dates/date_arith.h"
 
-#include "frame/platform/platform.h"
-
 #include <cmath>
 
 namespace {
@@ -138,14 +136,4 @@ const char* month_name(int month)
 {
     if (month < 0 || month > 12) return month_names[0];
     return month_names[month];
-}
-
-void read_today()
-{
-    int year = 0, month = 0, day = 0;
-    platform().read_today(year, month, day);
-    cs.today_year = year;
-    cs.today_month = month;
-    cs.today_day = day;
-    cs.today_weekday = day_of_week(year, month, day);
 }

@@ -1,7 +1,7 @@
 #include "dates/date_display.h"
 
 #include "dates/date_arith.h"
-#include "dates/holidays.h"
+#include "dates/value_date.h"
 #include "frame/screen.h"
 
 // Prints the date of a serial at the cursor in one of the styles 0 to 6.

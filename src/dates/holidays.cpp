@@ -1,9 +1,6 @@
 #include "dates/holidays.h"
 
-#include <cstdio>
-
 #include "dates/date_arith.h"
-#include "state/calculation_state.h"
 
 namespace {
 
@@ -37,20 +34,24 @@ int four_digits(const unsigned char* text)
     return value;
 }
 
-// Bytes of the file with CR LF read as LF, and two bytes of push-back.
+constexpr int end_of_text = -1;
+
+// Bytes of the text with CR LF read as LF, and two bytes of push-back.
 struct ListReader {
-    std::FILE* file;
-    int pushed[2];
+    std::string_view text;
+    std::size_t at = 0;
+    int pushed[2] = {0, 0};
     int pushed_count = 0;
 
     int raw()
     {
         if (pushed_count > 0) return pushed[--pushed_count];
-        return std::fgetc(file);
+        if (at >= text.size()) return end_of_text;
+        return static_cast<unsigned char>(text[at++]);
     }
     void unget(int c)
     {
-        if (c != EOF && pushed_count < 2) pushed[pushed_count++] = c;
+        if (c != end_of_text && pushed_count < 2) pushed[pushed_count++] = c;
     }
     int get()
     {
@@ -65,14 +66,14 @@ struct ListReader {
 };
 
 // Reads the next piece of a line into piece (length in len).  Returns false
-// at the end of the file.  A line end right after a full piece belongs to
+// at the end of the text.  A line end right after a full piece belongs to
 // that piece, so a line of exactly 79 bytes is one line, not two.
 bool read_piece(ListReader& reader, unsigned char* piece, int& len)
 {
     len = 0;
     int c = reader.get();
-    if (c == EOF) return false;
-    while (c != EOF && c != '\n') {
+    if (c == end_of_text) return false;
+    while (c != end_of_text && c != '\n') {
         piece[len++] = static_cast<unsigned char>(c);
         if (len == piece_length) {
             int next = reader.get();
@@ -86,14 +87,10 @@ bool read_piece(ListReader& reader, unsigned char* piece, int& len)
 
 }  // namespace
 
-int load_holiday_list(const char* name)
+HolidayTable parse_holiday_list(std::string_view text)
 {
-    if (name == nullptr) return 0;
-    std::FILE* file = std::fopen(name, "rb");
-    if (file == nullptr) return 0;
-
-    ListReader reader{file, {0, 0}};
-    HolidayTable& table = cs.holidays;
+    ListReader reader{text};
+    HolidayTable table{};
     int count = 0;
     unsigned char piece[piece_length + 1];
     int len = 0;
@@ -138,8 +135,7 @@ int load_holiday_list(const char* name)
         ++count;
     }
     table.count = static_cast<int16_t>(count);
-    std::fclose(file);
-    return 1;
+    return table;
 }
 
 int second_monday(int year, int month)
@@ -150,7 +146,7 @@ int second_monday(int year, int month)
     return 16 - w1;
 }
 
-int is_holiday(int year, int month, int day)
+int is_holiday(const HolidayTable& table, int year, int month, int day)
 {
     int w = day_of_week(year, month, day);
     if (w == 0 || w == 6) return 1;
@@ -159,7 +155,6 @@ int is_holiday(int year, int month, int day)
     // Monday 4 January is always a business day: the listed New Year days
     // before it do not move onto it.
     bool scan = !(w == 1 && month == 1 && day == 4);
-    const HolidayTable& table = cs.holidays;
     int count = table.count;
     if (count > HolidayTable::capacity) count = HolidayTable::capacity;
     for (int i = 0; scan && i < count; ++i) {

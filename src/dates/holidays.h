@@ -1,9 +1,30 @@
 // Non-business days of the Japanese market: weekends, the listed dates of
-// VSHDY.LST, the Monday after a listed Sunday, and from 2000 the second
-// Mondays of January and October.
+// the holiday list (VSHDY.LST), the Monday after a listed Sunday, and from
+// 2000 the second Mondays of January and October.  Pure functions over a
+// holiday table passed in.
 #pragma once
 
-// Loads cs.holidays; 1 read, 0 cannot be opened (the table stays empty).
-int load_holiday_list(const char* name);
-int is_holiday(int year, int month, int day);  // 1 non-business day
-int second_monday(int year, int month);        // day of month
+#include <cstdint>
+#include <string_view>
+
+// Non-business days listed in the holiday list, in file order (the lookup
+// relies on the order).  Year 0 means every year.
+struct HolidayTable {
+    static constexpr int capacity = 51;
+    int16_t year[capacity];
+    int16_t month[capacity];
+    int16_t day[capacity];
+    int16_t count;
+};
+
+// Reads the table from the list's text: one entry per line, up to 51.
+// Lines starting with "#" are skipped.  The first word of a line gives the
+// entry: 4 bytes MMDD (every year), 8 bytes YYYYMMDD; any other word an
+// entry that matches no date; no word at all the previous entry again.
+// Lines are read in pieces of at most 79 bytes (the rest of a longer line
+// is read as a further line), may end in CR LF or LF, and end at a NUL.
+HolidayTable parse_holiday_list(std::string_view text);
+
+// 1 for a non-business day of the table's market.
+int is_holiday(const HolidayTable& table, int year, int month, int day);
+int second_monday(int year, int month);  // day of month

@@ -1,9 +1,9 @@
 #include "dates/term_panel.h"
 
-#include "dates/business_days.h"
 #include "dates/calendar.h"
 #include "dates/date_arith.h"
 #include "dates/date_display.h"
+#include "dates/value_date.h"
 #include "frame/screen.h"
 #include "frame/texts.h"
 #include "state/calculation_state.h"

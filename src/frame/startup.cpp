@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "dates/date_arith.h"
+#include "dates/value_date.h"
 #include "frame/keyboard.h"
 #include "frame/main_menu.h"
 #include "frame/platform/platform.h"

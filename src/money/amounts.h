@@ -1,19 +1,44 @@
-// The amount and fee calculator panel "[ Amount/Fee Calc ]" (columns 48 to
-// 80, rows 2 to 13) over cs.amount_values: 0 price, 1 contracts, 2 unit,
-// 3 contract amount, 4 trading fee, 5 consumption tax, 6 trading tax,
-// 8 total on a purchase, 9 total on a sale, 10 margin (shown, never set).
+// Contract amount, trading fee and taxes of a trade by the fee table.
+// Pure functions of the value types: no screen, no shared state.
 #pragma once
 
-// Fee of the first schedule row, in file order, whose threshold is below
+#include "money/fee_table.h"
+
+// The contract amount must stay below this (in magnitude).
+constexpr double trade_amount_limit = 999999999999.0;
+
+// Fee of the first schedule row, in table order, whose threshold is below
 // the amount: rate x amount + fixed amount, never below 0; 0 when no row
 // qualifies.
-double trading_fee(double amount);
-// Recalculates rows 3 to 6 from rows 0 to 2 and redraws the results.  An
-// amount of 999999999999 or more clears row 3 and shows the calculation
-// failure; without fee data row 3 is set and "[ Could not find Fee/Tax
-// Data]" shown, and nothing is redrawn in either case.
-void compute_amounts();
-// Computes rows 8 and 9 and redraws the values of rows 0 to 6, 8 and 9.
-void show_amounts();
-// Draws the whole panel: frame, labels, values and the help line when on.
-void draw_amount_screen();
+double trading_fee(const FeeTable& table, double amount);
+
+struct TradeInputs {
+    double price;
+    double contracts;
+    double unit;  // contract unit; 0 counts as 1
+};
+
+enum TradeStatus {
+    trade_done = 0,
+    trade_too_large = 1,     // the amount is not below the limit (or no number)
+    trade_no_fee_data = 2,   // the table is not present: amount only
+};
+
+struct TradeAmounts {
+    int status;              // TradeStatus
+    double amount;           // price x contracts x unit; 0 when too large
+    double fee;              // trading fee (trade_done only, else 0)
+    double consumption_tax;  // fee x CTX
+    double trading_tax;      // amount x TTX
+};
+
+// The amount, then with fee data the fee and both taxes (all 0 for an
+// amount of 0).
+TradeAmounts trade_amounts(const TradeInputs& in, const FeeTable& table);
+
+struct TradeTotals {
+    double purchase;  // amount + fee + taxes
+    double sale;      // amount - fee - taxes
+};
+
+TradeTotals trade_totals(double amount, double fee, double consumption_tax, double trading_tax);

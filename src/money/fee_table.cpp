@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "state/calculation_state.h"
-
 namespace {
 
-constexpr int fee_tier_capacity = static_cast<int>(sizeof cs.fee_tiers / sizeof cs.fee_tiers[0]);
+// A line is read in pieces of at most this many bytes (a line end
+// included); the rest of a longer line is read as a further line.
+constexpr std::size_t piece_length = 79;
 
 // Reads "KEY n1, n2, n3" from one line piece.  The key goes to `key`
 // (empty when the line holds none); numbers[] keeps the values of the line
@@ -28,32 +28,30 @@ void parse_fee_line(const char* line, char (&key)[80], double (&numbers)[3])
 
 }  // namespace
 
-int load_fee_table(const char* name)
+FeeTable parse_fee_table(std::string_view text)
 {
-    cs.CNT = 0.0;
-    cs.NKK = 0.0;
-    cs.TPX = 0.0;
-    cs.CTX = 0.0;
-    cs.TTX = 0.0;
-    cs.ITX = 0.0;
-    cs.MGN = 0.0;
-    // A reload replaces the schedule as a whole.
-    for (FeeTier& tier : cs.fee_tiers) tier = FeeTier{};
-    cs.fee_tier_count = 0;
-    cs.fee_table_present = 0;
-
-    if (name == nullptr) return 0;
-    std::FILE* file = std::fopen(name, "rb");
-    if (file == nullptr) return 0;
-
-    double* const single_keys[] = {&cs.CNT, &cs.NKK, &cs.TPX, &cs.CTX, &cs.TTX, &cs.ITX, &cs.MGN};
+    FeeTable table{};
+    double* const single_keys[] = {&table.CNT, &table.NKK, &table.TPX, &table.CTX,
+                                   &table.TTX, &table.ITX, &table.MGN};
     static const char* const single_names[] = {"CNT", "NKK", "TPX", "CTX", "TTX", "ITX", "MGN"};
 
-    char line[80];
+    char line[piece_length + 1];
     char key[80];
     double numbers[3] = {0.0, 0.0, 0.0};
     int rows = 0;
-    while (std::fgets(line, sizeof line, file) != nullptr) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        // The next piece: up to and including a line end, at most 79 bytes.
+        std::size_t len = 0;
+        while (len < piece_length && at + len < text.size()) {
+            const char c = text[at + len];
+            ++len;
+            if (c == '\n') break;
+        }
+        std::memcpy(line, text.data() + at, len);
+        line[len] = '\0';
+        at += len;
+
         if (line[0] == '#') continue;
         parse_fee_line(line, key, numbers);
         bool taken = false;
@@ -63,18 +61,16 @@ int load_fee_table(const char* name)
                 taken = true;
             }
         }
-        if (!taken && std::strcmp(key, "TBL") == 0 && rows < fee_tier_capacity) {
-            cs.fee_tiers[rows].threshold = numbers[0];
-            cs.fee_tiers[rows].rate = numbers[1];
-            cs.fee_tiers[rows].fixed = numbers[2];
+        if (!taken && std::strcmp(key, "TBL") == 0 && rows < FeeTable::capacity) {
+            table.tiers[rows].threshold = numbers[0];
+            table.tiers[rows].rate = numbers[1];
+            table.tiers[rows].fixed = numbers[2];
             ++rows;
         }
     }
-    std::fclose(file);
 
-    cs.fee_tier_count = static_cast<int16_t>(rows);
-    cs.amount_values[2] = cs.CNT;
-    const FeeTier& first = cs.fee_tiers[0];
-    cs.fee_table_present = (first.threshold != 0.0 || first.rate != 0.0 || first.fixed != 0.0) ? 1 : 0;
-    return 1;
+    table.tier_count = static_cast<int16_t>(rows);
+    const FeeTier& first = table.tiers[0];
+    table.present = (first.threshold != 0.0 || first.rate != 0.0 || first.fixed != 0.0) ? 1 : 0;
+    return table;
 }

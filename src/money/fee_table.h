@@ -1,7 +1,31 @@
-// The fee and tax table VSMGN.TBL.
+// The fee and tax table (the text of VSMGN.TBL) as a value type, and its
+// parsing.  Pure: the caller reads the file.
 #pragma once
 
-// Loads the fee keys and TBL rows into cs; 1 read, 0 cannot be opened.
+#include <cstdint>
+#include <string_view>
+
+// One row of the tiered trading-fee schedule.
+struct FeeTier {
+    double threshold;  // amount the trade must exceed for this tier
+    double rate;       // fraction of the amount
+    double fixed;      // fixed amount added
+};
+
+// The whole table.
+struct FeeTable {
+    static constexpr int capacity = 10;
+    double CNT;            // contract unit
+    double NKK, TPX, MGN;  // kept, unused
+    double CTX;            // consumption-tax rate on the fee
+    double TTX;            // trading-tax rate on the amount
+    double ITX;            // withholding tax on interest (bond calculator)
+    FeeTier tiers[capacity];
+    int16_t tier_count;
+    int16_t present;  // 1 when the first row has a non-zero field
+};
+
+// Reads the table from the file's text.
 //
 // Each line that does not start with "#" holds a key word and up to three
 // numbers, "KEY n1, n2, n3" (a comma directly after the number before it,
@@ -10,8 +34,6 @@
 // line before (0 before the first).  CNT, NKK, TPX, CTX, TTX, ITX and MGN
 // take the first number, each TBL line (up to ten; further rows are
 // ignored) a row of threshold, rate and fixed amount.  Other keys, lower
-// case ones included, are ignored.  Sets the contract unit of the amount
-// calculator to CNT and fee_table_present when the first row has a
-// non-zero field.  Lines are read in pieces of at most 79 characters and
-// may end in CR LF or LF.
-int load_fee_table(const char* name);
+// case ones included, are ignored.  Lines are read in pieces of at most 79
+// characters and may end in CR LF or LF; a line's text ends at a NUL byte.
+FeeTable parse_fee_table(std::string_view text);

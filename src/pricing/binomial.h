@@ -1,5 +1,27 @@
-// American call and put on a CRR binomial tree.
+// American call and put on a CRR binomial tree.  A pure function of the
+// value types: no screen, no shared state; the tree lives on the stack.
 #pragma once
 
-// Steps outside 2 to 50 become 50.
-void price_binomial(int steps);
+#include "pricing/closed_form.h"
+
+constexpr int binomial_max_steps = 50;
+
+// What the tree gives.
+struct BinomialResult {
+    int levels;         // steps used: steps outside 2 to 50 become 50
+    double carry;       // b = r - q, the drift of the tree
+    double call, put;   // American premiums
+    double delta_call;  // from the first level's two nodes
+    double delta_put;
+};
+
+// Called while the tree rolls back: the number of levels done so far,
+// every fifth level (levels - i for the levels i divisible by 5).
+using BinomialProgress = void (*)(void* context, int levels_done);
+
+// Values an American call and put on a CRR tree of `steps` levels that
+// drifts at r - q on either basis, early exercise at every node.  Reads
+// strike, underlying, rate_dom, rate_for, years and vol of `in`.
+// `progress` may be null.
+BinomialResult binomial_tree(const OptionInputs& in, int steps, BinomialProgress progress = nullptr,
+                             void* context = nullptr);

@@ -5,30 +5,9 @@
 #include <cstdint>
 #include <string>
 
-// One date of the serial scale split into its parts (serial_to_date).
-struct CivilDate {
-    int16_t year;   // four digits, 0 for an unset date
-    int16_t year2;  // year mod 100
-    int16_t month;  // 1 to 12
-    int16_t day;    // 1 to 31
-};
-
-// Non-business days listed in VSHDY.LST, in file order (the lookup relies
-// on the order).  Year 0 means every year.
-struct HolidayTable {
-    static constexpr int capacity = 51;
-    int16_t year[capacity];
-    int16_t month[capacity];
-    int16_t day[capacity];
-    int16_t count;
-};
-
-// One row of the tiered trading-fee schedule of VSMGN.TBL.
-struct FeeTier {
-    double threshold;  // amount the trade must exceed for this tier
-    double rate;       // fraction of the amount
-    double fixed;      // fixed amount added
-};
+#include "dates/date_arith.h"
+#include "dates/holidays.h"
+#include "money/fee_table.h"
 
 // Item numbers of one option column (option_param[column][item]).
 enum OptionItem {
@@ -125,7 +104,7 @@ struct CalculationState {
     double CTX;  // consumption-tax rate on the fee
     double TTX;  // trading-tax rate on the amount
     double ITX;  // withholding tax on interest (bond calculator)
-    FeeTier fee_tiers[10];
+    FeeTier fee_tiers[FeeTable::capacity];
     int16_t fee_tier_count;
     int16_t fee_table_present;  // 1 when the first row has a non-zero field
 

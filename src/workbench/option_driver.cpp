@@ -2,19 +2,14 @@
 
 #include <cmath>
 
-#include "dates/date_arith.h"
 #include "frame/screen.h"
 #include "frame/status_line.h"
-#include "pricing/closed_form.h"
-#include "pricing/implied_vol.h"
+#include "pricing/option_inputs.h"
 #include "state/calculation_state.h"
 #include "workbench/option_display.h"
+#include "workbench/option_pricing.h"
 
 namespace {
-
-// Terms up to this many days get an expiry date of their own; longer ones
-// are counted in days over YRS.
-constexpr double longest_dated_term = 36600.0;
 
 // The status codes of show_calc_status.
 constexpr int status_done = 2;
@@ -130,73 +125,27 @@ const char* column_name(int col)
 
 double option_years_to_expiry()
 {
-    double term = cs.calc_term_days;
-    if (cs.value_year < 1980 || !(term >= 0.0 && term <= longest_dated_term)) return term / cs.YRS;
-
-    double start = date_to_serial(cs.value_year, cs.value_month, cs.value_day);
-    CivilDate expiry = serial_to_date(start + std::floor(term));
-    if (expiry.year == 0) return term / cs.YRS;
-    cs.expiry_year = expiry.year;
-    cs.expiry_month = expiry.month;
-    cs.expiry_day = expiry.day;
-
-    if (cs.expiry_year == cs.value_year) return term / cs.YRS;
-    // Whole years count as 1 each, whatever their number of days; the rest
-    // is the days from the value date to the expiry day in the year before.
-    double a = start;
-    double b = date_to_serial(cs.value_year, cs.expiry_month, cs.expiry_day);
-    int whole_years = cs.expiry_year - cs.value_year;
-    if (b >= a) return (b - a) / cs.YRS + whole_years;
-    double n = date_to_serial(cs.value_year + 1, cs.expiry_month, cs.expiry_day);
-    return (n - a) / cs.YRS + (whole_years - 1);
+    const OptionTerm term = option_term(cs.value_year, cs.value_month, cs.value_day, cs.calc_term_days, cs.YRS);
+    if (term.expiry_set != 0) {
+        cs.expiry_year = term.expiry_year;
+        cs.expiry_month = term.expiry_month;
+        cs.expiry_day = term.expiry_day;
+    }
+    return term.years;
 }
 
 void derive_forward_and_basis(int col)
 {
     double* param = cs.option_param[col];
     cs.calc_carry = cs.calc_rate_dom - cs.calc_rate_for;
-    double carry = cs.calc_carry;
-    if (cs.forward_basis == 1) {
-        cs.calc_underlying = cs.forward_price;
-        param[item_underlying] = cs.forward_price;
-        switch (cs.ACT) {
-        case 0:
-            cs.spot_price = cs.forward_price * std::exp(-carry * cs.calc_years);
-            break;
-        case 1:
-            cs.spot_price = cs.forward_price - carry * cs.spot_price * cs.calc_term_days / 360.0;
-            break;
-        case 2:
-            cs.spot_price = cs.forward_price - carry * cs.spot_price * cs.calc_term_days / 365.0;
-            break;
-        default:
-            break;
-        }
-    } else {
-        cs.calc_underlying = cs.spot_price;
-        param[item_underlying] = cs.spot_price;
-        switch (cs.ACT) {
-        case 0:
-            cs.forward_price = cs.spot_price / std::exp(-carry * cs.calc_years);
-            break;
-        case 1:
-            cs.forward_price = cs.spot_price + carry * cs.spot_price * cs.calc_term_days / 360.0;
-            break;
-        case 2:
-            cs.forward_price = cs.spot_price + carry * cs.spot_price * cs.calc_term_days / 365.0;
-            break;
-        default:
-            break;
-        }
-    }
-    // A price the carry drives out of range (huge rates or terms) is no
-    // price: 0, as for a price not set.
-    if (!std::isfinite(cs.spot_price)) cs.spot_price = 0.0;
-    if (!std::isfinite(cs.forward_price)) cs.forward_price = 0.0;
-    // The basis of both prices cut to 4 decimals.
-    double basis = std::floor(cs.forward_price * 10000.0) / 10000.0 -
-                   std::floor(cs.spot_price * 10000.0) / 10000.0;
-    cs.extra_rows[2] = std::isfinite(basis) ? basis : 0.0;
+    // The typed price is the underlying; the engine derives the other.
+    cs.calc_underlying = cs.forward_basis == 1 ? cs.forward_price : cs.spot_price;
+    param[item_underlying] = cs.calc_underlying;
+    const UnderlyingPrices prices = derive_underlying(UnderlyingInputs{
+        cs.forward_basis, cs.ACT, cs.spot_price, cs.forward_price, cs.calc_carry, cs.calc_years, cs.calc_term_days});
+    cs.spot_price = prices.spot;
+    cs.forward_price = prices.forward;
+    cs.extra_rows[2] = prices.basis;
     double other = cs.forward_basis == 1 ? cs.spot_price : cs.forward_price;
     cs.extra_rows[1] = other;
     param[item_other_price] = other;

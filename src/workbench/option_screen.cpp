@@ -10,13 +10,13 @@
 #include "frame/screen.h"
 #include "frame/texts.h"
 #include "frame/title_frame.h"
-#include "money/amounts.h"
+#include "money/amount_panel.h"
 #include "money/tenor_table.h"
-#include "pricing/binomial.h"
 #include "state/calculation_state.h"
 #include "workbench/number_field.h"
 #include "workbench/option_display.h"
 #include "workbench/option_driver.h"
+#include "workbench/option_pricing.h"
 #include "workbench/side_panel.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include "frame/keyboard.h"
 #include "frame/screen.h"
 #include "frame/texts.h"
-#include "money/amounts.h"
-#include "pricing/binomial.h"
+#include "money/amount_panel.h"
 #include "state/calculation_state.h"
 #include "workbench/number_field.h"
 #include "workbench/option_display.h"
 #include "workbench/option_driver.h"
+#include "workbench/option_pricing.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "dates/holidays.h"
 #include "frame/platform/safe_file.h"
 #include "holidays/holiday_list.h"
 #include "holidays/japan_calendar.h"
-#include "state/calculation_state.h"
 
 namespace {
 

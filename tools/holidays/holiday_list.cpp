@@ -6,29 +6,30 @@
 
 #include "dates/holidays.h"
 #include "holidays/japan_calendar.h"
-#include "state/calculation_state.h"
 
 namespace {
 
 constexpr int list_capacity = HolidayTable::capacity;
 
-// Puts lines into cs.holidays in their order (at most the table's size).
-void load_table(const std::vector<HolidayLine>& lines)
+// The lines as the program's holiday table, in their order (at most the
+// table's size).
+HolidayTable table_of(const std::vector<HolidayLine>& lines)
 {
+    HolidayTable table{};
     const int n = std::min(static_cast<int>(lines.size()), list_capacity);
     for (int i = 0; i < n; ++i) {
-        cs.holidays.year[i] = static_cast<int16_t>(lines[i].year);
-        cs.holidays.month[i] = static_cast<int16_t>(lines[i].month);
-        cs.holidays.day[i] = static_cast<int16_t>(lines[i].day);
+        table.year[i] = static_cast<int16_t>(lines[i].year);
+        table.month[i] = static_cast<int16_t>(lines[i].month);
+        table.day[i] = static_cast<int16_t>(lines[i].day);
     }
-    cs.holidays.count = static_cast<int16_t>(n);
+    table.count = static_cast<int16_t>(n);
+    return table;
 }
 
 // What the program says of a real date with the given lines as its table.
 int program_closed(const std::vector<HolidayLine>& lines, int year, int month, int day)
 {
-    load_table(lines);
-    return is_holiday(year, month, day);
+    return is_holiday(table_of(lines), year, month, day);
 }
 
 // The every-year entry (month, day) is safe when the program, given it,
@@ -114,11 +115,11 @@ std::vector<HolidayLine> choose_every_year(int first, int last)
 // loaded, disagrees with the law's calendar.  0 when they agree throughout.
 int first_disagreement(const HolidayList& list, int& year, int& month, int& day)
 {
-    load_table(list.lines);
+    const HolidayTable table = table_of(list.lines);
     for (int y = list.first_year; y <= list.last_year; ++y) {
         for (int m = 1; m <= 12; ++m) {
             for (int d = 1; d <= japan_month_length(y, m); ++d) {
-                if ((is_holiday(y, m, d) != 0) != (japan_market_closed(y, m, d) != 0)) {
+                if ((is_holiday(table, y, m, d) != 0) != (japan_market_closed(y, m, d) != 0)) {
                     year = y;
                     month = m;
                     day = d;
@@ -140,8 +141,6 @@ HolidayList build_holiday_list(int first_year, int last_year)
         list.status = list_bad_years;
         return list;
     }
-    const HolidayTable saved = cs.holidays;
-
     // Days the program closes by its own rules although the market is open
     // (the second Monday of October in the Olympic years): no list helps.
     const std::vector<HolidayLine> none;
@@ -158,10 +157,7 @@ HolidayList build_holiday_list(int first_year, int last_year)
             }
         }
     }
-    if (list.status != list_ok) {
-        cs.holidays = saved;
-        return list;
-    }
+    if (list.status != list_ok) return list;
 
     // A year's days depend only on the every-year entries and that year's
     // own dated entries (the lookup skips earlier years and stops at a later
@@ -185,7 +181,6 @@ HolidayList build_holiday_list(int first_year, int last_year)
     } else if (first_disagreement(list, list.conflict_year, list.conflict_month, list.conflict_day)) {
         list.status = list_conflict;
     }
-    cs.holidays = saved;
     return list;
 }
 
@@ -199,12 +194,10 @@ int last_fitting_year(int first_year)
 int holiday_list_agrees(const HolidayList& list)
 {
     if (static_cast<int>(list.lines.size()) > list_capacity) return 0;
-    const HolidayTable saved = cs.holidays;
     int y = 0;
     int m = 0;
     int d = 0;
     const int differs = first_disagreement(list, y, m, d);
-    cs.holidays = saved;
     return differs ? 0 : 1;
 }
 

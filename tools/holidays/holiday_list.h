@@ -34,7 +34,6 @@ struct HolidayList {
 
 // Builds the list for first_year..last_year.  lines holds every line the
 // years need even when they are more than the program reads (list_too_long).
-// Uses cs.holidays as a scratch table and restores it.
 HolidayList build_holiday_list(int first_year, int last_year);
 
 // Last year up to which a list from first_year fits; first_year - 1 when
@@ -43,7 +42,6 @@ int last_fitting_year(int first_year);
 
 // Day by day over the list's years: 1 when the program's is_holiday, with
 // the lines loaded as its table, gives the law's calendar on every real date.
-// Uses cs.holidays as a scratch table and restores it.
 int holiday_list_agrees(const HolidayList& list);
 
 // The file text: a "#" header naming the years, then "YYYYMMDD Name" or

@@ -1,0 +1,123 @@
+#include "money/amount_panel.h"
+
+#include <cmath>
+
+#include "frame/screen.h"
+#include "frame/status_line.h"
+#include "frame/texts.h"
+#include "money/amounts.h"
+#include "state/calculation_state.h"
+
+namespace {
+
+constexpr int value_column = 65;
+constexpr int label_column = 49;
+
+constexpr int status_fee_data_missing = 1;
+constexpr int status_calculation_failed = 9;
+
+// Value of an upper row (0 to 6) at the cursor, 15 columns: a price below
+// 1000 with seven decimals, everything else grouped with the row's decimals.
+void print_upper_value(int row)
+{
+    const double value = cs.amount_values[row];
+    if (row == 0 && std::isfinite(value) && value < 1000.0) {
+        print_number("%15.7lf", value, 15);
+    } else {
+        print_grouped(value, 15, cs.amount_decimals[row]);
+    }
+}
+
+}  // namespace
+
+FeeTable state_fee_table()
+{
+    FeeTable table{};
+    table.CNT = cs.CNT;
+    table.NKK = cs.NKK;
+    table.TPX = cs.TPX;
+    table.MGN = cs.MGN;
+    table.CTX = cs.CTX;
+    table.TTX = cs.TTX;
+    table.ITX = cs.ITX;
+    for (int i = 0; i < FeeTable::capacity; ++i) table.tiers[i] = cs.fee_tiers[i];
+    table.tier_count = cs.fee_tier_count;
+    table.present = cs.fee_table_present;
+    return table;
+}
+
+double trading_fee(double amount)
+{
+    return trading_fee(state_fee_table(), amount);
+}
+
+void compute_amounts()
+{
+    double* v = cs.amount_values;
+    const TradeAmounts trade = trade_amounts(TradeInputs{v[0], v[1], v[2]}, state_fee_table());
+    v[3] = trade.amount;
+    if (trade.status == trade_too_large) {
+        show_calc_status(status_calculation_failed);
+        return;
+    }
+    if (trade.status == trade_no_fee_data) {
+        show_calc_status(status_fee_data_missing);
+        return;
+    }
+    v[4] = trade.fee;
+    v[5] = trade.consumption_tax;
+    v[6] = trade.trading_tax;
+    show_amounts();
+}
+
+void show_amounts()
+{
+    double* v = cs.amount_values;
+    const TradeTotals totals = trade_totals(v[3], v[4], v[5], v[6]);
+    v[8] = totals.purchase;
+    v[9] = totals.sale;
+
+    normal_attr();
+    for (int row = 0; row <= 6; ++row) {
+        move_cursor(value_column, 3 + row);
+        print_upper_value(row);
+    }
+    move_cursor(label_column, 10);
+    put_horizontals(31);
+    move_cursor(value_column, 11);
+    print_grouped(v[8], 15, 0);
+    move_cursor(value_column, 12);
+    print_grouped(v[9], 15, 0);
+}
+
+void draw_amount_screen()
+{
+    normal_attr();
+    move_cursor(48, 2);
+    put_box_char(box_top_left);
+    put_box_char(box_horizontal);
+    put_text("[ Amount/Fee Calc ]");
+    put_horizontals(11);
+    put_box_char(box_top_right);
+
+    for (int row = 3; row <= 13; ++row) {
+        move_cursor(48, row);
+        put_box_char(box_vertical);
+        move_cursor(80, row);
+        put_box_char(box_vertical);
+    }
+    for (int row = 0; row <= 6; ++row) {
+        move_cursor(label_column, 3 + row);
+        put_text(cs.amount_labels[row]);
+        print_upper_value(row);
+    }
+    move_cursor(label_column, 10);
+    put_horizontals(31);
+    for (int row = 8; row <= 10; ++row) {
+        move_cursor(label_column, 3 + row);
+        put_text(cs.amount_labels[row]);
+        print_grouped(cs.amount_values[row], 15, cs.amount_decimals[row]);
+    }
+
+    if (cs.help_mode != 0) draw_help_line(2);
+}

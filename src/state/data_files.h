@@ -1,0 +1,12 @@
+// The holiday list (VSHDY.LST) and the fee and tax table (VSMGN.TBL) read
+// into cs.  The engines parse the text (dates/holidays.h,
+// money/fee_table.h); these routines read the files and keep the result.
+#pragma once
+
+// Loads cs.holidays; 1 read, 0 cannot be opened (the table stays as it was).
+int load_holiday_list(const char* name);
+
+// Loads the fee keys and TBL rows into cs; 1 read, 0 cannot be opened (the
+// table is then empty).  Sets the contract unit of the amount calculator to
+// CNT and fee_table_present when the first row has a non-zero field.
+int load_fee_table(const char* name);
