@@ -2,7 +2,7 @@
 // own.  engine_link.cpp is the one file that meets the engines.
 #pragma once
 
-#include <string>
+#include <string_view>
 
 struct CalcDate {
     int year = 0;  // 0: no date
@@ -77,10 +77,12 @@ struct AmountAnswer {
     double buy_total = 0, sell_total = 0;
 };
 
-// Side files: true when read.  The holiday list serves every date below;
-// without one only weekends and the fixed Monday rules count.
-bool calc_load_holidays(const std::string& path);
-bool calc_load_fee_table(const std::string& path);
+// The side files' texts.  The holiday list serves every date below; without
+// one only weekends and the fixed Monday rules count.
+void calc_use_holiday_text(std::string_view text);
+void calc_use_fee_text(std::string_view text);
+// Whether the fee table has fee data (its first row is not all zeros).
+bool calc_fee_table_present();
 // The fee table's contract unit (CNT) and interest tax (ITX); 0 without one.
 double calc_fee_table_unit();
 double calc_fee_table_interest_tax();

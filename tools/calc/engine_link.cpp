@@ -1,52 +1,34 @@
-// vaskor-calc's questions put to the calculator's engines.  The engines
-// keep their working values in the calculation state and show progress on
-// a platform; the output here goes to a scripted platform and is dropped.
+// vaskor-calc's questions put to the calculator's engines (vaskor_engine),
+// on the rules of the option, bond and amount screens.  The one file that
+// knows the engines' own types.
 #include "calc_engine.h"
 
 #include <cmath>
 #include <ctime>
 
 #include "bond/bond_yield.h"
-#include "bond/coupon_schedule.h"
 #include "dates/business_days.h"
 #include "dates/date_arith.h"
 #include "dates/holidays.h"
-#include "frame/platform/platform.h"
-#include "frame/platform/scripted_platform.h"
 #include "money/amounts.h"
 #include "money/fee_table.h"
 #include "pricing/binomial.h"
 #include "pricing/closed_form.h"
 #include "pricing/implied_vol.h"
-#include "state/calculation_state.h"
-#include "workbench/option_driver.h"
+#include "pricing/option_inputs.h"
 
 namespace {
 
-ScriptedPlatform quiet_platform;
+// The implied-volatility bound of a fresh run of the program (a bond
+// calculation on the screen tightens it for the rest of that run).
+constexpr double implied_vol_tolerance = 0.00001;
 
-// The state as the program has it after start-up, with no side files.
-bool ready = false;
-void make_ready()
-{
-    if (ready) return;
-    ready = true;
-    reset_state();
-    init_field_formats();
-    init_tenor_months();
-    set_platform(&quiet_platform);
-    quiet_platform.output.reserve(1 << 16);
-    cs.CAL = 1;  // no analysis panel or month pages: numbers only
-}
-
-void drop_output()
-{
-    quiet_platform.output.clear();
-}
+HolidayTable holidays{};
+FeeTable fees{};
 
 CalcDate from_serial(double serial)
 {
-    CivilDate d = serial_to_date(serial);
+    const CivilDate d = serial_to_date(serial);
     return {d.year, d.month, d.day};
 }
 
@@ -57,11 +39,11 @@ double to_serial(CalcDate d)
 
 bool all_finite(const OptionAnswer& a)
 {
-    const double values[] = {a.call,       a.put,          a.call_delta,     a.put_delta,
-                             a.gamma,      a.vega,         a.call_theta,     a.put_theta,
-                             a.call_theta_day, a.put_theta_day, a.call_rho, a.put_rho,
-                             a.call_rho_foreign, a.put_rho_foreign, a.call_lambda, a.put_lambda,
-                             a.call_omega, a.put_omega};
+    const double values[] = {a.call,           a.put,           a.call_delta,       a.put_delta,
+                             a.gamma,          a.vega,          a.call_theta,       a.put_theta,
+                             a.call_theta_day, a.put_theta_day, a.call_rho,         a.put_rho,
+                             a.call_rho_foreign, a.put_rho_foreign, a.call_lambda,  a.put_lambda,
+                             a.call_omega,     a.put_omega,     a.vol};
     for (double v : values) {
         if (!std::isfinite(v)) return false;
     }
@@ -70,37 +52,37 @@ bool all_finite(const OptionAnswer& a)
 
 }  // namespace
 
-bool calc_load_holidays(const std::string& path)
+void calc_use_holiday_text(std::string_view text)
 {
-    make_ready();
-    cs.holidays.count = 0;
-    return load_holiday_list(path.c_str()) == 1;
+    holidays = parse_holiday_list(text);
 }
 
-bool calc_load_fee_table(const std::string& path)
+void calc_use_fee_text(std::string_view text)
 {
-    make_ready();
-    return load_fee_table(path.c_str()) == 1 && cs.fee_table_present != 0;
+    fees = parse_fee_table(text);
+}
+
+bool calc_fee_table_present()
+{
+    return fees.present != 0;
 }
 
 double calc_fee_table_unit()
 {
-    make_ready();
-    return cs.CNT;
+    return fees.CNT;
 }
 
 double calc_fee_table_interest_tax()
 {
-    make_ready();
-    return cs.ITX;
+    return fees.ITX;
 }
 
 int calc_holiday_reach()
 {
-    make_ready();
+    // The year of the last dated entry.
     int reach = 0;
-    for (int i = 0; i < cs.holidays.count; ++i) {
-        if (cs.holidays.year[i] > 0) reach = cs.holidays.year[i];
+    for (int i = 0; i < holidays.count; ++i) {
+        if (holidays.year[i] > 0) reach = holidays.year[i];
     }
     return reach;
 }
@@ -121,16 +103,13 @@ CalcDate calc_today()
 
 bool calc_is_business_day(CalcDate d)
 {
-    make_ready();
-    return is_holiday(d.year, d.month, d.day) == 0;
+    return is_holiday(holidays, d.year, d.month, d.day) == 0;
 }
 
 CalcDate calc_spot_date(CalcDate trade_date)
 {
-    make_ready();
-    cs.calc_term_days = 0.0;
-    add_business_days(trade_date.year, trade_date.month, trade_date.day, 2);
-    return {cs.value_year, cs.value_month, cs.value_day};
+    const DayDate spot = add_business_days(holidays, DayDate{trade_date.year, trade_date.month, trade_date.day}, 2);
+    return {spot.year, spot.month, spot.day};
 }
 
 int calc_days_between(CalcDate from, CalcDate to)
@@ -140,99 +119,80 @@ int calc_days_between(CalcDate from, CalcDate to)
 
 int calc_tenor_months(int index)
 {
-    make_ready();
-    return cs.tenor_months[index];
+    static const int months[calc_tenor_count] = {1, 3, 6, 9, 12, 24, 36, 48, 60, 84, 120};
+    return months[index];
 }
 
 CalcDate calc_tenor_date(CalcDate value_date, int months)
 {
-    make_ready();
-    return from_serial(add_months_rolled(value_date.year, value_date.month, value_date.day, months));
+    return from_serial(add_months_rolled(holidays, value_date.year, value_date.month, value_date.day, months));
 }
 
 OptionAnswer calc_option(const OptionQuery& q)
 {
-    make_ready();
-    drop_output();
     OptionAnswer a;
+    const OptionTerm term = option_term(q.start.year, q.start.month, q.start.day, q.days, q.year_days);
+    const double dom = q.domestic / 100.0;
+    const double fgn = q.foreign / 100.0;
+    const double carry = dom - fgn;
+    // On the forward basis the simple-carry derivations start from the
+    // forward as the spot so far.
+    const UnderlyingPrices prices = derive_underlying(UnderlyingInputs{
+        q.forward ? 1 : 0, q.act, q.underlying, q.underlying, carry, term.years, q.days});
 
-    // The driver's working values of one column.
-    cs.YRS = q.year_days;
-    cs.ACT = q.act;
-    cs.forward_basis = q.forward ? 1 : 0;
-    cs.put_selected = q.put ? 1 : 0;
-    cs.value_year = q.start.year;
-    cs.value_month = q.start.month;
-    cs.value_day = q.start.day;
-    cs.calc_strike = q.strike;
-    cs.calc_underlying = q.underlying;
-    if (q.forward) {
-        cs.forward_price = q.underlying;
-        cs.spot_price = 0.0;
-    } else {
-        cs.spot_price = q.underlying;
-    }
-    cs.calc_term_days = q.days;
-    cs.calc_rate_dom = q.domestic / 100.0;
-    cs.calc_rate_for = q.foreign / 100.0;
-    cs.calc_carry = cs.calc_rate_dom - cs.calc_rate_for;
-    cs.calc_years = option_years_to_expiry();
-    cs.field_column = 2;  // no strike / underlying field under the cursor
-    derive_forward_and_basis(0);
-
-    cs.calc_vol_pct = q.vol;
-    double result = 0.0;
-    if (q.vol != 0.0) {
-        cs.calc_vol = q.vol / 100.0;
-        cs.calc_premium = 0.0;
-        if (q.strike != 0.0 && q.underlying != 0.0 && q.days != 0.0) result = price_option();
-    } else {
-        cs.calc_vol = 0.0;
-        cs.calc_premium = q.premium;
-        if (q.strike != 0.0 && q.underlying != 0.0 && q.days != 0.0 && q.premium != 0.0) {
-            result = solve_implied_vol();
-            if (result != 0.0) {
-                cs.calc_vol = result;
-                cs.calc_vol_pct = result * 100.0;
-            }
+    OptionInputs in{q.strike, q.underlying, dom, fgn, carry, term.years, q.vol / 100.0, q.forward ? 1 : 0,
+                    q.year_days};
+    OptionResults r{};
+    bool done = false;
+    double vol_pct = q.vol;
+    if (q.strike != 0.0 && q.underlying != 0.0 && q.days != 0.0) {
+        if (q.vol != 0.0) {
+            done = closed_form_price(in, r) != 0;
+        } else if (q.premium != 0.0) {
+            const ImpliedVolSearch search =
+                implied_vol_search(in, q.put ? 1 : 0, q.premium, implied_vol_tolerance, r);
+            done = search.vol != 0.0;
+            in.vol = search.vol;
+            vol_pct = search.vol * 100.0;
         }
     }
-    if (result == 0.0) return a;
+    if (!done) return a;
 
-    a.call = cs.price_call;
-    a.put = cs.price_put;
-    a.call_delta = cs.delta_call_pct;
-    a.put_delta = cs.delta_put_pct;
-    a.gamma = cs.gamma_value;
-    a.vega = cs.vega_value;
-    a.call_theta = cs.theta_call;
-    a.put_theta = cs.theta_put;
-    a.call_theta_day = cs.theta_call_day;
-    a.put_theta_day = cs.theta_put_day;
-    a.call_rho = cs.rho_dom_call;
-    a.put_rho = cs.rho_dom_put;
-    a.call_rho_foreign = cs.rho_for_call;
-    a.put_rho_foreign = cs.rho_for_put;
-    a.call_lambda = cs.lambda_call;
-    a.put_lambda = cs.lambda_put;
-    a.call_omega = cs.omega_call;
-    a.put_omega = cs.omega_put;
-    a.forward = cs.forward_price;
-    a.spot = cs.spot_price;
-    a.basis = cs.extra_rows[2];
-    a.d1 = cs.calc_d1;
-    a.d2 = cs.calc_d2;
-    a.vol = cs.calc_vol_pct;
-    a.years = cs.calc_years;
-    a.expiry = from_serial(to_serial(q.start) + std::floor(q.days));
+    a.call = r.price_call;
+    a.put = r.price_put;
+    a.call_delta = r.delta_call_pct;
+    a.put_delta = r.delta_put_pct;
+    a.gamma = r.gamma;
+    a.vega = r.vega;
+    a.call_theta = r.theta_call;
+    a.put_theta = r.theta_put;
+    a.call_theta_day = r.theta_call_day;
+    a.put_theta_day = r.theta_put_day;
+    a.call_rho = r.rho_dom_call;
+    a.put_rho = r.rho_dom_put;
+    a.call_rho_foreign = r.rho_for_call;
+    a.put_rho_foreign = r.rho_for_put;
+    a.call_lambda = r.lambda_call;
+    a.put_lambda = r.lambda_put;
+    a.call_omega = r.omega_call;
+    a.put_omega = r.omega_put;
+    a.forward = prices.forward;
+    a.spot = prices.spot;
+    a.basis = prices.basis;
+    a.d1 = r.d1;
+    a.d2 = r.d2;
+    a.vol = vol_pct;
+    a.years = term.years;
+    if (term.expiry_set != 0) a.expiry = {term.expiry_year, term.expiry_month, term.expiry_day};
     if (!all_finite(a)) return a;
 
     if (q.american) {
-        price_binomial(q.steps);
-        a.american_call = cs.binomial_call;
-        a.american_put = cs.binomial_put;
-        a.american_call_delta = cs.binomial_delta_call;
-        a.american_put_delta = cs.binomial_delta_put;
+        const BinomialResult tree = binomial_tree(in, q.steps);
+        if (tree.levels != q.steps) return a;
+        a.american_call = tree.call;
+        a.american_put = tree.put;
+        a.american_call_delta = tree.delta_call;
+        a.american_put_delta = tree.delta_put;
         if (!std::isfinite(a.american_call) || !std::isfinite(a.american_put)) return a;
     }
     a.ok = true;
@@ -241,58 +201,39 @@ OptionAnswer calc_option(const OptionQuery& q)
 
 BondAnswer calc_bond(const BondQuery& q)
 {
-    make_ready();
-    drop_output();
+    const BondResults r = bond_calculation(BondInputs{q.price, q.price == 0.0 ? q.yield : 0.0, q.coupon,
+                                                      to_serial(q.settle), to_serial(q.maturity), q.tax});
     BondAnswer a;
-    cs.ITX = q.tax;
-    cs.bond_rows[0] = q.price;
-    cs.bond_rows[1] = q.price == 0.0 ? q.yield : 0.0;
-    cs.bond_rows[2] = q.coupon;
-    cs.bond_rows[3] = to_serial(q.settle);
-    cs.bond_rows[4] = to_serial(q.maturity);
-    bond_calculate(0, 2);
-
-    const double settlement = cs.bond_rows[3];
-    const double maturity = cs.bond_rows[4];
-    a.price = cs.bond_rows[0];
-    a.simple_yield = cs.bond_rows[1];
-    a.last_coupon = from_serial(cs.bond_rows[5]);
-    a.accrued_days = settlement - cs.bond_rows[5];
-    a.accrued_interest = cs.bond_rows[6];
-    const double y = solve_bond_yield(a.price, q.coupon / 2.0, coupon_count(settlement, maturity, 2),
-                                      a.accrued_interest);
-    a.irr = 2.0 * y * 100.0;
-    a.annual_yield = ((1.0 + y) * (1.0 + y) - 1.0) * 100.0;
-    a.current_yield = a.price != 0.0 ? q.coupon / a.price * 100.0 : 0.0;
-    if (!std::isfinite(a.current_yield)) a.current_yield = 0.0;
-    a.ok = y != 0.0;
+    a.price = r.price;
+    a.simple_yield = r.simple_yield;
+    a.last_coupon = from_serial(r.last_coupon);
+    a.accrued_days = r.accrued_days;
+    a.accrued_interest = r.accrued;
+    a.irr = r.irr_pct;
+    a.annual_yield = r.equivalent_pct;
+    a.current_yield = r.current_yield_pct;
+    a.ok = r.period_yield != 0.0;
     return a;
 }
 
 AmountAnswer calc_amount(const AmountQuery& q)
 {
-    make_ready();
-    drop_output();
+    const TradeAmounts t = trade_amounts(TradeInputs{q.price, q.contracts, q.unit}, fees);
     AmountAnswer a;
-    cs.amount_values[0] = q.price;
-    cs.amount_values[1] = q.contracts;
-    cs.amount_values[2] = q.unit;
-    for (int row = 3; row < 11; ++row) cs.amount_values[row] = 0.0;
-    compute_amounts();
-    const double unit = q.unit == 0.0 ? 1.0 : q.unit;
-    if (!(std::fabs(q.price * q.contracts * unit) < 999999999999.0)) {
+    if (t.status == trade_too_large) {
         a.failure = AmountFailure::too_large;
         return a;
     }
-    a.amount = cs.amount_values[3];
-    if (cs.fee_table_present == 0) {
+    a.amount = t.amount;
+    if (t.status == trade_no_fee_data) {
         a.failure = AmountFailure::no_fee_table;
         return a;
     }
-    a.fee = cs.amount_values[4];
-    a.consumption_tax = cs.amount_values[5];
-    a.trading_tax = cs.amount_values[6];
-    a.buy_total = cs.amount_values[8];
-    a.sell_total = cs.amount_values[9];
+    a.fee = t.fee;
+    a.consumption_tax = t.consumption_tax;
+    a.trading_tax = t.trading_tax;
+    const TradeTotals totals = trade_totals(t.amount, t.fee, t.consumption_tax, t.trading_tax);
+    a.buy_total = totals.purchase;
+    a.sell_total = totals.sale;
     return a;
 }
