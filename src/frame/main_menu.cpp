@@ -5,6 +5,7 @@
 #include "dates/term_panel.h"
 #include "dates/value_date.h"
 #include "frame/keyboard.h"
+#include "frame/platform/data_files.h"
 #include "frame/screen.h"
 #include "frame/texts.h"
 #include "frame/title_frame.h"
@@ -151,8 +152,8 @@ void main_menu()
     init_tenor_months();
     set_option_table_drawer(&draw_option_table);
 
-    load_holiday_list("VSHDY.LST");
-    load_fee_table("VSMGN.TBL");
+    load_holiday_list(find_side_file(cs.settings_file_name, holiday_list_name).c_str());
+    load_fee_table(find_side_file(cs.settings_file_name, fee_table_name).c_str());
 
     add_business_days(cs.today_year, cs.today_month, cs.today_day, 2);
 

@@ -3,12 +3,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "dates/value_date.h"
 #include "frame/keyboard.h"
+#include "frame/command_line.h"
 #include "frame/main_menu.h"
+#include "frame/platform/data_files.h"
 #include "frame/platform/platform.h"
+#include "frame/platform/settings_lock.h"
+#include "frame/platform/standard_descriptors.h"
 #include "frame/platform/terminal_platform.h"
 #include "frame/screen.h"
 #include "state/calculation_state.h"
@@ -52,8 +57,8 @@ void quit_now()
 }
 
 const char usage_text[] =
-    "Usage: vaskor [SETTINGS-FILE]\n"
-    "       vaskor --help | --version\n"
+    "Usage: vaskor [--] [SETTINGS-FILE]\n"
+    "       vaskor -h | --help | -V | --version\n"
     "\n"
     "A keyboard-driven financial calculator for the Japanese money, bond and\n"
     "derivatives markets: option premiums, Greeks and implied volatility, an\n"
@@ -63,9 +68,39 @@ const char usage_text[] =
     "\n"
     "SETTINGS-FILE defaults to VASKR.DAT in the current folder; it must exist\n"
     "and is rewritten when the program ends.  VSHDY.LST (holidays) and\n"
-    "VSMGN.TBL (fees and taxes) are read from the current folder.\n"
+    "VSMGN.TBL (fees and taxes) are read from the settings file's folder, or\n"
+    "from the current folder when they are not there.  Use -- before a name\n"
+    "that starts with '-'.\n"
     "\n"
     "Environment: VASKOR_MACHINE=palmtop|palmtop0|pc98, VASKOR_DBCS=ja|en|none.\n";
+
+// The folder of the sample files: the installed one, or the source tree's
+// for a program run from its build folder.
+std::string sample_folder()
+{
+    std::error_code ignored;
+    for (const char* folder : {VASKOR_SAMPLE_DIR, VASKOR_BUILD_SAMPLE_DIR}) {
+        if (std::filesystem::is_regular_file(std::filesystem::path(folder) / "VASKR.DAT", ignored)) return folder;
+    }
+    return VASKOR_SAMPLE_DIR;
+}
+
+// The line after the missing-file message: where the samples are and how
+// to start from them.
+std::string sample_hint(const std::string& name)
+{
+    std::string folder = sample_folder();
+    std::string line = "The sample files are in " + folder + "; to start from them: ";
+    std::size_t slash = name.find_last_of('/');
+    if (name == "VASKR.DAT") {
+        line += "cp " + folder + "/VASKR.DAT " + folder + "/VSHDY.LST " + folder + "/VSMGN.TBL .";
+    } else {
+        std::string beside = slash == std::string::npos ? std::string(".") : name.substr(0, slash + 1);
+        line += "cp " + folder + "/VASKR.DAT " + name + " && cp " + folder + "/VSHDY.LST " + folder +
+                "/VSMGN.TBL " + beside;
+    }
+    return line;
+}
 
 }  // namespace
 
@@ -109,13 +144,21 @@ int shutdown_program()
 
 int run_program(int argc, char** argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    open_closed_standard_descriptors();
+    CommandLine command_line = parse_command_line(argc, argv);
+    switch (command_line.action) {
+    case CommandLine::help:
         std::fputs(usage_text, stdout);
         return 0;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    case CommandLine::version:
         std::printf("vaskor %s\n", VASKOR_VERSION);
         return 0;
+    case CommandLine::unknown_option:
+        std::fprintf(stderr, "vaskor: unknown option %s\n\n", command_line.option.c_str());
+        std::fputs(usage_text, stderr);
+        return 2;
+    case CommandLine::run:
+        break;
     }
 
     reset_state();
@@ -133,13 +176,31 @@ int run_program(int argc, char** argv)
         return 1;
     }
 
-    cs.settings_file_name = argc == 2 ? argv[1] : "VASKR.DAT";
-    clear_screen();
-    if (read_settings(cs.settings_file_name) == 0) {
-        console_message("\n  Could not find Data File [ " + cs.settings_file_name + " ].\n");
-        if (on_terminal) restore_terminal();
+    cs.settings_file_name = command_line.settings_name;
+    std::string settings;
+    long holder = 0;
+    SettingsOpen opened = open_settings_file(cs.settings_file_name, settings, holder);
+    if (opened == SettingsOpen::in_use) {
+        std::fprintf(stderr, "%s\n", settings_in_use_message(cs.settings_file_name, holder).c_str());
         return 1;
     }
+    clear_screen();
+    if (opened == SettingsOpen::missing) {
+        std::string message = "\n  Could not find Data File [ " + cs.settings_file_name + " ].\n";
+        if (on_terminal) {
+            // The name as given, its bytes unchanged: not through the
+            // code-page translation of the console.
+            platform().flush();
+            std::fwrite(message.data(), 1, message.size(), stdout);
+            std::fflush(stdout);
+            restore_terminal();
+        } else {
+            console_message(message);
+        }
+        std::fprintf(stderr, "%s\n", sample_hint(cs.settings_file_name).c_str());
+        return 1;
+    }
+    read_settings_text(cs.settings_file_name, settings);
 
     read_today();
 
@@ -151,5 +212,7 @@ int run_program(int argc, char** argv)
 
     main_menu();
 
-    return shutdown_program() != 0 ? 0 : 1;
+    int status = shutdown_program() != 0 ? 0 : 1;
+    release_settings_file();
+    return status;
 }

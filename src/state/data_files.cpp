@@ -1,26 +1,21 @@
 #include "state/data_files.h"
 
-#include <cstdio>
 #include <string>
 
 #include "dates/holidays.h"
+#include "frame/platform/data_files.h"
 #include "money/fee_table.h"
 #include "state/calculation_state.h"
 
 namespace {
 
-// The whole file into text; false when it cannot be opened.
+// The file's text as the data files are read (a regular file only, at most
+// 1 MiB); false when there is none.
 bool read_file(const char* name, std::string& text)
 {
     text.clear();
     if (name == nullptr) return false;
-    std::FILE* file = std::fopen(name, "rb");
-    if (file == nullptr) return false;
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-    std::fclose(file);
-    return true;
+    return read_regular_file(name, text);
 }
 
 }  // namespace

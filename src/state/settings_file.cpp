@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "frame/platform/data_files.h"
 #include "frame/platform/safe_file.h"
 #include "state/calculation_state.h"
 
@@ -79,11 +80,11 @@ constexpr int piece_length = 79;
 // ---------------------------------------------------------------------------
 // Reading
 
-// Feeds the bytes of an open file with CR LF folded into LF, so that both
-// DOS and Unix line ends give the same pieces.
+// Feeds the bytes of the file's text with CR LF folded into LF, so that
+// both DOS and Unix line ends give the same pieces.
 class PieceReader {
 public:
-    explicit PieceReader(std::FILE* file) : file_(file) {}
+    explicit PieceReader(std::string_view text) : text_(text) {}
 
     // Fills piece with the next piece: up to and including the next LF, at
     // most piece_length characters.  Returns its length, 0 at the end.
@@ -103,31 +104,14 @@ public:
 private:
     int next_byte()
     {
-        int c = raw_byte();
-        if (c == '\r' && peek_byte() == '\n') c = raw_byte();
+        if (pos_ == text_.size()) return -1;
+        int c = static_cast<unsigned char>(text_[pos_++]);
+        if (c == '\r' && pos_ < text_.size() && text_[pos_] == '\n') c = static_cast<unsigned char>(text_[pos_++]);
         return c;
     }
-    int raw_byte()
-    {
-        if (pos_ == len_ && !refill()) return -1;
-        return static_cast<unsigned char>(buffer_[pos_++]);
-    }
-    int peek_byte()
-    {
-        if (pos_ == len_ && !refill()) return -1;
-        return static_cast<unsigned char>(buffer_[pos_]);
-    }
-    bool refill()
-    {
-        pos_ = 0;
-        len_ = std::fread(buffer_, 1, sizeof buffer_, file_);
-        return len_ > 0;
-    }
 
-    std::FILE* file_;
-    char buffer_[65536];
+    std::string_view text_;
     size_t pos_ = 0;
-    size_t len_ = 0;
 };
 
 bool is_blank(char c)
@@ -301,15 +285,19 @@ void append_integer(std::string& out, int value, int width)
 
 int read_settings(const std::string& name)
 {
+    std::string text;
+    bool found = read_regular_file(name, text);
+    read_settings_text(name, text);
+    return found ? 1 : 0;
+}
+
+void read_settings_text(const std::string& name, std::string_view text)
+{
     clear_parameters();
     cs.settings_file_name = name;
-    std::FILE* file = std::fopen(cs.settings_file_name.c_str(), "rb");
-    if (file == nullptr) return 0;
-    PieceReader reader(file);
+    PieceReader reader(text);
     char piece[piece_length + 1];
     while (reader.next_piece(piece) > 0) read_piece(piece);
-    std::fclose(file);
-    return 1;
 }
 
 std::string settings_text()

@@ -385,28 +385,35 @@ TEST_F(SettingsFile, NulByteEndsTheTextOfItsPiece)
     EXPECT_EQ(cs.COL, 1);
 }
 
-TEST_F(SettingsFile, LargeAndBinaryFilesLoadWhole)
+TEST_F(SettingsFile, LargeAndBinaryFilesLoadTheirFirstMebibyte)
 {
-    // 10 MB of bytes from a fixed generator, with one key line at the end.
-    std::string binary;
-    binary.reserve(10u << 20);
-    uint32_t x = 12345;
-    while (binary.size() < (10u << 20)) {
-        x = x * 1664525u + 1013904223u;
-        binary += static_cast<char>(x >> 24);
-    }
-    load(binary + "\nDSP 3\n");
+    // Bytes from a fixed generator, with one key line at the end.
+    auto noise = [](std::size_t size) {
+        std::string binary;
+        binary.reserve(size);
+        uint32_t x = 12345;
+        while (binary.size() < size) {
+            x = x * 1664525u + 1013904223u;
+            binary += static_cast<char>(x >> 24);
+        }
+        return binary;
+    };
+    load(noise((1u << 20) - 16) + "\nDSP 3\n");
+    EXPECT_EQ(cs.DSP, 3);
+
+    // A key line past the first MiB of 10 MB is not read.
+    load(noise(10u << 20) + "\nDSP 2\n");
     EXPECT_EQ(cs.DSP, 3);
 
     // One line of 10 MB without a line end.
     load(std::string(10u << 20, 'A') + " DSP 1");
     EXPECT_EQ(cs.DSP, 3);
 
-    // 100000 key lines: the last one wins.
+    // 50000 key lines: the last one wins.
     std::string many;
-    for (int i = 0; i < 100000; ++i) many += "ITR " + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 50000; ++i) many += "ITR " + std::to_string(i) + "\r\n";
     load(many);
-    EXPECT_EQ(cs.ITR, 99999 - 2 * 65536);  // low 16 bits, as a signed number
+    EXPECT_EQ(cs.ITR, 49999 - 65536);  // low 16 bits, as a signed number
 }
 
 TEST_F(SettingsFile, SampleDataFileIsInTheWritersFormat)

@@ -108,12 +108,14 @@ void install_signal_handlers()
     quit_action.sa_handler = on_quit_signal;
     sigemptyset(&quit_action.sa_mask);
     quit_action.sa_flags = 0;  // no restart: a blocked read or poll returns
-    for (int s : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(s, &quit_action, nullptr);
+    for (int s : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) ::sigaction(s, &quit_action, nullptr);
 
     struct sigaction ignore_action {};
     ignore_action.sa_handler = SIG_IGN;
     sigemptyset(&ignore_action.sa_mask);
-    ::sigaction(SIGPIPE, &ignore_action, nullptr);
+    // A closed output or a file size limit makes the write fail (and the
+    // failed save is reported) instead of killing the run.
+    for (int s : {SIGPIPE, SIGXFSZ}) ::sigaction(s, &ignore_action, nullptr);
 
     struct sigaction crash_action {};
     crash_action.sa_sigaction = on_crash_signal;

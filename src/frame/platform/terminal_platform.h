@@ -17,10 +17,12 @@
 //
 // Keys: decoded by KeyDecoder (key_decoder.h); a lone ESC counts as Esc
 // after key_escape_timeout_ms.  key_ready() waits up to 1000/180 ms for a
-// key; read_key() blocks.  The end of the input, SIGTERM, SIGHUP or SIGINT
-// make quit_requested() true and read_key() return 0 (promptly: the signal
-// handlers only set a flag and wake the wait).  SIGPIPE is ignored, so a
-// closed output does not kill the run before the settings are saved.  A
+// key; read_key() blocks.  The end of the input, SIGTERM, SIGHUP, SIGINT,
+// SIGQUIT, SIGUSR1, SIGUSR2 or SIGALRM make quit_requested() true and
+// read_key() return 0 (promptly: the signal handlers only set a flag and
+// wake the wait).  SIGPIPE and SIGXFSZ are ignored, so a closed output or a
+// file size limit makes a write fail (a failed save is reported) instead of
+// killing the run before the settings are saved.  A
 // crash (SIGSEGV, SIGBUS, SIGFPE, SIGABRT) puts the terminal modes back
 // and writes the reset sequences with async-signal-safe calls, then lets
 // the signal take its usual course.
