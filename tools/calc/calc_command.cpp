@@ -58,16 +58,21 @@ struct ResultRow {
     }
 };
 
+// The value as shown at p (room for shown_text_limit characters).
+char* put_value(char* p, const ResultSpec& spec, const ResultRow& row, int i)
+{
+    if (spec.date) return put_date(p, row.date[i]);
+    if (spec.shown_price) {
+        const double v = row.value[i];
+        return put_shown(p, v, v < 1000.0 ? rounded(7) : grouped(0));
+    }
+    return put_shown(p, row.value[i], spec.how);
+}
+
 void append_value(std::string& out, const ResultSpec& spec, const ResultRow& row, int i)
 {
-    if (spec.date) {
-        append_date(out, row.date[i]);
-    } else if (spec.shown_price) {
-        const double v = row.value[i];
-        append_shown(out, v, v < 1000.0 ? rounded(7) : grouped(0));
-    } else {
-        append_shown(out, row.value[i], spec.how);
-    }
+    char text[shown_text_limit];
+    out.append(text, static_cast<std::size_t>(put_value(text, spec, row, i) - text));
 }
 
 void append_json_value(std::string& out, const ResultSpec& spec, const ResultRow& row, int i)
@@ -819,7 +824,7 @@ int run_book(Run& run, std::FILE* in, std::FILE* out)
     const std::vector<ResultSpec> specs = c.results(run);
     const std::size_t columns = header.size();
     OutputBuffer output(out);
-    std::string& text = output.text;
+    std::string text;
     {
         for (std::size_t i = 0; i < columns; ++i) {
             if (i > 0) text.push_back(',');
@@ -830,7 +835,13 @@ int run_book(Run& run, std::FILE* in, std::FILE* out)
             text += spec.name;
         }
         text.push_back('\n');
+        output.append(text);
     }
+    // The most a row's results take.
+    const std::size_t result_room = specs.size() * (shown_text_limit + 1) + 1;
+
+    std::vector<std::size_t> required;
+    for (const char* name : c.required) required.push_back(static_cast<std::size_t>(run.index_of(name)));
 
     int status = calc_status_done;
     long row_number = 0;
@@ -864,10 +875,8 @@ int run_book(Run& run, std::FILE* in, std::FILE* out)
                 bad(report, f.name, "not " + why + ": \"" + cells[i] + "\"");
             }
         }
-        for (std::size_t k = 0; report.outcome == Outcome::done && k < c.required.size(); ++k) {
-            if (!values[static_cast<std::size_t>(run.index_of(c.required[k]))].given) {
-                bad(report, c.required[k], "missing");
-            }
+        for (std::size_t k = 0; report.outcome == Outcome::done && k < required.size(); ++k) {
+            if (!values[required[k]].given) bad(report, c.required[k], "missing");
         }
         if (report.outcome == Outcome::done) c.compute(run, values.data(), row, report);
         if (run.side_file_failed) return calc_status_usage;
@@ -885,18 +894,22 @@ int run_book(Run& run, std::FILE* in, std::FILE* out)
         }
 
         if (split && cells.size() == columns) {
-            text.append(line);
+            output.append(line);
         } else {
+            text.clear();
             for (std::size_t i = 0; i < columns; ++i) {
                 if (i > 0) text.push_back(',');
                 if (i < cells.size()) append_csv_field(text, cells[i]);
             }
+            output.append(text);
         }
+        char* p = output.room(result_room);
         for (int i = 0; i < row.count; ++i) {
-            text.push_back(',');
-            if (row.present[i]) append_value(text, specs[static_cast<std::size_t>(i)], row, i);
+            *p++ = ',';
+            if (row.present[i]) p = put_value(p, specs[static_cast<std::size_t>(i)], row, i);
         }
-        text.push_back('\n');
+        *p++ = '\n';
+        output.done(p);
         output.maybe_flush();
     }
     if (reader.failed()) {

@@ -1,6 +1,7 @@
 #include "calc_fields.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "number_text.h"
 
@@ -37,11 +38,29 @@ bool read_date(std::string_view text, CalcDate& date)
     return true;
 }
 
+char* put_date(char* p, CalcDate d)
+{
+    if (d.year < 0 || d.year > 9999 || d.month < 0 || d.month > 99 || d.day < 0 || d.day > 99) {
+        const int n = std::snprintf(p, 48, "%04d-%02d-%02d", d.year, d.month, d.day);
+        return n > 0 && n < 48 ? p + n : p;
+    }
+    p[0] = static_cast<char>('0' + d.year / 1000);
+    p[1] = static_cast<char>('0' + d.year / 100 % 10);
+    p[2] = static_cast<char>('0' + d.year / 10 % 10);
+    p[3] = static_cast<char>('0' + d.year % 10);
+    p[4] = '-';
+    p[5] = static_cast<char>('0' + d.month / 10);
+    p[6] = static_cast<char>('0' + d.month % 10);
+    p[7] = '-';
+    p[8] = static_cast<char>('0' + d.day / 10);
+    p[9] = static_cast<char>('0' + d.day % 10);
+    return p + 10;
+}
+
 void append_date(std::string& out, CalcDate d)
 {
-    char text[16];
-    const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
-    if (n > 0) out.append(text, static_cast<std::size_t>(n));
+    char text[48];
+    out.append(text, static_cast<std::size_t>(put_date(text, d) - text));
 }
 
 bool read_field(FieldKind kind, std::string_view text, FieldValue& value, std::string& why)

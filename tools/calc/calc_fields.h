@@ -42,5 +42,6 @@ bool read_field(FieldKind kind, std::string_view text, FieldValue& value, std::s
 // Reads YYYY-MM-DD (a calendar date from 1980-01-01).
 bool read_date(std::string_view text, CalcDate& date);
 
-// YYYY-MM-DD.
+// YYYY-MM-DD at p (room for 48 characters); the end of the text.
+char* put_date(char* p, CalcDate date);
 void append_date(std::string& out, CalcDate date);

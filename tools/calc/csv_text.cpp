@@ -113,10 +113,10 @@ bool LineReader::next(std::string_view& line)
 
 bool OutputBuffer::flush()
 {
-    if (!text.empty() && !failed_) {
-        if (std::fwrite(text.data(), 1, text.size(), out_) != text.size()) failed_ = true;
+    if (used_ > 0 && !failed_) {
+        if (std::fwrite(buffer_.data(), 1, used_, out_) != used_) failed_ = true;
     }
-    text.clear();
+    used_ = 0;
     if (!failed_ && std::fflush(out_) != 0) failed_ = true;
     return !failed_;
 }

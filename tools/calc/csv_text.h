@@ -41,20 +41,35 @@ private:
 // Collects output and writes it in large pieces.
 class OutputBuffer {
 public:
-    explicit OutputBuffer(std::FILE* out) : out_(out) { text.reserve(1 << 20); }
+    explicit OutputBuffer(std::FILE* out) : out_(out), buffer_(std::size_t{1} << 21) {}
     ~OutputBuffer() { flush(); }
     OutputBuffer(const OutputBuffer&) = delete;
     OutputBuffer& operator=(const OutputBuffer&) = delete;
+    // A cursor with room for n more bytes; done() then says where the
+    // text ends.
+    char* room(std::size_t n)
+    {
+        if (buffer_.size() - used_ < n) buffer_.resize(used_ + n + buffer_.size());
+        return buffer_.data() + used_;
+    }
+    void done(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+    void append(std::string_view text)
+    {
+        char* p = room(text.size());
+        text.copy(p, text.size());
+        done(p + text.size());
+    }
     // Writes the text out once it has grown large.
     void maybe_flush()
     {
-        if (text.size() >= (1u << 20) - 4096) flush();
+        if (used_ >= (std::size_t{1} << 20)) flush();
     }
     // False once a write has failed.
     bool flush();
-    std::string text;
 
 private:
     std::FILE* out_;
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
     bool failed_ = false;
 };

@@ -37,6 +37,33 @@ double to_serial(CalcDate d)
     return date_to_serial(d.year, d.month, d.day);
 }
 
+// The term of the last options asked for, by value date and term: a book
+// repeats the same few of them.
+struct TermMemo {
+    CalcDate start;
+    double days = -1.0;
+    double year_days = 0.0;
+    OptionTerm term{};
+};
+TermMemo term_memo[4096];
+
+OptionTerm term_of(CalcDate start, double days, double year_days)
+{
+    const auto slot = (static_cast<unsigned>(days) + static_cast<unsigned>(start.day) * 977u +
+                       static_cast<unsigned>(start.month) * 3119u + static_cast<unsigned>(start.year) * 31u) &
+                      4095u;
+    TermMemo& memo = term_memo[slot];
+    if (memo.days == days && memo.year_days == year_days && memo.start.year == start.year &&
+        memo.start.month == start.month && memo.start.day == start.day) {
+        return memo.term;
+    }
+    memo.start = start;
+    memo.days = days;
+    memo.year_days = year_days;
+    memo.term = option_term(start.year, start.month, start.day, days, year_days);
+    return memo.term;
+}
+
 bool all_finite(const OptionAnswer& a)
 {
     const double values[] = {a.call,           a.put,           a.call_delta,       a.put_delta,
@@ -131,7 +158,7 @@ CalcDate calc_tenor_date(CalcDate value_date, int months)
 OptionAnswer calc_option(const OptionQuery& q)
 {
     OptionAnswer a;
-    const OptionTerm term = option_term(q.start.year, q.start.month, q.start.day, q.days, q.year_days);
+    const OptionTerm term = term_of(q.start, q.days, q.year_days);
     const double dom = q.domestic / 100.0;
     const double fgn = q.foreign / 100.0;
     const double carry = dom - fgn;

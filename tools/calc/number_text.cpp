@@ -10,18 +10,6 @@ namespace {
 
 constexpr double powers_of_ten[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 
-// Appends the decimal digits of n.
-void append_unsigned(std::string& out, std::uint64_t n)
-{
-    char digits[24];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
-    while (count > 0) out.push_back(digits[--count]);
-}
-
 // |value| rounded to `places` decimals as an integer count of 10^-places,
 // when that rounding is certain to be the one printf makes from the exact
 // binary value: the scaled value must be far from a tie (the product's own
@@ -38,49 +26,167 @@ bool scaled_exactly(double magnitude, int places, std::uint64_t& scaled)
     return true;
 }
 
-// Appends the text of printf("%.*f", places, value) cut to `keep`
-// decimals (keep <= places; no point when keep is 0).
-void append_fixed(std::string& out, double value, int places, int keep)
+constexpr std::uint64_t integer_powers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
+                                            100000000, 1000000000};
+
+constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+int digit_count(std::uint64_t n)
+{
+    int count = 1;
+    while (n >= 10000) {
+        n /= 10000;
+        count += 4;
+    }
+    if (n >= 1000) return count + 3;
+    if (n >= 100) return count + 2;
+    if (n >= 10) return count + 1;
+    return count;
+}
+
+// Writes n backwards ending at p; returns the first character.
+char* write_backwards(char* p, std::uint64_t n)
+{
+    while (n >= 100) {
+        const unsigned pair = static_cast<unsigned>(n % 100) * 2;
+        n /= 100;
+        *--p = digit_pairs[pair + 1];
+        *--p = digit_pairs[pair];
+    }
+    if (n >= 10) {
+        const unsigned pair = static_cast<unsigned>(n) * 2;
+        *--p = digit_pairs[pair + 1];
+        *--p = digit_pairs[pair];
+    } else {
+        *--p = static_cast<char>('0' + n);
+    }
+    return p;
+}
+
+// The text of printf("%.*f", Places, value) cut to Keep decimals at p,
+// when the rounding is certain; nullptr otherwise.
+template <int Places, int Keep>
+char* put_scaled(char* p, double value)
 {
     std::uint64_t scaled = 0;
-    if (std::isfinite(value) && scaled_exactly(std::fabs(value), places, scaled)) {
-        if (std::signbit(value)) out.push_back('-');
-        const auto unit = static_cast<std::uint64_t>(powers_of_ten[places]);
-        append_unsigned(out, scaled / unit);
-        if (keep > 0) {
-            out.push_back('.');
-            std::uint64_t fraction = scaled % unit;
-            char digits[12];
-            for (int i = places - 1; i >= 0; --i) {
-                digits[i] = static_cast<char>('0' + fraction % 10);
-                fraction /= 10;
-            }
-            out.append(digits, static_cast<std::size_t>(keep));
+    if (!std::isfinite(value) || !scaled_exactly(std::fabs(value), Places, scaled)) return nullptr;
+    constexpr std::uint64_t unit = integer_powers[Places];
+    const std::uint64_t whole = scaled / unit;
+    const bool negative = std::signbit(value);
+    char* const end = p + (negative ? 1 : 0) + digit_count(whole) + (Keep > 0 ? Keep + 1 : 0);
+    char* q = end;
+    if constexpr (Keep > 0) {
+        // The decimals two at a time, the odd one first.
+        auto fraction = static_cast<unsigned>((scaled % unit) / integer_powers[Places - Keep]);
+        for (int i = 0; i + 1 < Keep; i += 2) {
+            const unsigned pair = fraction % 100 * 2;
+            fraction /= 100;
+            *--q = digit_pairs[pair + 1];
+            *--q = digit_pairs[pair];
         }
-        return;
+        if constexpr (Keep % 2 == 1) *--q = static_cast<char>('0' + fraction);
+        *--q = '.';
     }
+    q = write_backwards(q, whole);
+    if (negative) *--q = '-';
+    return end;
+}
+
+// printf("%.*f", places, value) cut to `keep` decimals, through printf.
+char* put_printed(char* p, double value, int places, int keep)
+{
     char text[400];
-    int length = std::snprintf(text, sizeof text, "%.*f", places, value);
-    if (length < 0) return;
+    const int length = std::snprintf(text, sizeof text, "%.*f", places, value);
+    if (length < 0 || length >= static_cast<int>(sizeof text)) return p;
     const char* point = std::strchr(text, '.');
-    if (point == nullptr) {
-        out.append(text, static_cast<std::size_t>(length));
-        return;
+    std::size_t n = static_cast<std::size_t>(length);
+    if (point != nullptr) {
+        n = static_cast<std::size_t>(point - text) + (keep > 0 ? static_cast<std::size_t>(keep) + 1 : 0);
     }
-    out.append(text, static_cast<std::size_t>(point - text));
-    if (keep > 0) out.append(point, static_cast<std::size_t>(keep + 1));
+    std::memcpy(p, text, n);
+    return p + n;
+}
+
+// A plain decimal "digits[.digits]" of at most 19 digits in all, as an
+// exact double when both the digits and the power of ten are exact
+// doubles (one division is then correctly rounded); false otherwise.
+bool read_plain_decimal(std::string_view text, double& value)
+{
+    std::uint64_t digits = 0;
+    int count = 0;
+    int decimals = 0;
+    bool point = false;
+    bool negative = false;
+    std::size_t i = 0;
+    if (i < text.size() && text[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    bool any = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (++count > 19) return false;
+            digits = digits * 10 + static_cast<unsigned>(c - '0');
+            if (point) ++decimals;
+            any = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (!any || digits > (std::uint64_t{1} << 53) || decimals > 22) return false;
+    constexpr double exact_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double x = static_cast<double>(digits) / exact_powers[decimals];
+    value = negative ? -x : x;
+    return true;
 }
 
 }  // namespace
 
+char* put_shown(char* p, double value, ShownAs how)
+{
+    char* end = nullptr;
+    if (how.kind == ShownAs::grouped) {
+        switch (how.decimals) {
+        case 0: end = put_scaled<6, 0>(p, value); break;
+        case 1: end = put_scaled<6, 1>(p, value); break;
+        case 2: end = put_scaled<6, 2>(p, value); break;
+        case 3: end = put_scaled<6, 3>(p, value); break;
+        case 4: end = put_scaled<6, 4>(p, value); break;
+        case 5: end = put_scaled<6, 5>(p, value); break;
+        default: end = put_scaled<6, 6>(p, value); break;
+        }
+        if (end != nullptr) return end;
+        return put_printed(p, value, 6, how.decimals > 6 ? 6 : how.decimals);
+    }
+    switch (how.decimals) {
+    case 0: end = put_scaled<0, 0>(p, value); break;
+    case 1: end = put_scaled<1, 1>(p, value); break;
+    case 2: end = put_scaled<2, 2>(p, value); break;
+    case 3: end = put_scaled<3, 3>(p, value); break;
+    case 4: end = put_scaled<4, 4>(p, value); break;
+    case 5: end = put_scaled<5, 5>(p, value); break;
+    case 6: end = put_scaled<6, 6>(p, value); break;
+    case 7: end = put_scaled<7, 7>(p, value); break;
+    case 8: end = put_scaled<8, 8>(p, value); break;
+    default: end = put_scaled<9, 9>(p, value); break;
+    }
+    if (end != nullptr) return end;
+    const int places = how.decimals > 9 ? 9 : how.decimals;
+    return put_printed(p, value, places, places);
+}
+
 void append_shown(std::string& out, double value, ShownAs how)
 {
-    if (how.kind == ShownAs::grouped) {
-        append_fixed(out, value, 6, how.decimals > 6 ? 6 : how.decimals);
-    } else {
-        const int places = how.decimals > 9 ? 9 : how.decimals;
-        append_fixed(out, value, places, places);
-    }
+    char text[shown_text_limit];
+    out.append(text, static_cast<std::size_t>(put_shown(text, value, how) - text));
 }
 
 void append_shortest(std::string& out, double value)
@@ -96,8 +202,9 @@ void append_shortest(std::string& out, double value)
 
 bool read_number(std::string_view text, double& value)
 {
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
     if (text.empty()) return false;
+    if (read_plain_decimal(text, value)) return true;
     // from_chars takes "inf" and "nan" too; a number starts with a digit,
     // a point or a minus sign followed by either.
     const char first = text.front() == '-' && text.size() > 1 ? text[1] : text.front();

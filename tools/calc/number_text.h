@@ -15,6 +15,13 @@ struct ShownAs {
     unsigned char decimals;
 };
 
+// The longest text put_shown writes.
+constexpr int shown_text_limit = 400;
+
+// Writes value as the screen shows it at p (room for shown_text_limit
+// characters); returns the end of the text.
+char* put_shown(char* p, double value, ShownAs how);
+
 // Appends value as the screen shows it, without thousands separators:
 // grouped fields as "%f" cut to the field's decimals (no point for 0),
 // printf fields as "%.*f".
