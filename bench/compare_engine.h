@@ -8,8 +8,6 @@ void compare_engine_setup();
 double ours_call_premium(double underlying);
 // Call and put premiums with every Greek.
 double ours_closed_form(double underlying);
-// The same with the analysis panel drawn, as on the option screen.
-double ours_closed_form_screen(double underlying);
 double ours_implied_vol(double underlying, double call_premium);
 bool ours_tree_supports(int steps);
 // American call and put.

@@ -6,6 +6,7 @@
 //
 //     build/bench/vaskor_quantlib_compare
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -28,6 +29,7 @@
 #include <ql/time/calendars/nullcalendar.hpp>
 #include <ql/time/daycounters/actual360.hpp>
 
+#include "calc_command.h"
 #include "compare_engine.h"
 
 namespace ql = QuantLib;
@@ -143,6 +145,128 @@ void compare(const char* what, const std::function<double(int)>& ours,
                 sink == 12345.678 ? " " : "");
 }
 
+// A book of European options: strikes, underlyings, rates, terms and
+// volatilities spread as a dealer's book is, all from one value date.
+struct BookRow {
+    double strike, underlying, domestic, foreign;
+    int days;
+    double vol;
+};
+
+std::vector<BookRow> make_book(int rows)
+{
+    std::vector<BookRow> book;
+    book.reserve(static_cast<std::size_t>(rows));
+    unsigned long long state = 88172645463325252ull;
+    auto uniform = [&state](double low, double high) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return low + (high - low) * static_cast<double>(state % 1000000) / 1000000.0;
+    };
+    for (int i = 0; i < rows; ++i) {
+        BookRow r;
+        r.strike = std::round(uniform(80.0, 120.0) * 100.0) / 100.0;
+        r.underlying = std::round(uniform(95.0, 105.0) * 100.0) / 100.0;
+        r.domestic = std::round(uniform(0.0, 5.0) * 1000.0) / 1000.0;
+        r.foreign = std::round(uniform(0.0, 3.0) * 1000.0) / 1000.0;
+        r.days = 7 + static_cast<int>(uniform(0.0, 713.0));
+        r.vol = std::round(uniform(10.0, 40.0) * 100.0) / 100.0;
+        book.push_back(r);
+    }
+    return book;
+}
+
+std::string book_text(const std::vector<BookRow>& book)
+{
+    std::string text = "strike,underlying,domestic,foreign,days,vol,start\n";
+    char line[160];
+    for (const BookRow& r : book) {
+        const int n = std::snprintf(line, sizeof line, "%.2f,%.2f,%.3f,%.3f,%d,%.2f,2026-12-22\n", r.strike,
+                                    r.underlying, r.domestic, r.foreign, r.days, r.vol);
+        text.append(line, static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
+// Seconds for vaskor-calc option --csv to turn the book's text into the
+// results' text (written to /dev/null), in this process.
+double time_calc_book(const std::string& text)
+{
+    std::FILE* in = ::fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+    std::FILE* out = std::fopen("/dev/null", "w");
+    char arg0[] = "vaskor-calc", arg1[] = "option", arg2[] = "--csv";
+    char* argv[] = {arg0, arg1, arg2, nullptr};
+    const auto start = Clock::now();
+    const int status = run_calc_command(3, argv, in, out, stderr);
+    const std::chrono::duration<double> took = Clock::now() - start;
+    std::fclose(in);
+    std::fclose(out);
+    if (status != 0) std::fprintf(stderr, "vaskor-calc failed on the book (status %d)\n", status);
+    return took.count();
+}
+
+// QuantLib pricing rows [first, first + count) of the book in a loop: a call
+// and a put per row with the Greeks vaskor-calc gives.
+double time_quantlib_book(const std::vector<BookRow>& book, std::size_t first, std::size_t count, double& sink)
+{
+    const ql::Date today(22, ql::December, 2026);
+    ql::Settings::instance().evaluationDate() = today;
+    ql::DayCounter dc = ql::Actual360();
+    auto spot = ql::ext::make_shared<ql::SimpleQuote>(100.0);
+    auto vol = ql::ext::make_shared<ql::SimpleQuote>(0.2);
+    auto r = ql::ext::make_shared<ql::SimpleQuote>(0.05);
+    auto q = ql::ext::make_shared<ql::SimpleQuote>(0.02);
+    ql::Handle<ql::YieldTermStructure> r_curve(
+        ql::ext::make_shared<ql::FlatForward>(today, ql::Handle<ql::Quote>(r), dc));
+    ql::Handle<ql::YieldTermStructure> q_curve(
+        ql::ext::make_shared<ql::FlatForward>(today, ql::Handle<ql::Quote>(q), dc));
+    ql::Handle<ql::BlackVolTermStructure> v_surface(ql::ext::make_shared<ql::BlackConstantVol>(
+        today, ql::NullCalendar(), ql::Handle<ql::Quote>(vol), dc));
+    auto process = ql::ext::make_shared<ql::BlackScholesMertonProcess>(ql::Handle<ql::Quote>(spot), q_curve,
+                                                                        r_curve, v_surface);
+    auto engine = ql::ext::make_shared<ql::AnalyticEuropeanEngine>(process);
+
+    const auto start = Clock::now();
+    for (std::size_t i = first; i < first + count; ++i) {
+        const BookRow& row = book[i];
+        spot->setValue(row.underlying);
+        vol->setValue(row.vol / 100.0);
+        r->setValue(row.domestic / 100.0);
+        q->setValue(row.foreign / 100.0);
+        auto exercise = ql::ext::make_shared<ql::EuropeanExercise>(today + row.days);
+        for (ql::Option::Type type : {ql::Option::Call, ql::Option::Put}) {
+            ql::VanillaOption option(ql::ext::make_shared<ql::PlainVanillaPayoff>(type, row.strike), exercise);
+            option.setPricingEngine(engine);
+            sink += option.NPV() + option.delta() + option.gamma() + option.vega() + option.theta() +
+                    option.rho() + option.dividendRho();
+        }
+    }
+    const std::chrono::duration<double> took = Clock::now() - start;
+    return took.count();
+}
+
+void compare_book()
+{
+    constexpr int rows = 1000000;
+    constexpr std::size_t quantlib_rows = 50000;
+    const std::vector<BookRow> book = make_book(rows);
+    const std::string text = book_text(book);
+    double sink = 0.0;
+    std::vector<double> ours, theirs;
+    for (int round = 0; round < 5; ++round) {
+        ours.push_back(time_calc_book(text) / rows);
+        const std::size_t first = (round * quantlib_rows) % (rows - quantlib_rows);
+        theirs.push_back(time_quantlib_book(book, first, quantlib_rows, sink) / quantlib_rows);
+    }
+    const double a = median(ours);
+    const double b = median(theirs);
+    std::printf("\nbook of %d European options, call and put with Greeks, one core\n", rows);
+    std::printf("  vaskor-calc option --csv, CSV in to CSV out: %8.0f ns a row, %10.0f rows/s\n", a * 1e9, 1.0 / a);
+    std::printf("  QuantLib, pricing in a C++ loop:             %8.0f ns a row, %10.0f rows/s\n", b * 1e9, 1.0 / b);
+    std::printf("  lead of vaskor-calc: %.2fx%s\n", b / a, sink == 12345.678 ? " " : "");
+}
+
 }  // namespace
 
 int main()
@@ -159,10 +283,6 @@ int main()
     compare(
         "closed form, premiums + Greeks", [](int i) { return ours_closed_form(underlying_of(i)); },
         [&](int i) { return ql_side.closed_form(underlying_of(i)); }, 400, 40);
-    compare(
-        "closed form, analysis panel drawn",
-        [](int i) { return ours_closed_form_screen(underlying_of(i)); },
-        [&](int i) { return ql_side.closed_form(underlying_of(i)); }, 40, 40);
     compare(
         "implied volatility (call)",
         [&](int i) { return ours_implied_vol(underlying_of(i), premiums[i]); },
@@ -185,5 +305,6 @@ int main()
             [&](int i) { return ql_side.tree(underlying_of(i)); }, steps > 100 ? 4 : 40,
             steps > 100 ? 1 : 4);
     }
+    compare_book();
     return 0;
 }
