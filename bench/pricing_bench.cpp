@@ -1,7 +1,8 @@
 // Time of the option engine's hot paths on the 100 / 100, r 5 %, q 2 %,
-// 90-day, 20 % option.  Screen output goes to a scripted platform whose
-// captured bytes are cleared each iteration (its buffer keeps its capacity,
-// so nothing is allocated in the loop).
+// 90-day, 20 % option: the engine alone (engine_*), and the option screen's
+// routines over cs with their screen output.  That output goes to a
+// scripted platform whose captured bytes are cleared each iteration (its
+// buffer keeps its capacity, so nothing is allocated in the loop).
 #include <benchmark/benchmark.h>
 
 #include "frame/platform/platform.h"
@@ -10,8 +11,39 @@
 #include "pricing/closed_form.h"
 #include "pricing/implied_vol.h"
 #include "state/calculation_state.h"
+#include "workbench/option_pricing.h"
 
 namespace {
+
+constexpr OptionInputs example{100.0, 100.0, 0.05, 0.02, 0.03, 0.25, 0.20, 0, 360.0};
+
+// The engine's closed form: premiums, Greeks and elasticities.
+void engine_closed_form_bench(benchmark::State& state)
+{
+    OptionResults results{};
+    while (state.KeepRunning()) {
+        benchmark::DoNotOptimize(closed_form_price(example, results));
+        benchmark::DoNotOptimize(results.price_call);
+    }
+}
+BENCHMARK(engine_closed_form_bench);
+
+// The engine's search for the call at premium 4.5.
+void engine_implied_vol_bench(benchmark::State& state)
+{
+    OptionResults results{};
+    while (state.KeepRunning()) {
+        benchmark::DoNotOptimize(implied_vol_search(example, 0, 4.5, 0.00001, results).vol);
+    }
+}
+BENCHMARK(engine_implied_vol_bench);
+
+// The engine's 50-step tree, no progress callback.
+void engine_binomial_bench(benchmark::State& state)
+{
+    while (state.KeepRunning()) benchmark::DoNotOptimize(binomial_tree(example, 50).put);
+}
+BENCHMARK(engine_binomial_bench);
 
 ScriptedPlatform bench_platform;
 
@@ -30,7 +62,8 @@ void set_up_option(int cal)
     cs.calc_vol = 0.20;
 }
 
-// One closed-form run; the argument is CAL (0 prints the analysis panel).
+// One closed-form run over cs; the argument is CAL (the analysis panel is
+// the display's, so both draw nothing).
 void price_option_bench(benchmark::State& state)
 {
     set_up_option(static_cast<int>(state.range(0)));

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "dates/business_days.h"
+#include "dates/value_date.h"
 #include "frame/keyboard.h"
 #include "frame/platform/scripted_platform.h"
 #include "frame/texts.h"

@@ -10,9 +10,9 @@
 
 #include "frame/platform/platform.h"
 #include "frame/texts.h"
-#include "money/amounts.h"
-#include "money/fee_table.h"
+#include "money/amount_panel.h"
 #include "state/calculation_state.h"
+#include "state/data_files.h"
 #include "support/fuzz_support.h"
 
 namespace {

@@ -8,8 +8,9 @@
 #include <string>
 
 #include "dates/date_arith.h"
-#include "dates/holidays.h"
+#include "dates/value_date.h"
 #include "state/calculation_state.h"
+#include "state/data_files.h"
 #include "support/fuzz_support.h"
 
 namespace {

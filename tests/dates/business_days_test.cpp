@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "dates/business_days.h"
+#include "dates/value_date.h"
 #include "dates/date_arith.h"
 #include "dates/date_display.h"
 #include "state/calculation_state.h"

@@ -1,47 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "dates/date_arith.h"
 #include "dates/holidays.h"
-#include "state/calculation_state.h"
-#include "support/test_env.h"
 
 namespace {
-
-// Writes a holiday list into the test's temporary directory and removes it
-// again at the end of the test.
-class ListFile {
-public:
-    explicit ListFile(const std::string& content)
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = ::testing::TempDir() + "vaskor_hdy_" + std::to_string(getpid()) + "_" +
-                info->test_suite_name() + "_" + info->name() + "_" + std::to_string(serial_++);
-        std::ofstream out(path_, std::ios::binary);
-        out << content;
-    }
-    ~ListFile() { std::remove(path_.c_str()); }
-    const char* path() const { return path_.c_str(); }
-
-private:
-    std::string path_;
-    static inline int serial_ = 0;
-};
 
 struct DayCase {
     int year, month, day;
     int holiday;
 };
 
-void expect_days(const DayCase* cases, std::size_t n)
+void expect_days(const HolidayTable& table, const DayCase* cases, std::size_t n)
 {
     for (std::size_t i = 0; i < n; ++i) {
         const DayCase& c = cases[i];
-        EXPECT_EQ(is_holiday(c.year, c.month, c.day), c.holiday)
+        EXPECT_EQ(is_holiday(table, c.year, c.month, c.day), c.holiday)
             << c.year << "-" << c.month << "-" << c.day;
     }
 }
@@ -64,10 +40,8 @@ const char* const fixture =
 
 TEST(HolidayList, LoadsEveryLineFormInFileOrder)
 {
-    TestEnv env;
-    ListFile file(fixture);
-    ASSERT_EQ(load_holiday_list(file.path()), 1);
-    const HolidayTable& t = cs.holidays;
+    const HolidayTable table = parse_holiday_list(fixture);
+    const HolidayTable& t = table;
     ASSERT_EQ(t.count, 11);
     const int expected[11][3] = {{0, 1, 3},   {0, 1, 4},       {0, 5, 5},     {0, 5, 31},
                                  {0, 12, 25}, {0, 0, 0},       {0, 12, 0},    {0, 12, 0},
@@ -81,9 +55,7 @@ TEST(HolidayList, LoadsEveryLineFormInFileOrder)
 
 TEST(HolidayList, DatesAgainstTheFixtureList)
 {
-    TestEnv env;
-    ListFile file(fixture);
-    ASSERT_EQ(load_holiday_list(file.path()), 1);
+    const HolidayTable table = parse_holiday_list(fixture);
     const DayCase cases[] = {
         {1999, 5, 8, 1},   {1999, 5, 9, 1},     // Saturday, Sunday
         {1999, 5, 5, 1},   {1999, 5, 6, 0},     // listed Wednesday, the Thursday after
@@ -101,116 +73,101 @@ TEST(HolidayList, DatesAgainstTheFixtureList)
         {1998, 9, 15, 0},                       // listed after a 1999 entry: not seen for 1998
         {0, 0, 0, 0},                           // the empty date, despite the malformed entries
     };
-    expect_days(cases, std::size(cases));
+    expect_days(table, cases, std::size(cases));
 }
 
 TEST(HolidayList, ScanStopsAtTheFirstEntryOfALaterYear)
 {
-    TestEnv env;
-    ListFile file("19991103\n19980505\n");
-    ASSERT_EQ(load_holiday_list(file.path()), 1);
-    EXPECT_EQ(is_holiday(1998, 5, 5), 0);
-    EXPECT_EQ(is_holiday(1999, 11, 3), 1);
+    const HolidayTable table = parse_holiday_list("19991103\n19980505\n");
+    EXPECT_EQ(is_holiday(table, 1998, 5, 5), 0);
+    EXPECT_EQ(is_holiday(table, 1999, 11, 3), 1);
 }
 
-TEST(HolidayList, MissingFileLeavesWeekendsAndSecondMondays)
+TEST(HolidayList, EmptyTableLeavesWeekendsAndSecondMondays)
 {
-    TestEnv env;
-    EXPECT_EQ(load_holiday_list("/nonexistent/dir/VSHDY.LST"), 0);
-    EXPECT_EQ(cs.holidays.count, 0);
-    EXPECT_EQ(env.plat.output, "");
+    const HolidayTable table = parse_holiday_list("");
+    EXPECT_EQ(table.count, 0);
     const DayCase cases[] = {
         {1999, 5, 8, 1}, {1999, 5, 9, 1}, {1999, 5, 5, 0}, {1999, 5, 7, 0},
         {2000, 1, 10, 1}, {2000, 10, 9, 1}, {1999, 1, 11, 0},
     };
-    expect_days(cases, std::size(cases));
+    expect_days(table, cases, std::size(cases));
 }
 
 TEST(HolidayList, CrLfAndLfReadAlike)
 {
-    TestEnv env;
-    ListFile file("0505 name\r\n\r\n1103\r\n");
-    ASSERT_EQ(load_holiday_list(file.path()), 1);
-    ASSERT_EQ(cs.holidays.count, 3);
-    EXPECT_EQ(cs.holidays.month[1], 5);  // the blank line repeats 0505
-    EXPECT_EQ(cs.holidays.day[1], 5);
-    EXPECT_EQ(cs.holidays.month[2], 11);
-    EXPECT_EQ(cs.holidays.day[2], 3);
+    const HolidayTable table = parse_holiday_list("0505 name\r\n\r\n1103\r\n");
+    ASSERT_EQ(table.count, 3);
+    EXPECT_EQ(table.month[1], 5);  // the blank line repeats 0505
+    EXPECT_EQ(table.day[1], 5);
+    EXPECT_EQ(table.month[2], 11);
+    EXPECT_EQ(table.day[2], 3);
 }
 
 TEST(HolidayList, BlankFirstLineMatchesNoDate)
 {
-    TestEnv env;
-    ListFile file(" \t\r\n0505\n");
-    ASSERT_EQ(load_holiday_list(file.path()), 1);
-    ASSERT_EQ(cs.holidays.count, 2);
-    EXPECT_EQ(cs.holidays.month[0], 0);
-    EXPECT_EQ(cs.holidays.day[0], 0);
-    EXPECT_EQ(is_holiday(0, 0, 0), 0);
-    EXPECT_EQ(is_holiday(1999, 5, 5), 1);
+    const HolidayTable table = parse_holiday_list(" \t\r\n0505\n");
+    ASSERT_EQ(table.count, 2);
+    EXPECT_EQ(table.month[0], 0);
+    EXPECT_EQ(table.day[0], 0);
+    EXPECT_EQ(is_holiday(table, 0, 0, 0), 0);
+    EXPECT_EQ(is_holiday(table, 1999, 5, 5), 1);
 }
 
 TEST(HolidayList, LongLinesAreReadInPiecesOf79)
 {
-    TestEnv env;
     // 79 bytes: the date, blanks to fill the piece; then the rest of the line.
     std::string long_line = "0505" + std::string(75, ' ') + "1103 rest of the line";
     // Exactly 79 bytes and then the line end (CR LF): one line only.
     std::string exact = "0915" + std::string(75, 'x') + "\r\n";
-    ListFile file(long_line + "\n" + exact + "1225\n");
-    ASSERT_EQ(load_holiday_list(file.path()), 1);
-    ASSERT_EQ(cs.holidays.count, 4);
-    EXPECT_EQ(cs.holidays.month[1], 11);
-    EXPECT_EQ(cs.holidays.month[2], 0);  // a word of 79 bytes matches nothing
-    EXPECT_EQ(cs.holidays.month[3], 12);
-    EXPECT_EQ(is_holiday(1999, 11, 3), 1);
+    const HolidayTable table = parse_holiday_list(long_line + "\n" + exact + "1225\n");
+    ASSERT_EQ(table.count, 4);
+    EXPECT_EQ(table.month[1], 11);
+    EXPECT_EQ(table.month[2], 0);  // a word of 79 bytes matches nothing
+    EXPECT_EQ(table.month[3], 12);
+    EXPECT_EQ(is_holiday(table, 1999, 11, 3), 1);
 }
 
 TEST(HolidayList, KeepsTheFirst51Entries)
 {
-    TestEnv env;
     std::string text = "# sixty entries\n";
     char line[16];
     for (int i = 0; i < 60; ++i) {
         std::snprintf(line, sizeof line, "%04d%02d%02d\n", 2001 + i, 5, 1 + i % 28);
         text += line;
     }
-    ListFile file(text);
-    ASSERT_EQ(load_holiday_list(file.path()), 1);
-    EXPECT_EQ(cs.holidays.count, 51);
-    EXPECT_EQ(cs.holidays.year[50], 2051);
+    const HolidayTable table = parse_holiday_list(text);
+    EXPECT_EQ(table.count, 51);
+    EXPECT_EQ(table.year[50], 2051);
     // Entry 51 (2052-05-24, a Friday) is kept out.
     EXPECT_EQ(day_of_week(2052, 5, 24), 5);
-    EXPECT_EQ(is_holiday(2052, 5, 24), 0);
+    EXPECT_EQ(is_holiday(table, 2052, 5, 24), 0);
     EXPECT_EQ(day_of_week(2051, 5, 23), 2);
-    EXPECT_EQ(is_holiday(2051, 5, 23), 1);
+    EXPECT_EQ(is_holiday(table, 2051, 5, 23), 1);
 }
 
 TEST(HolidayList, MalformedFilesLoadWithoutHarm)
 {
-    TestEnv env;
     // Binary bytes, NUL bytes, a huge line with no line end, 12-byte words.
     std::string binary;
     for (int i = 0; i < 3000; ++i) binary += static_cast<char>((i * 37 + 11) % 256);
     binary += std::string("199905050000 twelve\n") + '\0' + "0505\n" + std::string(100000, '7');
-    ListFile file(binary);
-    ASSERT_EQ(load_holiday_list(file.path()), 1);
-    EXPECT_GE(cs.holidays.count, 0);
-    EXPECT_LE(cs.holidays.count, 51);
+    const HolidayTable table = parse_holiday_list(binary);
+    EXPECT_GE(table.count, 0);
+    EXPECT_LE(table.count, 51);
     for (int y = 1998; y <= 2001; ++y) {
         for (int m = 1; m <= 12; ++m) {
             for (int d = 1; d <= 31; ++d) {
-                int h = is_holiday(y, m, d);
+                int h = is_holiday(table, y, m, d);
                 EXPECT_TRUE(h == 0 || h == 1);
             }
         }
     }
 
-    ListFile words("199905050000\n12345\n0505050\n");
-    ASSERT_EQ(load_holiday_list(words.path()), 1);
-    EXPECT_EQ(cs.holidays.count, 3);
-    EXPECT_EQ(is_holiday(1999, 5, 5), 0);
-    EXPECT_EQ(is_holiday(1999, 12, 3), 0);
+    const HolidayTable words = parse_holiday_list("199905050000\n12345\n0505050\n");
+    EXPECT_EQ(words.count, 3);
+    EXPECT_EQ(is_holiday(words, 1999, 5, 5), 0);
+    EXPECT_EQ(is_holiday(words, 1999, 12, 3), 0);
 }
 
 TEST(HolidayList, SecondMondayByWeekdayOfTheFirst)

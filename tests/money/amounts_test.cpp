@@ -1,50 +1,24 @@
 #include <gtest/gtest.h>
 
-#include <string>
+#include <initializer_list>
 
-#include "frame/texts.h"
 #include "money/amounts.h"
-#include "state/calculation_state.h"
-#include "support/test_env.h"
 
 namespace {
 
-void set_tiers(std::initializer_list<FeeTier> tiers)
+FeeTable table_of(std::initializer_list<FeeTier> tiers)
 {
-    cs.fee_tier_count = 0;
-    for (const FeeTier& tier : tiers) cs.fee_tiers[cs.fee_tier_count++] = tier;
-    const FeeTier& first = cs.fee_tiers[0];
-    cs.fee_table_present = (first.threshold != 0.0 || first.rate != 0.0 || first.fixed != 0.0) ? 1 : 0;
+    FeeTable table{};
+    for (const FeeTier& tier : tiers) table.tiers[table.tier_count++] = tier;
+    const FeeTier& first = table.tiers[0];
+    table.present = (first.threshold != 0.0 || first.rate != 0.0 || first.fixed != 0.0) ? 1 : 0;
+    return table;
 }
-
-// The panel as the calculator shows it: labels, formats and the example
-// schedule of two tiers with consumption and trading tax.
-class AmountPanel : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        build_labels(1);
-        init_field_formats();
-        cs.binomial_pending = 0;
-        set_tiers({{100000000.0, 0.001, 200000.0}, {0.0, 0.002, 0.0}});
-        cs.CTX = 0.05;
-        cs.TTX = 0.001;
-    }
-    void enter(double price, double contracts, double unit)
-    {
-        cs.amount_values[0] = price;
-        cs.amount_values[1] = contracts;
-        cs.amount_values[2] = unit;
-        compute_amounts();
-    }
-
-    TestEnv env;
-};
 
 TEST(TradingFee, TakesTheFirstTierWhoseThresholdIsBelowTheAmount)
 {
-    TestEnv env;
-    set_tiers({{100000000.0, 0.001, 200000.0}, {1000000.0, 0.009, 2500.0}, {0.0, 0.0115, 0.0}});
+    const FeeTable table =
+        table_of({{100000000.0, 0.001, 200000.0}, {1000000.0, 0.009, 2500.0}, {0.0, 0.0115, 0.0}});
     const struct {
         double amount;
         double fee;
@@ -57,120 +31,72 @@ TEST(TradingFee, TakesTheFirstTierWhoseThresholdIsBelowTheAmount)
         {1.0, 0.0115},
         {0.0, 0.0},                // no threshold below 0
     };
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(trading_fee(c.amount), c.fee) << c.amount;
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(trading_fee(table, c.amount), c.fee) << c.amount;
 }
 
 TEST(TradingFee, NoQualifyingRowOrANegativeFeeGivesZero)
 {
-    TestEnv env;
-    set_tiers({{1000000.0, 0.009, 2500.0}});
-    EXPECT_EQ(trading_fee(500000.0), 0.0);  // no row of threshold 0
+    EXPECT_EQ(trading_fee(table_of({{1000000.0, 0.009, 2500.0}}), 500000.0), 0.0);  // no row of threshold 0
 
-    set_tiers({{0.0, 0.001, -5000.0}});
-    EXPECT_EQ(trading_fee(1000.0), 0.0);
-    EXPECT_DOUBLE_EQ(trading_fee(10000000.0), 5000.0);
+    const FeeTable negative = table_of({{0.0, 0.001, -5000.0}});
+    EXPECT_EQ(trading_fee(negative, 1000.0), 0.0);
+    EXPECT_DOUBLE_EQ(trading_fee(negative, 10000000.0), 5000.0);
 
     // All ten rows in use: the same rules hold.
-    set_tiers({{100.0, 0.0, 1.0}, {90.0, 0.0, 1.0}, {80.0, 0.0, 1.0}, {70.0, 0.0, 1.0}, {60.0, 0.0, 1.0},
-               {50.0, 0.0, 1.0}, {40.0, 0.0, 1.0}, {30.0, 0.0, 1.0}, {20.0, 0.0, 1.0}, {10.0, -1.0, 0.0}});
-    EXPECT_EQ(trading_fee(5.0), 0.0);
-    EXPECT_EQ(trading_fee(15.0), 0.0);
-    EXPECT_EQ(trading_fee(25.0), 1.0);
+    const FeeTable ten = table_of({{100.0, 0.0, 1.0}, {90.0, 0.0, 1.0}, {80.0, 0.0, 1.0}, {70.0, 0.0, 1.0},
+                                   {60.0, 0.0, 1.0}, {50.0, 0.0, 1.0}, {40.0, 0.0, 1.0}, {30.0, 0.0, 1.0},
+                                   {20.0, 0.0, 1.0}, {10.0, -1.0, 0.0}});
+    EXPECT_EQ(trading_fee(ten, 5.0), 0.0);
+    EXPECT_EQ(trading_fee(ten, 15.0), 0.0);
+    EXPECT_EQ(trading_fee(ten, 25.0), 1.0);
 }
 
-TEST_F(AmountPanel, ExampleTradeShowsAmountFeeTaxesAndTotals)
+// The example schedule of two tiers with consumption and trading tax.
+FeeTable example_table()
 {
-    draw_amount_screen();
-    enter(15000.0, 10.0, 1000.0);
-    EXPECT_EQ(cs.amount_values[3], 150000000.0);
-    EXPECT_EQ(cs.amount_values[4], 350000.0);
-    EXPECT_DOUBLE_EQ(cs.amount_values[5], 17500.0);
-    EXPECT_DOUBLE_EQ(cs.amount_values[6], 150000.0);
-
-    ScreenModel s = env.screen();
-    const char* expected[] = {
-        "+-[ Amount/Fee Calc ]-----------+",
-        "| Price  (Cont) =      15,000.00|",
-        "| Volume (Cont) =             10|",
-        "| Volume (Unit) =          1,000|",
-        "| Cont.  Amount =    150,000,000|",
-        "| Trading  Fee  =        350,000|",
-        "| Tax (Comsump) =         17,500|",
-        "| Tax (Trading) =        150,000|",
-        "|-------------------------------|",
-        "| Amount (Buy ) =    150,517,500|",
-        "| Amount (Sell) =    149,482,500|",
-        "| Margin (0.00) =              0|",
-    };
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(s.plain(48, 2 + i, 33), expected[i]) << s.dump();
+    FeeTable table = table_of({{100000000.0, 0.001, 200000.0}, {0.0, 0.002, 0.0}});
+    table.CTX = 0.05;
+    table.TTX = 0.001;
+    return table;
 }
 
-TEST_F(AmountPanel, PriceBelow1000ShowsSevenDecimals)
+TEST(TradeAmounts, AmountFeeTaxesAndTotals)
 {
-    enter(99.5, 1.0, 1.0);
-    EXPECT_EQ(env.screen().text(65, 3, 15), "     99.5000000");
-    env.clear_output();
-    enter(1500.0, 1.0, 1.0);
-    EXPECT_EQ(env.screen().text(65, 3, 15), "       1,500.00");
+    const TradeAmounts trade = trade_amounts(TradeInputs{15000.0, 10.0, 1000.0}, example_table());
+    EXPECT_EQ(trade.status, trade_done);
+    EXPECT_EQ(trade.amount, 150000000.0);
+    EXPECT_EQ(trade.fee, 350000.0);
+    EXPECT_DOUBLE_EQ(trade.consumption_tax, 17500.0);
+    EXPECT_DOUBLE_EQ(trade.trading_tax, 150000.0);
+    const TradeTotals totals = trade_totals(trade.amount, trade.fee, trade.consumption_tax, trade.trading_tax);
+    EXPECT_DOUBLE_EQ(totals.purchase, 150517500.0);
+    EXPECT_DOUBLE_EQ(totals.sale, 149482500.0);
 }
 
-TEST_F(AmountPanel, UnitZeroCountsAsOneAndAZeroAmountPaysNothing)
+TEST(TradeAmounts, UnitZeroZeroAmountLimitAndMissingFeeData)
 {
-    enter(2000.0, 3.0, 0.0);
-    EXPECT_EQ(cs.amount_values[2], 0.0);
-    EXPECT_EQ(cs.amount_values[3], 6000.0);
-    enter(2000.0, 3.0, 0.0);
-    EXPECT_EQ(cs.amount_values[3], 6000.0);
+    const FeeTable table = example_table();
+    EXPECT_EQ(trade_amounts(TradeInputs{2000.0, 3.0, 0.0}, table).amount, 6000.0);
 
-    enter(0.0, 3.0, 1000.0);
-    EXPECT_EQ(cs.amount_values[3], 0.0);
-    EXPECT_EQ(cs.amount_values[4], 0.0);
-    EXPECT_EQ(cs.amount_values[5], 0.0);
-    EXPECT_EQ(cs.amount_values[6], 0.0);
-    EXPECT_EQ(cs.amount_values[8], 0.0);
-    EXPECT_EQ(cs.amount_values[9], 0.0);
-}
+    const TradeAmounts zero = trade_amounts(TradeInputs{0.0, 3.0, 1000.0}, table);
+    EXPECT_EQ(zero.status, trade_done);
+    EXPECT_EQ(zero.fee, 0.0);
+    EXPECT_EQ(zero.trading_tax, 0.0);
 
-TEST_F(AmountPanel, AmountAtTheLimitFailsWithoutRedrawing)
-{
-    enter(15000.0, 10.0, 1000.0);
-    env.clear_output();
-    enter(99999999.0, 10000.0, 1000.0);
-    EXPECT_EQ(cs.amount_values[3], 0.0);
-    EXPECT_EQ(cs.amount_values[4], 350000.0);  // the old results stay
-    ScreenModel s = env.screen();
-    EXPECT_EQ(s.text(49, 10, 31), "[(Main) Could not calculate ! ]");
-    EXPECT_EQ(s.background(49, 10), 45);
-    EXPECT_EQ(s.text(65, 6, 15), "               ");  // nothing redrawn
+    EXPECT_EQ(trade_amounts(TradeInputs{999999999.0, 1000.0, 1.0}, table).amount, 999999999000.0);
+    for (TradeInputs in : {TradeInputs{999999999.0, 1000.000001, 1.0}, TradeInputs{-99999999.0, 10000.0, 1000.0},
+                           TradeInputs{0.0 / 0.0, 1.0, 1.0}}) {
+        const TradeAmounts trade = trade_amounts(in, table);
+        EXPECT_EQ(trade.status, trade_too_large) << in.price;
+        EXPECT_EQ(trade.amount, 0.0) << in.price;
+    }
 
-    cs.amount_values[0] = 999999999.0;
-    cs.amount_values[1] = 1000.0;
-    cs.amount_values[2] = 1.0;
-    compute_amounts();  // exactly 999,999,999,000: below the limit
-    EXPECT_EQ(cs.amount_values[3], 999999999000.0);
-    cs.amount_values[1] = 1000.000001;
-    compute_amounts();
-    EXPECT_EQ(cs.amount_values[3], 0.0);
-}
-
-TEST_F(AmountPanel, WithoutFeeDataTheAmountIsKeptAndTheMessageShown)
-{
-    cs.fee_table_present = 0;
-    cs.amount_values[4] = 7.0;
-    enter(15000.0, 10.0, 1000.0);
-    EXPECT_EQ(cs.amount_values[3], 150000000.0);
-    EXPECT_EQ(cs.amount_values[4], 7.0);
-    ScreenModel s = env.screen();
-    EXPECT_EQ(s.text(49, 10, 30), "[ Could not find Fee/Tax Data]");
-    EXPECT_EQ(s.background(49, 10), 45);
-    EXPECT_EQ(s.text(65, 6, 15), "               ");
-}
-
-TEST_F(AmountPanel, HelpLineIsDrawnWhenOn)
-{
-    cs.help_mode = 2;
-    draw_amount_screen();
-    EXPECT_EQ(env.screen().text(57, 14, 23), " (Q)uit to Prev.Screen]");
+    FeeTable none = table;
+    none.present = 0;
+    const TradeAmounts amount_only = trade_amounts(TradeInputs{15000.0, 10.0, 1000.0}, none);
+    EXPECT_EQ(amount_only.status, trade_no_fee_data);
+    EXPECT_EQ(amount_only.amount, 150000000.0);
+    EXPECT_EQ(amount_only.fee, 0.0);
 }
 
 }  // namespace

@@ -1,138 +1,86 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <string>
 #include <vector>
 
 #include "pricing/binomial.h"
 #include "pricing/closed_form.h"
-#include "state/calculation_state.h"
-#include "support/test_env.h"
 
 namespace {
 
 // Strike and underlying 100, r 5 %, q 2 %, T 0.25, vol 20 %.
-class Binomial : public ::testing::Test {
-protected:
-    TestEnv env;
+constexpr OptionInputs example{100.0, 100.0, 0.05, 0.02, 0.0, 0.25, 0.20, 0, 360.0};
 
-    void SetUp() override
-    {
-        cs.calc_strike = 100.0;
-        cs.calc_underlying = 100.0;
-        cs.calc_rate_dom = 0.05;
-        cs.calc_rate_for = 0.02;
-        cs.calc_carry = 0.0;
-        cs.calc_years = 0.25;
-        cs.calc_vol = 0.20;
-    }
-
-    // The three-digit progress counts written at column 75 of row 8.
-    std::vector<std::string> progress() const
-    {
-        std::vector<std::string> counts;
-        const std::string at = "\x1b[8;75H";
-        const std::string& out = env.plat.output;
-        for (auto pos = out.find(at); pos != std::string::npos; pos = out.find(at, pos + 1)) {
-            counts.push_back(out.substr(pos + at.size(), 3));
-        }
-        return counts;
-    }
-};
-
-TEST_F(Binomial, FiftyStepTreeValuesAndDeltas)
+void record_progress(void* context, int levels_done)
 {
-    price_binomial(50);
-    EXPECT_NEAR(cs.binomial_call, 4.34675, 5e-6);
-    EXPECT_NEAR(cs.binomial_put, 3.66611, 5e-6);
-    EXPECT_NEAR(cs.binomial_delta_call, 0.54699, 5e-6);
-    EXPECT_NEAR(cs.binomial_delta_put, -0.45890, 5e-6);
-    EXPECT_EQ(cs.ITR, 50);
-    EXPECT_EQ(cs.extra_rows[5], 50.0);
-    EXPECT_EQ(cs.extra_rows[6], 0.0);
-    EXPECT_DOUBLE_EQ(cs.calc_carry, 0.03);
-
-    const std::vector<std::string> expected = {"  5", " 10", " 15", " 20", " 25",
-                                               " 30", " 35", " 40", " 45", " 50"};
-    EXPECT_EQ(progress(), expected);
-    ScreenModel s = env.screen();
-    EXPECT_EQ(s.text(49, 8, 31), " CRRbin Done ! =   (Itr)   50  ");
-    EXPECT_EQ(s.text(65, 9, 6), "  4.34");
-    EXPECT_EQ(s.text(72, 9, 6), "  3.66");
+    static_cast<std::vector<int>*>(context)->push_back(levels_done);
 }
 
-TEST_F(Binomial, TenStepTree)
+TEST(BinomialTree, FiftyAndTenStepValuesDeltasAndProgress)
 {
-    price_binomial(10);
-    EXPECT_NEAR(cs.binomial_call, 4.31871, 5e-6);
-    EXPECT_NEAR(cs.binomial_put, 3.63659, 5e-6);
-    EXPECT_EQ(cs.ITR, 10);
-    EXPECT_EQ(cs.extra_rows[5], 10.0);
-    EXPECT_EQ(progress(), (std::vector<std::string>{"  5", " 10"}));
-    ScreenModel s = env.screen();
-    EXPECT_EQ(s.text(49, 8, 31), " CRRbin Done ! =   (Itr)   10  ");
-    EXPECT_EQ(s.text(65, 9, 6), "  4.31");
-    EXPECT_EQ(s.text(72, 9, 6), "  3.63");
+    std::vector<int> progress;
+    BinomialResult tree = binomial_tree(example, 50, record_progress, &progress);
+    EXPECT_NEAR(tree.call, 4.34675, 5e-6);
+    EXPECT_NEAR(tree.put, 3.66611, 5e-6);
+    EXPECT_NEAR(tree.delta_call, 0.54699, 5e-6);
+    EXPECT_NEAR(tree.delta_put, -0.45890, 5e-6);
+    EXPECT_EQ(tree.levels, 50);
+    EXPECT_DOUBLE_EQ(tree.carry, 0.03);
+    EXPECT_EQ(progress, (std::vector<int>{5, 10, 15, 20, 25, 30, 35, 40, 45, 50}));
+
+    progress.clear();
+    tree = binomial_tree(example, 10, record_progress, &progress);
+    EXPECT_NEAR(tree.call, 4.31871, 5e-6);
+    EXPECT_NEAR(tree.put, 3.63659, 5e-6);
+    EXPECT_EQ(tree.levels, 10);
+    EXPECT_EQ(progress, (std::vector<int>{5, 10}));
+
+    progress.clear();
+    binomial_tree(example, 3, record_progress, &progress);
+    EXPECT_EQ(progress, std::vector<int>{3});
 }
 
-TEST_F(Binomial, ProgressLineStartsAtOne)
+TEST(BinomialTree, StepCountsOutsideTheRangeBecomeFifty)
 {
-    price_binomial(3);
-    const std::string& out = env.plat.output;
-    EXPECT_NE(out.find("\x1b[8;49H Calculating ...   (Itr)    1"), std::string::npos);
-    EXPECT_EQ(progress(), std::vector<std::string>{"  3"});
-}
-
-TEST_F(Binomial, StepCountsOutsideTheRangeBecomeFifty)
-{
-    price_binomial(50);
-    const double call = cs.binomial_call;
-    const double put = cs.binomial_put;
+    const BinomialResult fifty = binomial_tree(example, 50);
     for (int steps : {1, 0, -3, 51, 60, 32767}) {
-        cs.ITR = 7;
-        price_binomial(steps);
-        EXPECT_EQ(cs.ITR, 50) << steps;
-        EXPECT_EQ(cs.extra_rows[5], 50.0) << steps;
-        EXPECT_EQ(cs.binomial_call, call) << steps;
-        EXPECT_EQ(cs.binomial_put, put) << steps;
+        const BinomialResult tree = binomial_tree(example, steps);
+        EXPECT_EQ(tree.levels, 50) << steps;
+        EXPECT_EQ(tree.call, fifty.call) << steps;
+        EXPECT_EQ(tree.put, fifty.put) << steps;
     }
-    price_binomial(2);
-    EXPECT_EQ(cs.ITR, 2);
+    EXPECT_EQ(binomial_tree(example, 2).levels, 2);
 }
 
-TEST_F(Binomial, WithoutYieldTheCallIsNeverExercisedEarly)
+TEST(BinomialTree, WithoutYieldTheCallIsNeverExercisedEarly)
 {
-    cs.calc_rate_for = 0.0;
-    price_binomial(50);
-    EXPECT_NEAR(cs.binomial_call, 4.63399, 5e-6);
-    const double american_put = cs.binomial_put;
+    OptionInputs in = example;
+    in.rate_for = 0.0;
+    const BinomialResult tree = binomial_tree(in, 50);
+    EXPECT_NEAR(tree.call, 4.63399, 5e-6);
 
-    cs.calc_carry = 0.05;
-    ASSERT_NE(price_option(), 0.0);
-    EXPECT_GT(american_put, cs.price_put);
+    in.carry = 0.05;
+    OptionResults closed{};
+    ASSERT_EQ(closed_form_price(in, closed), 1);
+    EXPECT_GT(tree.put, closed.price_put);
 }
 
-TEST_F(Binomial, ForwardBasisStillDriftsAtTheCarryAndLeavesTheClosedForm)
+TEST(BinomialTree, ForwardBasisStillDriftsAtTheCarry)
 {
-    price_binomial(50);
-    const double call = cs.binomial_call;
-    const double put = cs.binomial_put;
-
-    cs.forward_basis = 1;
-    cs.price_call = 1.25;
-    cs.delta_put_pct = -12.5;
-    price_binomial(50);
-    EXPECT_EQ(cs.binomial_call, call);
-    EXPECT_EQ(cs.binomial_put, put);
-    EXPECT_EQ(cs.price_call, 1.25);
-    EXPECT_EQ(cs.delta_put_pct, -12.5);
+    OptionInputs forward = example;
+    forward.forward_basis = 1;
+    forward.carry = 0.7;  // the tree takes its drift from the rates alone
+    const BinomialResult spot_tree = binomial_tree(example, 50);
+    const BinomialResult forward_tree = binomial_tree(forward, 50);
+    EXPECT_EQ(forward_tree.call, spot_tree.call);
+    EXPECT_EQ(forward_tree.put, spot_tree.put);
 }
 
 struct EdgeInputs {
     double k, s, r, q, t, vol;
 };
 
-TEST_F(Binomial, InputsAtTheEdgeOfTheRangeDoNotFault)
+TEST(BinomialTree, InputsAtTheEdgeOfTheRangeDoNotFault)
 {
     const EdgeInputs cases[] = {
         {100, 100, 0.05, 0.02, 0.25, 9.99},
@@ -146,16 +94,8 @@ TEST_F(Binomial, InputsAtTheEdgeOfTheRangeDoNotFault)
         {100, 0.0, 0.05, 0.02, 0.25, 0.2},
     };
     for (const auto& c : cases) {
-        cs.calc_strike = c.k;
-        cs.calc_underlying = c.s;
-        cs.calc_rate_dom = c.r;
-        cs.calc_rate_for = c.q;
-        cs.calc_years = c.t;
-        cs.calc_vol = c.vol;
-        env.clear_output();
-        price_binomial(50);
-        EXPECT_EQ(cs.ITR, 50);
-        EXPECT_NE(env.plat.output.find(" CRRbin Done ! ="), std::string::npos);
+        const OptionInputs in{c.k, c.s, c.r, c.q, c.r - c.q, c.t, c.vol, 0, 360.0};
+        EXPECT_EQ(binomial_tree(in, 50).levels, 50);
     }
 }
 

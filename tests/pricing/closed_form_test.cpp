@@ -4,28 +4,28 @@
 #include <string>
 
 #include "pricing/closed_form.h"
-#include "state/calculation_state.h"
-#include "support/test_env.h"
 
 namespace {
 
 // Strike and underlying 100, r 5 %, q 2 %, 90 days on 360 (T 0.25), vol 20 %.
 class ClosedForm : public ::testing::Test {
 protected:
-    TestEnv env;
+    OptionInputs in{};
+    OptionResults r{};
+    int put_selected = 0;
 
     void SetUp() override { set_inputs(100.0, 100.0, 0.05, 0.02, 0.25, 0.20, 0); }
 
-    static void set_inputs(double k, double s, double r, double q, double t, double vol, int forward)
+    void set_inputs(double k, double s, double rate_dom, double rate_for, double t, double vol, int forward)
     {
-        cs.calc_strike = k;
-        cs.calc_underlying = s;
-        cs.calc_rate_dom = r;
-        cs.calc_rate_for = q;
-        cs.calc_carry = r - q;
-        cs.calc_years = t;
-        cs.calc_vol = vol;
-        cs.forward_basis = forward;
+        in = OptionInputs{k, s, rate_dom, rate_for, rate_dom - rate_for, t, vol, forward, 360.0};
+    }
+
+    // The premium of the selected side, 0.0 when refused.
+    double price_option()
+    {
+        if (closed_form_price(in, r) == 0) return 0.0;
+        return put_selected != 0 ? r.price_put : r.price_call;
     }
 };
 
@@ -47,58 +47,56 @@ TEST_F(ClosedForm, SpotBasisPremiumsAndGreeks)
 {
     EXPECT_NEAR(price_option(), 4.335886, 5e-7);
     const Expected cases[] = {
-        {"d1", cs.calc_d1, 0.125, 1e-12},
-        {"d2", cs.calc_d2, 0.025, 1e-12},
-        {"rbs", cs.calc_rbs, 0.0125, 1e-15},
-        {"price_call", cs.price_call, 4.335886, 5e-7},
-        {"price_put", cs.price_put, 3.592418, 5e-7},
-        {"delta_call_pct", cs.delta_call_pct, 54.6996, 5e-5},
-        {"delta_put_pct", cs.delta_put_pct, -44.8016, 5e-5},
-        {"gamma_value", cs.gamma_value, 0.039386, 5e-7},
-        {"vega_value", cs.vega_value, 19.6932, 5e-5},
-        {"theta_call", cs.theta_call, 9.3015, 5e-5},
-        {"theta_put", cs.theta_put, -6.3536, 5e-5},
-        {"theta_call_day", cs.theta_call_day, 0.025837, 5e-7},
-        {"theta_put_day", cs.theta_put_day, -0.017649, 5e-7},
-        {"rho_dom_call", cs.rho_dom_call, 12.5909, 5e-5},
-        {"rho_dom_put", cs.rho_dom_put, -12.0985, 5e-5},
-        {"rho_for_call", cs.rho_for_call, -13.6749, 5e-5},
-        {"rho_for_put", cs.rho_for_put, 11.2004, 5e-5},
+        {"d1", r.d1, 0.125, 1e-12},
+        {"d2", r.d2, 0.025, 1e-12},
+        {"rbs", r.rbs, 0.0125, 1e-15},
+        {"price_call", r.price_call, 4.335886, 5e-7},
+        {"price_put", r.price_put, 3.592418, 5e-7},
+        {"delta_call_pct", r.delta_call_pct, 54.6996, 5e-5},
+        {"delta_put_pct", r.delta_put_pct, -44.8016, 5e-5},
+        {"gamma_value", r.gamma, 0.039386, 5e-7},
+        {"vega_value", r.vega, 19.6932, 5e-5},
+        {"theta_call", r.theta_call, 9.3015, 5e-5},
+        {"theta_put", r.theta_put, -6.3536, 5e-5},
+        {"theta_call_day", r.theta_call_day, 0.025837, 5e-7},
+        {"theta_put_day", r.theta_put_day, -0.017649, 5e-7},
+        {"rho_dom_call", r.rho_dom_call, 12.5909, 5e-5},
+        {"rho_dom_put", r.rho_dom_put, -12.0985, 5e-5},
+        {"rho_for_call", r.rho_for_call, -13.6749, 5e-5},
+        {"rho_for_put", r.rho_for_put, 11.2004, 5e-5},
         // Elasticities over the stored premiums, without a dividend factor.
-        {"lambda_call", cs.lambda_call, 12.67880, 5e-5},
-        {"lambda_put", cs.lambda_put, 12.53367, 5e-5},
-        {"omega_call", cs.omega_call, 0.912934, 5e-6},
-        {"omega_put", cs.omega_put, 1.101870, 5e-6},
+        {"lambda_call", r.lambda_call, 12.67880, 5e-5},
+        {"lambda_put", r.lambda_put, 12.53367, 5e-5},
+        {"omega_call", r.omega_call, 0.912934, 5e-6},
+        {"omega_put", r.omega_put, 1.101870, 5e-6},
     };
     expect_all(cases, sizeof cases / sizeof cases[0]);
-    EXPECT_EQ(cs.calc_premium, cs.price_call);
 }
 
 TEST_F(ClosedForm, ForwardBasisPremiumsAndGreeks)
 {
-    cs.forward_basis = 1;
-    cs.put_selected = 1;
+    in.forward_basis = 1;
+    put_selected = 1;
     EXPECT_NEAR(price_option(), 3.938239, 5e-7);
     const Expected cases[] = {
-        {"d1", cs.calc_d1, 0.05, 1e-12},
-        {"d2", cs.calc_d2, -0.05, 1e-12},
-        {"price_call", cs.price_call, 3.938239, 5e-7},
-        {"price_put", cs.price_put, 3.938239, 5e-7},
-        {"delta_call_pct", cs.delta_call_pct, 51.3480, 5e-5},
-        {"delta_put_pct", cs.delta_put_pct, -47.4098, 5e-5},
-        {"theta_call", cs.theta_call, 7.6730, 5e-5},
-        {"theta_put", cs.theta_put, 7.6730, 5e-5},
-        {"rho_dom_call", cs.rho_dom_call, -0.989495, 5e-7},
-        {"rho_for_call", cs.rho_for_call, -0.989495, 5e-7},
-        {"rho_dom_put", cs.rho_dom_put, -0.989495, 5e-7},
-        {"rho_for_put", cs.rho_for_put, -0.989495, 5e-7},
-        {"lambda_call", cs.lambda_call, -13.0383, 5e-5},
-        {"lambda_put", cs.lambda_put, 12.0383, 5e-5},
+        {"d1", r.d1, 0.05, 1e-12},
+        {"d2", r.d2, -0.05, 1e-12},
+        {"price_call", r.price_call, 3.938239, 5e-7},
+        {"price_put", r.price_put, 3.938239, 5e-7},
+        {"delta_call_pct", r.delta_call_pct, 51.3480, 5e-5},
+        {"delta_put_pct", r.delta_put_pct, -47.4098, 5e-5},
+        {"theta_call", r.theta_call, 7.6730, 5e-5},
+        {"theta_put", r.theta_put, 7.6730, 5e-5},
+        {"rho_dom_call", r.rho_dom_call, -0.989495, 5e-7},
+        {"rho_for_call", r.rho_for_call, -0.989495, 5e-7},
+        {"rho_dom_put", r.rho_dom_put, -0.989495, 5e-7},
+        {"rho_for_put", r.rho_for_put, -0.989495, 5e-7},
+        {"lambda_call", r.lambda_call, -13.0383, 5e-5},
+        {"lambda_put", r.lambda_put, 12.0383, 5e-5},
     };
     expect_all(cases, sizeof cases / sizeof cases[0]);
-    EXPECT_EQ(cs.calc_premium, cs.price_put);
-    EXPECT_NEAR(cs.omega_call, 0.999163, 5e-6);
-    EXPECT_NEAR(cs.omega_put, cs.omega_call, 1e-9);
+    EXPECT_NEAR(r.omega_call, 0.999163, 5e-6);
+    EXPECT_NEAR(r.omega_put, r.omega_call, 1e-9);
 }
 
 struct ParityCase {
@@ -121,7 +119,7 @@ TEST_F(ClosedForm, PutCallParityOnBothBases)
             double expected = forward != 0 ? discount * (c.s - c.k)
                                            : c.s * std::exp(-c.q * c.t) - c.k * discount;
             // Both stored premiums carry the same +0.000001.
-            EXPECT_NEAR(cs.price_call - cs.price_put, expected, 1e-10)
+            EXPECT_NEAR(r.price_call - r.price_put, expected, 1e-10)
                 << "K " << c.k << " S " << c.s << " basis " << forward;
         }
     }
@@ -130,61 +128,29 @@ TEST_F(ClosedForm, PutCallParityOnBothBases)
 TEST_F(ClosedForm, RefusalLeavesThePreviousResults)
 {
     ASSERT_NE(price_option(), 0.0);
-    const CalculationState before = cs;
+    const OptionResults before = r;
     set_inputs(100.0, 50.0, 0.05, 0.02, 0.25, 0.01, 0);  // d2 far below -37
 
-    EXPECT_EQ(compute_greeks(), 0);
+    EXPECT_EQ(closed_form_greeks(in, r), 0);
     EXPECT_EQ(price_option(), 0.0);
-    EXPECT_EQ(cs.calc_premium, 0.0);
-    EXPECT_LE(cs.calc_d2, -37.0);
-    EXPECT_NE(cs.calc_rbs, before.calc_rbs);
-    EXPECT_EQ(cs.calc_pdf, before.calc_pdf);
-    EXPECT_EQ(cs.price_call, before.price_call);
-    EXPECT_EQ(cs.price_put, before.price_put);
-    EXPECT_EQ(cs.delta_call_pct, before.delta_call_pct);
-    EXPECT_EQ(cs.gamma_value, before.gamma_value);
-    EXPECT_EQ(cs.theta_put, before.theta_put);
-    EXPECT_EQ(cs.rho_for_put, before.rho_for_put);
-    EXPECT_EQ(cs.lambda_call, before.lambda_call);
-    EXPECT_EQ(cs.omega_put, before.omega_put);
+    EXPECT_LE(r.d2, -37.0);
+    EXPECT_NE(r.rbs, before.rbs);
+    EXPECT_EQ(r.pdf, before.pdf);
+    EXPECT_EQ(r.price_call, before.price_call);
+    EXPECT_EQ(r.price_put, before.price_put);
+    EXPECT_EQ(r.delta_call_pct, before.delta_call_pct);
+    EXPECT_EQ(r.gamma, before.gamma);
+    EXPECT_EQ(r.theta_put, before.theta_put);
+    EXPECT_EQ(r.rho_for_put, before.rho_for_put);
+    EXPECT_EQ(r.lambda_call, before.lambda_call);
+    EXPECT_EQ(r.omega_put, before.omega_put);
 }
 
 TEST_F(ClosedForm, InputsThatAreNotNumbersAreRefused)
 {
     set_inputs(-100.0, 100.0, 0.05, 0.02, 0.25, 0.2, 0);  // log of a negative ratio
     EXPECT_EQ(price_option(), 0.0);
-    EXPECT_EQ(cs.price_call, 0.0);
-}
-
-TEST_F(ClosedForm, AnalysisPanelBesideTheGreeks)
-{
-    cs.calc_pdf = 0.0;
-    ASSERT_EQ(compute_greeks(), 1);
-    ScreenModel s = env.screen();
-    EXPECT_EQ(s.text(49, 16, 29), " RBS           =     0.012500");
-    EXPECT_EQ(s.text(49, 17, 29), " RFR           =     0.030000");
-    EXPECT_EQ(s.text(49, 18, 29), " D1            =     0.125000");
-    EXPECT_EQ(s.text(49, 19, 29), " D2            =     0.025000");
-    EXPECT_EQ(s.text(49, 20, 29), " PDF           =     0.395838");
-    EXPECT_EQ(s.text(49, 21, 29), " DL1           =    54.699643");
-    EXPECT_EQ(s.text(49, 22, 29), " DL2           =   -44.801604");
-    EXPECT_EQ(s.text(78, 16, 3), "   ");
-}
-
-TEST_F(ClosedForm, NoPanelWithTheCalendarOrOnAPalmtop)
-{
-    struct Case {
-        int cal, palmtop;
-    };
-    for (Case c : {Case{1, 0}, Case{0, 1}, Case{0, 2}}) {
-        env.clear_output();
-        cs.CAL = c.cal;
-        cs.hp_palmtop = c.palmtop;
-        cs.delta_call_pct = 0.0;
-        EXPECT_NE(price_option(), 0.0);
-        EXPECT_EQ(env.plat.output, "") << "CAL " << c.cal << " palmtop " << c.palmtop;
-        EXPECT_NEAR(cs.delta_call_pct, 54.6996, 5e-5);
-    }
+    EXPECT_EQ(r.price_call, 0.0);
 }
 
 struct EdgeCase {

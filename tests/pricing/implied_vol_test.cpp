@@ -5,25 +5,29 @@
 #include "pricing/closed_form.h"
 #include "pricing/implied_vol.h"
 #include "pricing/numerics.h"
-#include "state/calculation_state.h"
-#include "support/test_env.h"
 
 namespace {
+
+// The solver tolerance the program starts with.
+constexpr double start_tolerance = 0.00001;
 
 // Strike and underlying 100, r 5 %, q 2 %, T 0.25, spot basis.
 class ImpliedVol : public ::testing::Test {
 protected:
-    TestEnv env;
+    OptionInputs in{100.0, 100.0, 0.05, 0.02, 0.03, 0.25, 0.0, 0, 360.0};
+    OptionResults r{};
+    int put = 0;
+    ImpliedVolSearch last{};
 
-    void SetUp() override
+    double solve(double target, double tolerance = start_tolerance)
     {
-        cs.calc_strike = 100.0;
-        cs.calc_underlying = 100.0;
-        cs.calc_rate_dom = 0.05;
-        cs.calc_rate_for = 0.02;
-        cs.calc_carry = 0.03;
-        cs.calc_years = 0.25;
-        cs.CAL = 1;
+        last = implied_vol_search(in, put, target, tolerance, r);
+        return last.vol;
+    }
+    double price_option()
+    {
+        if (closed_form_price(in, r) == 0) return 0.0;
+        return put != 0 ? r.price_put : r.price_call;
     }
 };
 
@@ -44,83 +48,72 @@ TEST_F(ImpliedVol, DecimalWalkFindsOrFailsAfterItsEvaluations)
         {4.5, tenth_power(10), 0.208333163879, 0, 58},  // the bond solver's bound
     };
     for (const auto& c : cases) {
-        cs.put_selected = c.put;
-        cs.calc_premium = c.target;
-        cs.solver_tolerance = c.tolerance;
-        double vol = solve_implied_vol();
+        put = c.put;
+        double vol = solve(c.target, c.tolerance);
         EXPECT_NEAR(vol, c.result, 5e-13) << "put " << c.put << " target " << c.target;
-        EXPECT_EQ(implied_vol_evaluations(), c.evaluations) << "put " << c.put << " target " << c.target;
-        EXPECT_EQ(cs.calc_premium, c.target);
+        EXPECT_EQ(last.evaluations, c.evaluations) << "put " << c.put << " target " << c.target;
     }
 }
 
 TEST_F(ImpliedVol, UpperBoundEndsTheWalk)
 {
-    cs.calc_premium = 300.0;
-    EXPECT_EQ(solve_implied_vol(), 0.0);
+    EXPECT_EQ(solve(300.0), 0.0);
     // 0.2, 0.3, ... 4.9: the step 0.1 upwards until 5.0 passes 4.9999.
-    EXPECT_EQ(implied_vol_evaluations(), 48);
-    EXPECT_NEAR(cs.calc_vol, 4.9, 1e-9);  // the last trial
+    EXPECT_EQ(last.evaluations, 48);
+    EXPECT_NEAR(last.working_vol, 4.9, 1e-9);  // the last trial
+    EXPECT_EQ(last.converged, 0);
 }
 
 TEST_F(ImpliedVol, SuccessLeavesThePricesAtTheFoundVolatility)
 {
-    cs.calc_premium = 4.5;
-    double vol = solve_implied_vol();
+    double vol = solve(4.5);
     ASSERT_NE(vol, 0.0);
-    EXPECT_EQ(cs.calc_vol, vol);
-    EXPECT_DOUBLE_EQ(cs.calc_vol_pct, vol * 100.0);
-    EXPECT_EQ(cs.calc_premium, 4.5);
-    EXPECT_NEAR(cs.price_call, 4.5, 0.00001);
-    EXPECT_NEAR(cs.calc_d1, (std::log(1.0) + (vol * vol / 2 + 0.03) * 0.25) / (0.5 * vol), 1e-12);
-    EXPECT_GT(cs.vega_value, 19.0);
+    EXPECT_EQ(last.working_vol, vol);
+    EXPECT_EQ(last.converged, 1);
+    EXPECT_NEAR(r.price_call, 4.5, 0.00001);
+    EXPECT_NEAR(r.d1, (std::log(1.0) + (vol * vol / 2 + 0.03) * 0.25) / (0.5 * vol), 1e-12);
+    EXPECT_GT(r.vega, 19.0);
 }
 
 TEST_F(ImpliedVol, FailureLeavesThePreviousResults)
 {
-    cs.calc_vol = 0.2;
+    in.vol = 0.2;
     ASSERT_NE(price_option(), 0.0);
-    const double call = cs.price_call;
-    const double gamma = cs.gamma_value;
-    const double lambda = cs.lambda_put;
+    const double call = r.price_call;
+    const double gamma = r.gamma;
+    const double lambda = r.lambda_put;
 
-    cs.calc_premium = 0.5;
-    EXPECT_EQ(solve_implied_vol(), 0.0);
-    EXPECT_EQ(cs.price_call, call);
-    EXPECT_EQ(cs.gamma_value, gamma);
-    EXPECT_EQ(cs.lambda_put, lambda);
-    EXPECT_NEAR(cs.calc_vol, 0.01, 1e-12);  // the last trial
-    EXPECT_EQ(cs.calc_premium, 0.5);
+    EXPECT_EQ(solve(0.5), 0.0);
+    EXPECT_EQ(r.price_call, call);
+    EXPECT_EQ(r.gamma, gamma);
+    EXPECT_EQ(r.lambda_put, lambda);
+    EXPECT_NEAR(last.working_vol, 0.01, 1e-12);  // the last trial
 }
 
 TEST_F(ImpliedVol, PremiumOnTheDecimalGridIsFoundInAFewSteps)
 {
-    cs.calc_vol = 0.15;
-    ASSERT_EQ(compute_drift_and_d(), 1);
-    cs.calc_premium = model_premium(0);
-    double vol = solve_implied_vol();
+    in.vol = 0.15;
+    ASSERT_EQ(closed_form_d(in, r), 1);
+    double vol = solve(closed_form_premium(in, r, 0));
     EXPECT_NEAR(vol, 0.1500001, 1e-12);
     // 0.2, then 0.1 (the step refines on landing there), 0.11 ... 0.15.
-    EXPECT_EQ(implied_vol_evaluations(), 7);
+    EXPECT_EQ(last.evaluations, 7);
 }
 
 TEST_F(ImpliedVol, ForwardBasisFindsTheVolatilityOfItsOwnPremium)
 {
-    cs.forward_basis = 1;
-    cs.put_selected = 1;
-    cs.calc_vol = 0.2345678;
+    in.forward_basis = 1;
+    put = 1;
+    in.vol = 0.2345678;
     ASSERT_NE(price_option(), 0.0);
-    cs.calc_premium = cs.price_put - 0.000001;
-    double vol = solve_implied_vol();
+    double vol = solve(r.price_put - 0.000001);
     EXPECT_NEAR(vol, 0.2345678, 1e-6);
 }
 
 TEST_F(ImpliedVol, NoBoundMeansExactlyOneHundredEvaluations)
 {
-    cs.solver_tolerance = 0.0;
-    cs.calc_premium = 4.5;
-    EXPECT_EQ(solve_implied_vol(), 0.0);
-    EXPECT_EQ(implied_vol_evaluations(), 100);
+    EXPECT_EQ(solve(4.5, 0.0), 0.0);
+    EXPECT_EQ(last.evaluations, 100);
 }
 
 struct EdgeInputs {
@@ -141,20 +134,12 @@ TEST_F(ImpliedVol, InputsAtTheEdgeOfTheRangeEndWithinTheLimits)
         {100, 100, 0.05, 0.02, 1e-300, 1.0},
     };
     for (int forward = 0; forward <= 1; ++forward) {
-        for (int put = 0; put <= 1; ++put) {
+        for (put = 0; put <= 1; ++put) {
             for (const auto& c : cases) {
-                cs.calc_strike = c.k;
-                cs.calc_underlying = c.s;
-                cs.calc_rate_dom = c.r;
-                cs.calc_rate_for = c.q;
-                cs.calc_carry = c.r - c.q;
-                cs.calc_years = c.t;
-                cs.forward_basis = forward;
-                cs.put_selected = put;
-                cs.calc_premium = c.target;
-                double vol = solve_implied_vol();
+                in = OptionInputs{c.k, c.s, c.r, c.q, c.r - c.q, c.t, 0.0, forward, 360.0};
+                double vol = solve(c.target);
                 EXPECT_TRUE(vol == 0.0 || (vol > 0.0001 && vol < 5.0)) << vol;
-                EXPECT_LE(implied_vol_evaluations(), 100);
+                EXPECT_LE(last.evaluations, 100);
             }
         }
     }

@@ -11,8 +11,6 @@
 #include "dates/holidays.h"
 #include "holidays/holiday_list.h"
 #include "holidays/japan_calendar.h"
-#include "state/calculation_state.h"
-#include "support/test_env.h"
 
 namespace {
 
@@ -43,18 +41,17 @@ int run(std::initializer_list<const char*> args, std::string& out, std::string& 
 // days the law and the exchange close, on every day of its years.
 TEST(ShippedHolidayList, TheProgramAgreesWithTheLawOnEveryDayOfItsYears)
 {
-    TestEnv env;
     const std::string text = read_file(shipped_list);
     int first = 0;
     int last = 0;
     ASSERT_TRUE(header_years(text, first, last)) << text.substr(0, 80);
     EXPECT_LE(first, 2026);
     EXPECT_GE(last, 2026);
-    ASSERT_EQ(load_holiday_list(shipped_list.c_str()), 1);
+    const HolidayTable table = parse_holiday_list(text);
     for (int y = first; y <= last; ++y)
         for (int m = 1; m <= 12; ++m)
             for (int d = 1; d <= japan_month_length(y, m); ++d)
-                EXPECT_EQ(is_holiday(y, m, d), japan_market_closed(y, m, d))
+                EXPECT_EQ(is_holiday(table, y, m, d), japan_market_closed(y, m, d))
                     << y << "-" << m << "-" << d << " " << (japan_day_name(y, m, d) ? japan_day_name(y, m, d) : "");
 }
 
@@ -62,7 +59,6 @@ TEST(ShippedHolidayList, TheProgramAgreesWithTheLawOnEveryDayOfItsYears)
 // as many years as fit.
 TEST(ShippedHolidayList, IsTheGeneratedListForAsManyYearsAsFit)
 {
-    TestEnv env;
     const std::string text = read_file(shipped_list);
     int first = 0;
     int last = 0;
@@ -78,7 +74,6 @@ TEST(ShippedHolidayList, IsTheGeneratedListForAsManyYearsAsFit)
 // order, and every line is needed: without it the program disagrees.
 TEST(GeneratedHolidayList, FittingListsAgreeAndNeedEveryLine)
 {
-    TestEnv env;
     const int ranges[][2] = {{1980, 1984}, {1986, 1990}, {1998, 2003}, {2005, 2009},
                              {2015, 2019}, {2022, 2026}, {2026, 2034}, {2090, 2099}};
     for (const auto& r : ranges) {
@@ -115,7 +110,6 @@ TEST(GeneratedHolidayList, FormatsAHeaderAndOneShortLinePerEntry)
 
 TEST(GeneratedHolidayList, YearsThatDoNotFitAreRefusedWithTheYearsThatDo)
 {
-    TestEnv env;
     const HolidayList list = build_holiday_list(2026, 2099);
     EXPECT_EQ(list.status, list_too_long);
     EXPECT_GT(list.lines.size(), 51u);
@@ -134,7 +128,6 @@ TEST(GeneratedHolidayList, YearsThatDoNotFitAreRefusedWithTheYearsThatDo)
 // can be right for the Olympic years, when that Monday was a business day.
 TEST(GeneratedHolidayList, ProgramRulesThatCloseAnOpenDayAreReported)
 {
-    TestEnv env;
     const HolidayList list = build_holiday_list(2019, 2021);
     EXPECT_EQ(list.status, list_conflict);
     EXPECT_EQ(list.conflict_year * 10000 + list.conflict_month * 100 + list.conflict_day, 20201012);
@@ -150,7 +143,6 @@ TEST(GeneratedHolidayList, ProgramRulesThatCloseAnOpenDayAreReported)
 
 TEST(HolidayCommand, WritesTheListForTheYearsAskedOrAsManyAsFit)
 {
-    TestEnv env;
     std::string out;
     std::string err;
     EXPECT_EQ(run({"2027", "2028"}, out, err), 0);
@@ -167,7 +159,6 @@ TEST(HolidayCommand, WritesTheListForTheYearsAskedOrAsManyAsFit)
 
 TEST(HolidayCommand, WritesTheFileNamedByTheOutputOption)
 {
-    TestEnv env;
     char dir[] = "/tmp/vaskor-holidays-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string name = std::string(dir) + "/VSHDY.LST";
@@ -185,7 +176,6 @@ TEST(HolidayCommand, WritesTheFileNamedByTheOutputOption)
 
 TEST(HolidayCommand, BadArgumentsGiveStatusTwoAndAMessage)
 {
-    TestEnv env;
     const std::vector<std::vector<const char*>> cases = {
         {"abc"}, {"1979"}, {"2100"}, {"20260"}, {"2030", "2026"}, {"2026", "2027", "2028"},
         {"-x"}, {"-o"}, {"--output="}};

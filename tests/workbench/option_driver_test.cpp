@@ -102,6 +102,32 @@ TEST(CalculateOption, ResultRowsAndStatusAtTheirPlaces)
     EXPECT_EQ(s.text(72, 24, 5), "Done ");
 }
 
+// The analysis column beside the Greeks is drawn once, by the display,
+// with the values of the calculation; not with the calendar or on a palmtop.
+TEST(CalculateOption, AnalysisValuesBesideTheGreeks)
+{
+    struct Case {
+        int cal, palmtop;
+        bool shown;
+    };
+    for (Case c : {Case{0, 0, true}, Case{1, 0, false}, Case{0, 1, false}, Case{0, 2, false}}) {
+        TestEnv env;
+        set_example();
+        cs.CAL = c.cal;
+        cs.hp_palmtop = c.palmtop;
+        calculate_option(0, 0);
+        EXPECT_NEAR(cs.delta_call_pct, 54.6996, 5e-5);
+        ScreenModel s = env.screen();
+        const char* values[7] = {"    0.012500", "    0.030000", "    0.125000", "    0.025000",
+                                 "    0.395838", "   54.699643", "  -44.801604"};
+        for (int i = 0; i < 7; ++i) {
+            EXPECT_EQ(s.text(66, 16 + i, 12), c.shown ? values[i] : std::string(12, ' '))
+                << "row " << 16 + i << " CAL " << c.cal << " palmtop " << c.palmtop;
+        }
+        EXPECT_EQ(env.plat.output.find(" RBS           = "), std::string::npos);
+    }
+}
+
 TEST(CalculateOption, SubColumnNamesTheSeparatorAndReplacesBothResultColumns)
 {
     TestEnv env;

@@ -2,7 +2,7 @@
 // the example columns a user types.
 #pragma once
 
-#include "dates/business_days.h"
+#include "dates/value_date.h"
 #include "frame/texts.h"
 #include "state/calculation_state.h"
 #include "support/test_env.h"
