@@ -28,6 +28,10 @@ constexpr ShownAs grouped(int decimals)
 {
     return ShownAs{ShownAs::grouped, static_cast<unsigned char>(decimals)};
 }
+constexpr ShownAs general(int decimals)
+{
+    return ShownAs{ShownAs::general, static_cast<unsigned char>(decimals)};
+}
 constexpr ShownAs rounded(int decimals)
 {
     return ShownAs{ShownAs::rounded, static_cast<unsigned char>(decimals)};
@@ -218,10 +222,10 @@ void need_holidays(Run& run)
     if (run.holidays_read) return;
     run.holidays_read = true;
     std::string text;
-    if (read_side(run, "holidays", holiday_list_name, "holiday list",
-                  "only weekends and the second Mondays of January and October count", text)) {
-        calc_use_holiday_text(text);
-    }
+    // Without a list the table is empty (text stays empty).
+    read_side(run, "holidays", holiday_list_name, "holiday list",
+              "only weekends and the second Mondays of January and October count", text);
+    calc_use_holiday_text(text);
     run.reach = calc_holiday_reach();
 }
 
@@ -230,9 +234,8 @@ void need_fees(Run& run)
     if (run.fees_read) return;
     run.fees_read = true;
     std::string text;
-    if (read_side(run, "fees", fee_table_name, "fee table", "no fees, taxes or contract unit", text)) {
-        calc_use_fee_text(text);
-    }
+    read_side(run, "fees", fee_table_name, "fee table", "no fees, taxes or contract unit", text);
+    calc_use_fee_text(text);
 }
 
 // A date the business-day rules gave: a warning once a run when the
@@ -286,18 +289,18 @@ enum OptionResult {
 std::vector<ResultSpec> option_results(const Run& run)
 {
     std::vector<ResultSpec> specs = {
-        {"call", grouped(4)},           {"put", grouped(4)},
-        {"call_delta", grouped(4)},     {"put_delta", grouped(4)},
-        {"gamma", grouped(4)},          {"vega", grouped(4)},
-        {"call_theta", grouped(4)},     {"put_theta", grouped(4)},
-        {"call_theta_day", grouped(4)}, {"put_theta_day", grouped(4)},
-        {"call_rho", grouped(4)},       {"put_rho", grouped(4)},
-        {"call_rho_foreign", grouped(4)}, {"put_rho_foreign", grouped(4)},
-        {"call_lambda", grouped(4)},    {"put_lambda", grouped(4)},
-        {"call_omega", grouped(4)},     {"put_omega", grouped(4)},
+        {"call", general(4)},           {"put", general(4)},
+        {"call_delta", general(4)},     {"put_delta", general(4)},
+        {"gamma", general(4)},          {"vega", general(4)},
+        {"call_theta", general(4)},     {"put_theta", general(4)},
+        {"call_theta_day", general(4)}, {"put_theta_day", general(4)},
+        {"call_rho", general(4)},       {"put_rho", general(4)},
+        {"call_rho_foreign", general(4)}, {"put_rho_foreign", general(4)},
+        {"call_lambda", general(4)},    {"put_lambda", general(4)},
+        {"call_omega", general(4)},     {"put_omega", general(4)},
         {"forward", grouped(4)},        {"spot", grouped(4)},
         {"basis", grouped(4)},          {"d1", rounded(6)},
-        {"d2", rounded(6)},             {"vol", grouped(2)},
+        {"d2", rounded(6)},             {"vol", general(2)},
         {"expiry", grouped(0), true},
     };
     const FieldValue& american = run.flags[o_american];

@@ -153,6 +153,15 @@ bool read_plain_decimal(std::string_view text, double& value)
 char* put_shown(char* p, double value, ShownAs how)
 {
     char* end = nullptr;
+    if (how.kind == ShownAs::general) {
+        const double magnitude = std::fabs(value);
+        if (how.decimals == 0 || !(magnitude < 100000.0)) {
+            how.decimals = 0;
+        } else if (!(magnitude < 1000.0)) {
+            how.decimals = 2;
+        }
+        how.kind = ShownAs::grouped;
+    }
     if (how.kind == ShownAs::grouped) {
         switch (how.decimals) {
         case 0: end = put_scaled<6, 0>(p, value); break;

@@ -10,6 +10,8 @@ struct ShownAs {
     enum Kind : unsigned char {
         grouped,  // the grouped fields: six decimals, cut to `decimals`
         rounded,  // printf fields ("%11.7lf" and the like): rounded to `decimals`
+        general,  // the option table: grouped with `decimals` below 1,000,
+                  // 2 below 100,000, none from there on
     };
     Kind kind;
     unsigned char decimals;
@@ -24,7 +26,8 @@ char* put_shown(char* p, double value, ShownAs how);
 
 // Appends value as the screen shows it, without thousands separators:
 // grouped fields as "%f" cut to the field's decimals (no point for 0),
-// printf fields as "%.*f".
+// printf fields as "%.*f", the option table's fields with fewer decimals
+// as the value grows.
 void append_shown(std::string& out, double value, ShownAs how);
 
 // Appends the shortest decimal text that reads back to value exactly
