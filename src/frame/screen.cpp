@@ -44,6 +44,25 @@ void emit_text(const char* text, std::size_t count)
     if (cursor_column > 0) cursor_column += static_cast<int>(count);
 }
 
+// True when a formatted number shows a minus sign before nothing but zeros
+// (the first count characters of text are looked at).
+bool minus_zero(const char* text, int count)
+{
+    bool minus = false;
+    bool zero = false;
+    for (int i = 0; i < count && text[i] != '\0'; ++i) {
+        char c = text[i];
+        if (c == '-') {
+            minus = true;
+        } else if (c == '0') {
+            zero = true;
+        } else if (c != ' ' && c != '.') {
+            return false;  // another digit, or no number (inf, nan)
+        }
+    }
+    return minus && zero;
+}
+
 void put_stars(int width)
 {
     int stars = width > 0 ? width : 1;
@@ -52,6 +71,11 @@ void put_stars(int width)
 }
 
 }  // namespace
+
+void forget_cursor_column()
+{
+    cursor_column = 0;
+}
 
 void move_cursor(int column, int row)
 {
@@ -218,6 +242,12 @@ void print_grouped(double value, int width, int decimals)
     const char* point = std::strchr(text, '.');
     int n = point != nullptr ? static_cast<int>(point - text) : length;
     int d = decimals > 0 ? decimals + 1 : 0;
+    // A value whose shown digits are all zero is 0, without a sign.
+    if (minus_zero(text, n + d)) {
+        length = std::snprintf(text, sizeof text, "%f", 0.0);
+        point = std::strchr(text, '.');
+        n = static_cast<int>(point - text);
+    }
     // The shown width: the field, or the grown field of a wider value (the
     // sign of a negative value whose digit count is 3k+1 takes one more).
     int shown = n + (n - 1) / 3 + d;
@@ -249,7 +279,12 @@ void print_number(const char* format, double value, int width)
 {
     char buffer[512];
     int n = std::snprintf(buffer, sizeof buffer, format, value);
-    if (n < 0 || n > width) {
+    // A value whose shown digits are all zero is 0, without a sign.
+    if (n > 0 && minus_zero(buffer, n)) n = std::snprintf(buffer, sizeof buffer, format, 0.0);
+    // A text wider than its format grows, as printf grows it, as long as it
+    // ends at or before the right edge; one that would pass it shows as
+    // asterisks over the format's width.
+    if (n < 0 || static_cast<std::size_t>(n) >= sizeof buffer || (n > width && n > columns_left())) {
         put_stars(width);
         return;
     }

@@ -24,7 +24,10 @@ enum BoxChar {
 // screen line ends there.
 
 // Escape-sequence primitives.
-void move_cursor(int column, int row);       // "\e[%d;%dH", row first
+void move_cursor(int column, int row);
+// Forgets the cursor column, as at program load: until the next move or
+// clear, text is not cut at the right edge.
+void forget_cursor_column();       // "\e[%d;%dH", row first
 void set_attributes(int a, int b, int c);    // "\e[%d;%d;%dm"
 void set_colour(int background);             // black text on background 41..45
 void highlight_attr();                       // black on cyan
@@ -54,7 +57,9 @@ void print_key_label(std::string_view text, int slot, int row);
 // infinity, NaN), shows as width asterisks: "out of range".
 void print_grouped(double value, int width, int decimals);
 // One number with a printf format of a fixed-width field ("%12.6lf"); a
-// text wider than width shows as width asterisks.
+// text wider than width grows as printf grows it while it ends at or before
+// column 80, and shows as width asterisks where it would pass it.  A value
+// shown as nothing but zeros has no minus sign (in print_grouped too).
 void print_number(const char* format, double value, int width);
 // printf-style output at the cursor.
 void print_format(const char* format, ...) __attribute__((format(printf, 1, 2)));

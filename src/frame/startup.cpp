@@ -18,6 +18,7 @@
 #include "frame/screen.h"
 #include "state/calculation_state.h"
 #include "state/settings_file.h"
+#include "workbench/option_driver.h"
 
 namespace {
 
@@ -124,9 +125,30 @@ int detect_platform()
     return 1;
 }
 
+namespace {
+
+// Writes the settings file as the next start must read it: the market the
+// user chose (not the English twin this run showed, unless the user changed
+// the market) and the spot prices under SPT also while the forward basis is
+// in use.  The state itself stays as the run left it.
+int save_settings()
+{
+    int shown_market = cs.DSP;
+    double underlying[2] = {cs.option_param[0][item_underlying], cs.option_param[1][item_underlying]};
+    if (cs.market_changed == 0) cs.DSP = cs.DSP_read;
+    double spot[2] = {column_spot_price(0), column_spot_price(1)};
+    for (int col = 0; col < 2; ++col) cs.option_param[col][item_underlying] = spot[col];
+    int written = write_settings(cs.settings_file_name);
+    cs.DSP = shown_market;
+    for (int col = 0; col < 2; ++col) cs.option_param[col][item_underlying] = underlying[col];
+    return written;
+}
+
+}  // namespace
+
 int shutdown_program()
 {
-    int written = write_settings(cs.settings_file_name);
+    int written = save_settings();
     reset_attributes();
     if (cs.hp_palmtop == 0) {
         set_background_palette(0);
@@ -207,6 +229,7 @@ int run_program(int argc, char** argv)
     platform().set_break_off();
     cursor_off();
     if (cs.hp_palmtop == 0) platform().set_stdout_raw();
+    cs.DSP_read = cs.DSP;
     if (cs.english_dos == 1 && cs.DSP == 0) cs.DSP = 1;
     if (cs.hp_palmtop == 0) set_background_palette(8);
 

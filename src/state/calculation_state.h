@@ -41,6 +41,8 @@ struct CalculationState {
     int ACT;     // forward derivation: 0 continuous, 1 simple /360, 2 simple /365
     int TIM;     // status clock on (non-zero)
     int CAL;     // calendar choice (month calendar / three-month view when 1)
+    int DSP_read;        // DSP as the settings file gave it, before its English twin
+    int market_changed;  // the user changed DSP in this run
 
     // --- Option columns: 0 Main/Call, 1 Sub/Put; items as OptionItem ---
     double option_param[2][20];
@@ -128,6 +130,7 @@ struct CalculationState {
     int bond_screen_active;
     int amount_screen_active;
     int calc_column;    // column being calculated
+    int results_column; // column whose inputs the result rows belong to
     int put_selected;   // 0 call side, 1 put side
     int forward_basis;  // 0 underlying is spot, 1 forward
     char basis_label[7];  // "BS=SPT" or "BS=FWD"

@@ -236,7 +236,8 @@ void store_setting(const SettingKey& key, const double* numbers, int count)
         break;
     case SettingKind::integer:
         *key.integer = setting_integer(numbers[0]);
-        if (key.copy != nullptr) *key.copy = *key.integer;
+        // The iteration row keeps the number as read, not the cut integer.
+        if (key.copy != nullptr) *key.copy = numbers[0];
         break;
     }
 }

@@ -69,7 +69,8 @@ double decimal_text_value(const char* text, int length)
         }
     }
     double value = mantissa / scale;
-    return negative ? -value : value;
+    // A lone '-' or a signed zero reads as 0, never as -0.
+    return negative && value != 0.0 ? -value : value;
 }
 
 double parse_fraction_text(const char* text, int point_missing)

@@ -60,12 +60,6 @@ void show_general(double value, int decimals)
     print_grouped(value, 11, shown);
 }
 
-// A price shown with seven decimals while it is small.
-bool seven_decimals(double value)
-{
-    return value < 1000.0 && value > -1000.0;
-}
-
 // Label, both values and their unit marks of one option row.
 void draw_option_row(int item)
 {
@@ -105,7 +99,7 @@ void draw_result_separator()
     move_cursor(1, 10);
     put_box_char(box_vertical);
     put_horizontals(1);
-    put_text(cs.calc_column == 1 ? "(Sub )" : "(Main)");
+    put_text(cs.results_column == 1 ? "(Sub )" : "(Main)");
     put_horizontals(8);
     put_box_char(box_cross);
     put_horizontals(1);
@@ -132,8 +126,10 @@ void show_field(int col, int item)
         switch (active_side_panel()) {
         case side_panel_amount: {
             if (item > 10) return;
+            // The contract price shows seven decimals while the bond price
+            // is below 1000, whatever its own size.
             double value = cs.amount_values[item];
-            if (item == 0 && seven_decimals(value)) {
+            if (item == 0 && std::isfinite(value) && cs.bond_rows[0] < 1000.0) {
                 print_number("%15.7lf", value, 15);
             } else {
                 print_grouped(value, 15, cs.amount_decimals[item]);

@@ -42,7 +42,6 @@ void align_strike_and_underlying(int col)
     } else {
         param[item_strike] = s;
         cs.calc_strike = s;
-        cs.extra_rows[0] = s;
         move_cursor(cs.cursor_x, cs.cursor_y - 1);
         normal_attr();
         show_field(cs.field_column, item_strike);
@@ -163,6 +162,22 @@ int last_prepared_column()
     return cs.calc_loaded_column;
 }
 
+double column_spot_price(int col)
+{
+    if (col != 0 && col != 1) return 0.0;
+    if (cs.forward_basis != 1) return cs.option_param[col][item_underlying];
+    // Derived on the working values, which are put back afterwards, so that
+    // nothing shown or saved moves.  The simple carry starts from the spot
+    // the column's last calculation on this basis derived, which it then
+    // gives back unchanged.
+    CalculationState kept = cs;
+    cs.spot_price = cs.option_param[col][item_other_price];
+    prepare_option_column(col);
+    double spot = cs.spot_price;
+    cs = kept;
+    return spot;
+}
+
 void calculate_option(int col, int side)
 {
     if (col != 0 && col != 1) return;
@@ -211,6 +226,7 @@ void calculate_option(int col, int side)
     }
     param[item_premium] = side == 1 ? cs.price_put : cs.price_call;
     copy_results();
+    cs.results_column = col;
     show_calc_status(status_done);
     show_calc_results();
 }

@@ -17,6 +17,10 @@ void derive_forward_and_basis(int col);
 void prepare_option_column(int col);
 // The column the working values were last loaded from.
 int last_prepared_column();
+// The spot price of column col: its underlying on the spot basis; on the
+// forward basis the spot the driver derives from that forward.  Leaves the
+// state as it was.
+double column_spot_price(int col);
 // Redraws the rows a calculation changes (rows 8 to 13, the term panel's
 // price rows and the Greeks).
 void show_calc_results();

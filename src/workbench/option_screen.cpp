@@ -156,6 +156,7 @@ void toggle_lower_panel()
 void change_market()
 {
     cs.DSP = next_market(cs.DSP);
+    cs.market_changed = 1;
     build_labels(cs.DSP);
     init_field_formats();
     init_tenor_months();
@@ -188,7 +189,6 @@ void reverse_and_redraw()
     cs.field_item = 0;
     cs.cursor_x = 19;
     cs.cursor_y = 3;
-    cs.calc_column = 0;
     if (cs.help_mode != 0) draw_help_line(1);
 }
 
@@ -390,13 +390,12 @@ void toggle_option_basis()
 
 void toggle_day_count()
 {
+    // Slot 8 takes the attribute in force (the loop's highlight).
     if (cs.YRS == 365.0) {
         cs.YRS = 360.0;
-        set_colour(42);
         print_key_label(" /360", 8, 24);
     } else if (cs.YRS == 360.0) {
         cs.YRS = 365.0;
-        set_colour(42);
         print_key_label(" /365", 8, 24);
     }
     if (cs.extra_fields_active != 0) {

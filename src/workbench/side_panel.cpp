@@ -110,7 +110,9 @@ void apply_bond_value(int item, double old_value, double value)
     calculate_option(col, col);
 }
 
-void apply_term_value(int item, double old_value, double value)
+// Returns false when the panel refuses the value (a start date not before
+// the expiry date) and writes the old value back.
+bool apply_term_value(int item, double old_value, double value)
 {
     if (item == 5) {
         // The iteration count runs the tree; counts outside 2 to 50 become 50.
@@ -123,13 +125,13 @@ void apply_term_value(int item, double old_value, double value)
     double expiry = cs.extra_rows[4];
     if (!(start < expiry)) {
         cs.extra_rows[item] = old_value;
-        return;
+        return false;
     }
     int col = cs.calc_column == 1 ? 1 : 0;
     cs.option_param[col][item_term] = expiry - start;
     cs.calc_term_days = expiry - start;
     refresh_term_panel();
-    if (cs.from_main_menu != 0) return;
+    if (cs.from_main_menu != 0) return true;
 
     // The new term prices the option from its volatility.  The panel stays
     // the active set, so its forward and basis rows show the new values.
@@ -137,6 +139,7 @@ void apply_term_value(int item, double old_value, double value)
     cs.option_param[col][item_premium] = 0.0;
     cs.calc_premium = 0.0;
     calculate_option(col, cs.put_selected);
+    return true;
 }
 
 }  // namespace
@@ -168,6 +171,11 @@ void side_panel_loop()
             double* values = panel_values(panel.kind);
             double old_value = values[item];
             double value = 0.0;
+            // A start date the panel refuses must not stay the value date
+            // that the date entry made it.
+            int value_year = cs.value_year;
+            int value_month = cs.value_month;
+            int value_day = cs.value_day;
             if (is_date_field(panel.kind, item)) {
                 value = enter_date(key, old_value);
             } else {
@@ -187,7 +195,11 @@ void side_panel_loop()
                     apply_bond_value(item, old_value, value);
                     break;
                 default:
-                    apply_term_value(item, old_value, value);
+                    if (!apply_term_value(item, old_value, value)) {
+                        cs.value_year = value_year;
+                        cs.value_month = value_month;
+                        cs.value_day = value_day;
+                    }
                     break;
                 }
             }
@@ -227,10 +239,8 @@ void side_panel_loop()
     }
     cs.option_screen_active = 1;
     if (from_option_screen) {
-        if (cs.help_mode != 0) {
-            cs.help_mode = 1;
-            draw_help_line(1);
-        }
+        // The option screen's help line again; the mode stays the panel's.
+        if (cs.help_mode != 0) draw_help_line(1);
         show_current_field(true);
     }
 }

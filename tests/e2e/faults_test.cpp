@@ -61,7 +61,7 @@ TEST_F(Faults, QuitSignalOnAnyScreenSavesAndRestores)
         {"5\r\x1b[B\x1b[B", "CPR      1.50000", SIGINT},                  // bond calculator
         {"7\r", "YRS       365.00", SIGTERM},                            // amount calculator
         {"1\r\x1b[B55\r", "SPT     55.00000", SIGTERM},                   // option screen, underlying
-        {"q", "DSP            1", SIGHUP},                               // quit question
+        {"q", "DSP            0", SIGHUP},  // quit question: the stored market, not its English twin
     };
     for (const auto& c : cases) {
         samples.restore("VASKR.DAT");

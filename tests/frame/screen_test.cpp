@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <limits>
 #include <string>
 
 #include "frame/screen.h"
@@ -25,7 +28,7 @@ TEST(PrintGrouped, WritesRightAlignedWithCommasAndCutDecimals)
         {2.9999999, 8, 2, "    3.00"},
         {360, 5, 0, "  360"},
         {0, 4, 0, "   0"},
-        {-0.0001, 6, 2, " -0.00"},
+        {-0.0001, 6, 2, "  0.00"},  // nothing but zeros: no sign
         {-123, 8, 0, "    -123"},
         {-1234, 8, 0, "  -1,234"},
         {12345, 3, 0, "12,345"},  // wider than the field: written in full
@@ -116,13 +119,72 @@ TEST(PrintGrouped, AWiderValueGrowsTheFieldOnlyWhileItStaysOnTheScreen)
     EXPECT_EQ(s.plain(67, 7, 11), "-12,345,678");
 }
 
-TEST(PrintNumber, FixedFieldShowsAsterisksWhenTheTextIsWider)
+// A text wider than its format grows as printf grows it while it ends at or
+// before column 80; one that would pass it shows as the format's width of
+// asterisks (cut at the edge).
+TEST(PrintNumber, FixedFieldGrowsWhileItFitsAndShowsAsterisksPastColumn80)
 {
-    TestEnv env;
-    print_number("%12.6lf", 0.125, 12);
-    print_number("%12.6lf", 5.5e14, 12);
-    print_number("%3.0lf", 32767, 3);
-    EXPECT_EQ(env.plat.output, "    0.125000" "************" "***");
+    const struct {
+        const char* format;
+        double value;
+        int width;
+        int column;
+        const char* shown;  // from the column
+    } cases[] = {
+        {"%12.6lf", 0.125, 12, 66, "    0.125000"},
+        {"%12.6lf", 103665.124756, 12, 66, "103665.124756"},  // ends at column 78
+        {"%12.6lf", 5.5e14, 12, 66, "************"},           // would end at 87
+        {"%3.0lf", 1000, 3, 75, "1000"},
+        {"%3.0lf", 32767, 3, 77, "***"},                       // would end at 81
+        {"%3.0lf", 32767, 3, 76, "32767"},                     // ends at 80
+        {"%3.2lf", 10.5, 4, 59, "10.50"},
+        {"%11.7lf", -100.25, 11, 67, "-100.2500000"},
+        {"%11.7lf", -100000.0, 11, 67, "***********"},
+    };
+    for (const auto& c : cases) {
+        TestEnv env;
+        move_cursor(c.column, 5);
+        print_number(c.format, c.value, c.width);
+        char move[16];
+        std::snprintf(move, sizeof move, "\x1b[5;%dH", c.column);
+        std::string expected = std::string(move) + c.shown;
+        if (c.column + static_cast<int>(std::strlen(c.shown)) > 81)
+            expected.resize(std::strlen(move) + static_cast<std::size_t>(81 - c.column));
+        EXPECT_EQ(env.plat.output, expected) << c.format << " " << c.value;
+    }
+}
+
+// A number whose shown digits are all zero shows as 0, without a sign; one
+// with a digit left keeps it, and what is no number stays so.
+TEST(PrintNumber, NothingButZerosHasNoMinusSign)
+{
+    const struct {
+        bool grouped;
+        const char* format;  // print_number
+        double value;
+        int width;
+        int decimals;        // print_grouped
+        const char* shown;
+    } cases[] = {
+        {true, nullptr, -0.0, 11, 4, "     0.0000"},
+        {true, nullptr, -0.000004, 11, 5, "    0.00000"},
+        {true, nullptr, -0.5, 5, 0, "    0"},
+        {true, nullptr, -0.0001, 11, 4, "    -0.0001"},
+        {false, "%11.5lf", -0.000004, 11, 0, "    0.00000"},
+        {false, "%12.6lf", -0.0, 12, 0, "    0.000000"},
+        {false, "%3.0lf", -0.4, 3, 0, "  0"},
+        {false, "%11.5lf", -0.00001, 11, 0, "   -0.00001"},
+        {false, "%12.6lf", -std::numeric_limits<double>::infinity(), 12, 0, "        -inf"},
+    };
+    for (const auto& c : cases) {
+        TestEnv env;
+        if (c.grouped) {
+            print_grouped(c.value, c.width, c.decimals);
+        } else {
+            print_number(c.format, c.value, c.width);
+        }
+        EXPECT_EQ(env.plat.output, c.shown) << c.value;
+    }
 }
 
 TEST(PrintFormat, WritesNothingPastTheRightEdge)

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -121,16 +123,65 @@ TEST_F(Startup, TwoArgumentsMeanTheDefaultFile)
     EXPECT_FALSE(fs::exists(folder / "A.DAT"));
 }
 
-TEST_F(Startup, EnglishDosTurnsTheJapaneseMarketIntoItsEnglishTwin)
+TEST_F(Startup, EnglishDosShowsTheEnglishTwinButWritesBackTheMarketChosen)
 {
-    write_file("VASKR.DAT", "DSP 0\n");
-    env.plat.machine = 1;
-    env.plat.type("qy");
-    EXPECT_EQ(run({}), 0);
-    EXPECT_EQ(cs.DSP, 1);
-    EXPECT_EQ(cs.english_dos, 1);
-    EXPECT_EQ(cs.box_chars[0], 0xBA);
-    EXPECT_NE(read_file("VASKR.DAT").find("DSP            1\r\n"), std::string::npos);
+    // The stored market goes back unless the user changed it in this run.
+    const struct {
+        const char* stored;
+        const char* keys;  // typed before the quit
+        int shown;
+        const char* saved;
+    } cases[] = {
+        {"DSP 0\n", "", 1, "DSP            0\r\n"},
+        {"DSP 2\n", "", 2, "DSP            2\r\n"},
+        {"DSP 0\n", "1\rDq", 2, "DSP            2\r\n"},
+        {"DSP 0\n", "1\rDDDq", 1, "DSP            1\r\n"},  // round to the twin: chosen
+    };
+    for (const auto& c : cases) {
+        write_file("VASKR.DAT", c.stored);
+        env.plat.machine = 1;
+        env.plat.type(std::string(c.keys) + "qy");
+        EXPECT_EQ(run({}), 0) << c.keys;
+        EXPECT_EQ(cs.DSP, c.shown) << c.keys;
+        EXPECT_EQ(cs.english_dos, 1);
+        EXPECT_EQ(cs.box_chars[0], 0xBA);
+        EXPECT_NE(read_file("VASKR.DAT").find(c.saved), std::string::npos) << c.keys;
+    }
+}
+
+// Quitting on the forward basis writes the spot prices under SPT, so that
+// the next start (always on the spot basis) shows the same market: the
+// converted column its typed spot back, the other column the spot of the
+// number it now reads as a forward.
+TEST_F(Startup, ForwardBasisSavesTheSpotPrices)
+{
+    const struct {
+        int act;
+        const char* keys;  // on the option screen
+        const char* spt;
+    } cases[] = {
+        {0, "", "SPT    100.00000    100.00000\r\n"},
+        {0, "V", nullptr},  // Main: 100 back; Sub: 100 read as a forward
+        {1, "V", "SPT    100.00000 "},  // simple carry: Main's spot exactly back
+        {0, "VV", "SPT    100.00000    100.00000\r\n"},
+    };
+    for (const auto& c : cases) {
+        write_file("VASKR.DAT", "SKP 100 100\nSPT 100 100\nDMR 5 5\nFNR 2 2\nTRM 90 90\n"
+                                "VLT 20 20\nYRS 360\nACT " + std::to_string(c.act) + "\n");
+        env.plat.type(std::string("1\r") + c.keys + "qqy");
+        EXPECT_EQ(run({}), 0) << c.keys;
+        std::string expected;
+        if (c.spt != nullptr) {
+            expected = c.spt;
+        } else {
+            char line[64];
+            std::snprintf(line, sizeof line, "SPT %12.5f %12.5f\r\n", 100.0,
+                          100.0 * std::exp(-0.03 * 0.25));
+            expected = line;
+        }
+        EXPECT_NE(read_file("VASKR.DAT").find(expected), std::string::npos)
+            << c.act << " " << c.keys << "\n" << read_file("VASKR.DAT");
+    }
 }
 
 TEST_F(Startup, PalmtopLeavesConsoleModeAndPaletteAlone)

@@ -76,4 +76,16 @@ TEST_F(DataFile, HolidayListGoesIntoTheRecord)
     EXPECT_EQ(env.plat.output, "");
 }
 
+// A file without end is read as far as the bound and no further.
+TEST_F(DataFile, FilesWithoutEndAreReadUpToABound)
+{
+    if (!std::filesystem::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero";
+    ASSERT_EQ(load_holiday_list("/dev/zero"), 1);
+    EXPECT_EQ(cs.holidays.count, 51);  // NUL lines: entries that match no date
+    EXPECT_EQ(cs.holidays.month[50], 0);
+    ASSERT_EQ(load_fee_table("/dev/zero"), 1);
+    EXPECT_EQ(cs.fee_tier_count, 0);
+    EXPECT_EQ(cs.fee_table_present, 0);
+}
+
 }  // namespace

@@ -271,14 +271,25 @@ TEST_F(SettingsFile, IntegerSettingsTakeTheLow16BitsOfTheTruncatedNumber)
     }
 }
 
-TEST_F(SettingsFile, IterationCountAlsoGoesToTheTermPanelRow)
+TEST_F(SettingsFile, IterationCountAlsoGoesToTheTermPanelRowAsRead)
 {
-    load("ITR 20.7\r\n");
-    EXPECT_EQ(cs.ITR, 20);
-    EXPECT_EQ(cs.extra_rows[5], 20.0);
-    load("ITR 1e300\r\n");
-    EXPECT_EQ(cs.ITR, 0);
-    EXPECT_EQ(cs.extra_rows[5], 0.0);
+    // The count is cut to a 16-bit integer; the row keeps the number itself.
+    const struct {
+        const char* line;
+        int count;
+        double row;
+    } cases[] = {
+        {"ITR 20.7", 20, 20.7},
+        {"ITR 50.7", 50, 50.7},
+        {"ITR 65537", 1, 65537.0},
+        {"ITR -3", -3, -3.0},
+        {"ITR 1e300", 0, 1e300},
+    };
+    for (const auto& c : cases) {
+        load(std::string(c.line) + "\r\n");
+        EXPECT_EQ(cs.ITR, c.count) << c.line;
+        EXPECT_EQ(cs.extra_rows[5], c.row) << c.line;
+    }
 }
 
 struct PairCase {

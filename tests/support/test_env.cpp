@@ -1,6 +1,7 @@
 #include "support/test_env.h"
 
 #include "frame/keyboard.h"
+#include "frame/screen.h"
 #include "state/calculation_state.h"
 
 namespace {
@@ -15,6 +16,7 @@ TestEnv::TestEnv()
     if (platform_in_use()) previous_platform_ = &platform();
     previous_handler_ = current_quit_handler();
     reset_state();
+    forget_cursor_column();  // no test inherits where another left the cursor
     set_platform(&plat);
     set_quit_handler(&end_script);
 }

@@ -54,7 +54,7 @@ TEST(ShowField, DecimalsShrinkAsTheValueGrowsAndEachSetHasItsFormat)
         {term_set, 2, 4, may_8, "1999/05/08*"},
         {term_set, 2, 5, 50.0, "         50"},
         {amount_set, 2, 0, 99.5, "     99.5000000"},
-        {amount_set, 2, 0, 1500.0, "       1,500.00"},
+        {amount_set, 2, 0, 1500.0, "   1500.0000000"},  // the bond price (0) decides
         {amount_set, 2, 1, 10.0, "             10"},
         {bond_set, 2, 0, 100.0, "100.0000000"},
         {bond_set, 2, 0, 1000.0, "      1,000"},
@@ -70,6 +70,32 @@ TEST(ShowField, DecimalsShrinkAsTheValueGrowsAndEachSetHasItsFormat)
         *field_of(c) = c.value;
         show_field(c.col, c.item);
         EXPECT_EQ(env.plat.output, c.shown) << c.panel << " " << c.item << " " << c.value;
+    }
+}
+
+// The contract price of the amount panel shows seven decimals while the
+// bond price (BYD) is below 1000, whatever the contract price itself.
+TEST(ShowField, ContractPriceFormatIsDecidedByTheBondPrice)
+{
+    const struct {
+        double bond_price;
+        double value;
+        const char* shown;
+    } cases[] = {
+        {100.0, 15000.0, "  15000.0000000"},
+        {100.0, 99.5, "     99.5000000"},
+        {999.99, -1500.0, "  -1500.0000000"},
+        {1000.0, 15000.0, "      15,000.00"},
+        {1000.0, 99.5, "          99.50"},
+    };
+    for (const auto& c : cases) {
+        TestEnv env;
+        init_field_formats();
+        cs.amount_screen_active = 1;
+        cs.bond_rows[0] = c.bond_price;
+        cs.amount_values[0] = c.value;
+        show_field(2, 0);
+        EXPECT_EQ(env.plat.output, c.shown) << c.bond_price << " " << c.value;
     }
 }
 
@@ -145,7 +171,7 @@ TEST(DrawOptionTable, CalendarModeAndPalmtopLeaveTheLowerPanelAlone)
 TEST(DrawOptionTable, TheSeparatorNamesTheColumnOfTheResults)
 {
     TestEnv env;
-    cs.calc_column = 1;
+    cs.results_column = 1;
     draw_example_table();
     EXPECT_EQ(env.screen().plain(1, 10, 8), "|-(Sub )");
 }

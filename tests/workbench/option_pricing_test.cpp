@@ -15,7 +15,7 @@
 namespace {
 
 // Strike and underlying 100, r 5 %, q 2 %, T 0.25, vol 20 %.
-class Binomial : public ::testing::Test {
+class OptionPricing : public ::testing::Test {
 protected:
     TestEnv env;
 
@@ -43,7 +43,7 @@ protected:
     }
 };
 
-TEST_F(Binomial, FiftyStepTreeValuesAndDeltas)
+TEST_F(OptionPricing, FiftyStepTreeValuesAndDeltas)
 {
     price_binomial(50);
     EXPECT_NEAR(cs.binomial_call, 4.34675, 5e-6);
@@ -64,7 +64,7 @@ TEST_F(Binomial, FiftyStepTreeValuesAndDeltas)
     EXPECT_EQ(s.text(72, 9, 6), "  3.66");
 }
 
-TEST_F(Binomial, TenStepTree)
+TEST_F(OptionPricing, TenStepTree)
 {
     price_binomial(10);
     EXPECT_NEAR(cs.binomial_call, 4.31871, 5e-6);
@@ -78,7 +78,7 @@ TEST_F(Binomial, TenStepTree)
     EXPECT_EQ(s.text(72, 9, 6), "  3.63");
 }
 
-TEST_F(Binomial, ProgressLineStartsAtOne)
+TEST_F(OptionPricing, ProgressLineStartsAtOne)
 {
     price_binomial(3);
     const std::string& out = env.plat.output;
@@ -86,7 +86,7 @@ TEST_F(Binomial, ProgressLineStartsAtOne)
     EXPECT_EQ(progress(), std::vector<std::string>{"  3"});
 }
 
-TEST_F(Binomial, StepCountsOutsideTheRangeBecomeFifty)
+TEST_F(OptionPricing, StepCountsOutsideTheRangeBecomeFifty)
 {
     price_binomial(50);
     const double call = cs.binomial_call;
@@ -103,7 +103,7 @@ TEST_F(Binomial, StepCountsOutsideTheRangeBecomeFifty)
     EXPECT_EQ(cs.ITR, 2);
 }
 
-TEST_F(Binomial, WithoutYieldTheCallIsNeverExercisedEarly)
+TEST_F(OptionPricing, WithoutYieldTheCallIsNeverExercisedEarly)
 {
     cs.calc_rate_for = 0.0;
     price_binomial(50);
@@ -115,7 +115,7 @@ TEST_F(Binomial, WithoutYieldTheCallIsNeverExercisedEarly)
     EXPECT_GT(american_put, cs.price_put);
 }
 
-TEST_F(Binomial, ForwardBasisStillDriftsAtTheCarryAndLeavesTheClosedForm)
+TEST_F(OptionPricing, ForwardBasisStillDriftsAtTheCarryAndLeavesTheClosedForm)
 {
     price_binomial(50);
     const double call = cs.binomial_call;
@@ -135,7 +135,7 @@ struct EdgeInputs {
     double k, s, r, q, t, vol;
 };
 
-TEST_F(Binomial, InputsAtTheEdgeOfTheRangeDoNotFault)
+TEST_F(OptionPricing, InputsAtTheEdgeOfTheRangeDoNotFault)
 {
     const EdgeInputs cases[] = {
         {100, 100, 0.05, 0.02, 0.25, 9.99},
@@ -164,7 +164,7 @@ TEST_F(Binomial, InputsAtTheEdgeOfTheRangeDoNotFault)
 
 // The working values of the closed form: the premium of the selected side
 // goes to calc_premium; a refusal sets it to 0 and keeps the results.
-TEST_F(Binomial, ClosedFormKeepsThePremiumOfTheSelectedSide)
+TEST_F(OptionPricing, ClosedFormKeepsThePremiumOfTheSelectedSide)
 {
     cs.calc_carry = 0.03;
     cs.put_selected = 1;
@@ -186,7 +186,7 @@ TEST_F(Binomial, ClosedFormKeepsThePremiumOfTheSelectedSide)
 
 // The search reads its target from calc_premium and its bound from the
 // record's solver tolerance, which the bond calculation may have set.
-TEST_F(Binomial, ImpliedVolatilityOfTheWorkingPremium)
+TEST_F(OptionPricing, ImpliedVolatilityOfTheWorkingPremium)
 {
     struct Case {
         double tolerance;

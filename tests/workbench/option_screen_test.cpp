@@ -344,13 +344,125 @@ TEST(OptionScreen, ReverseRedrawsEverythingAndGoesToTheMainStrike)
     EXPECT_EQ(cs.COL, 0);
     EXPECT_EQ(cs.field_column, 0);
     EXPECT_EQ(cs.field_item, 0);
-    EXPECT_EQ(cs.calc_column, 0);
+    EXPECT_EQ(cs.calc_column, 1);  // the calculated column stays where it was
     ScreenModel s = env.screen();
     EXPECT_EQ(s.cursor_column(), 19);
     EXPECT_EQ(s.cursor_row(), 3);
     EXPECT_EQ(s.background(19, 3), 46);
     EXPECT_EQ(s.background(2, 3), 40);  // white on black now
     EXPECT_EQ(s.text(4, 24, 5), "Spot ");  // the key bar
+}
+
+// The separator names the column whose inputs the results below belong to,
+// not the column the cursor is in; a failed calculation leaves the name of
+// the results it leaves on the screen.  'C' twice redraws the table.
+TEST(OptionScreen, TheSeparatorNamesTheColumnOfTheResultsShown)
+{
+    struct Case {
+        std::vector<int> keys;  // before "CC"
+        const char* typed;      // typed after the keys
+        const char* name;
+    } cases[] = {
+        {{}, "101\r", "(Main)"},                    // then Right: the cursor on Sub
+        {{key_up}, "", "(Main)"},                    // only the start's calculations
+        {{key_right, key_up}, "0.01\r", "(Main)"},  // Sub's premium fails
+        {{key_right}, "110\r", "(Sub )"},           // Sub calculated
+    };
+    for (const auto& c : cases) {
+        TestEnv env;
+        prepare_workbench(env);
+        set_example_column(0);
+        set_example_column(1);
+        if (std::string(c.typed) == "101\r") {
+            env.plat.type(c.typed);
+            env.plat.press(key_right);
+        } else {
+            for (int key : c.keys) env.plat.press(key);
+            env.plat.type(c.typed);
+        }
+        env.plat.type("CC");
+        run_screen(env);
+        ScreenModel s = env.screen();
+        EXPECT_EQ(s.plain(1, 10, 8), std::string("|-") + c.name) << c.typed;
+        EXPECT_EQ(cs.results_column, c.name[1] == 'S' ? 1 : 0) << c.typed;
+    }
+}
+
+// 'R' moves the current field to the Main strike and leaves the calculated
+// column alone: 'Y' afterwards recalculates Sub.
+TEST(OptionScreen, ReverseKeepsTheCalculatedColumnForTheNextCommand)
+{
+    TestEnv env;
+    prepare_workbench(env);
+    set_example_column(0);
+    set_example_column(1);
+    cs.option_param[1][item_strike] = 110.0;
+    env.plat.press(key_right);
+    env.plat.type("RY");
+    run_screen(env);
+    EXPECT_EQ(cs.calc_column, 1);
+    EXPECT_EQ(cs.calc_strike, 110.0);  // Sub's inputs were priced
+    EXPECT_EQ(cs.results_column, 1);
+    EXPECT_EQ(env.screen().plain(1, 10, 8), "|-(Sub )");
+    EXPECT_EQ(cs.field_column, 0);
+    EXPECT_EQ(cs.cursor_x, 19);
+}
+
+// After the far-apart rule moved the strike to a typed underlying, the
+// barrier row keeps the strike the driver read at its start.
+TEST(OptionScreen, BarrierRowKeepsTheStrikeReadBeforeTheFarApartRule)
+{
+    TestEnv env;
+    prepare_workbench(env);
+    set_example_column(0);
+    set_example_column(1);
+    cs.option_param[1][item_underlying] = 150.0;
+    env.plat.press(key_right);
+    env.plat.press(key_down);
+    env.plat.type("300\r");
+    run_screen(env);
+    EXPECT_EQ(cs.option_param[1][item_strike], 300.0);  // the far-apart rule
+    EXPECT_EQ(cs.extra_rows[0], 100.0);
+    EXPECT_EQ(env.screen().text(67, 3, 11), "   100.0000");
+}
+
+// The day-count slot takes the attribute in force, the loop's highlight.
+TEST(OptionScreen, DayCountSlotIsDrawnInTheHighlight)
+{
+    TestEnv env;
+    prepare_workbench(env);
+    set_example_column(0);
+    set_example_column(1);
+    env.plat.type("Y");
+    run_screen(env);
+    ScreenModel s = env.screen();
+    EXPECT_EQ(s.text(47, 24, 5), " /365");
+    EXPECT_EQ(s.background(47, 24), 46);
+    EXPECT_EQ(s.foreground(47, 24), 30);
+}
+
+// A lone '-' reads as 0 and shows as 0, without a sign.
+TEST(OptionScreen, ALoneMinusIsZeroWithoutASign)
+{
+    const struct {
+        int item;
+        const char* shown;
+    } cases[] = {
+        {item_rate_for, "    0.00000"},
+        {item_strike, "     0.0000"},
+    };
+    for (const auto& c : cases) {
+        TestEnv env;
+        prepare_workbench(env);
+        set_example_column(0);
+        set_example_column(1);
+        for (int i = 0; i < c.item; ++i) env.plat.press(key_down);
+        env.plat.type("-\r");
+        run_screen(env);
+        EXPECT_EQ(cs.option_param[0][c.item], 0.0);
+        EXPECT_FALSE(std::signbit(cs.option_param[0][c.item])) << c.item;
+        EXPECT_EQ(env.screen().text(19, c.item + 3, 11), c.shown) << c.item;
+    }
 }
 
 TEST(OptionScreen, NavigationWrapsAndTheCalculatedColumnFollowsTheCursor)

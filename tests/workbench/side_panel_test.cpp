@@ -137,6 +137,41 @@ TEST(WorkbenchTermPanel, MenuTermCalculatorShowsTheTermLineAndRestoresTheMenuFie
     EXPECT_EQ(cs.field_column, 0);
 }
 
+// A start date the term panel refuses (not before the expiry date) changes
+// nothing: neither the start row nor the value date the tenor table and the
+// calendars start from.
+TEST(WorkbenchTermPanel, ARefusedStartDateLeavesTheValueDate)
+{
+    for (int from_menu = 0; from_menu < 2; ++from_menu) {
+        TestEnv env;
+        prepare_example(env);
+        double start = 0.0;
+        if (from_menu != 0) {
+            cs.from_main_menu = 1;
+            cs.option_screen_active = 0;
+            env.plat.press(key_up);
+            env.plat.type("20000103\rq");
+            EXPECT_FALSE(env.run([&start] {
+                draw_term_panel();
+                refresh_term_panel();
+                start = cs.extra_rows[3];
+                side_panel_loop();
+            }));
+        } else {
+            env.plat.type("T");
+            env.plat.press(key_up);
+            env.plat.type("20000103\r");
+            run_screen(env);
+            start = date_to_serial(1999, 5, 11);
+        }
+        EXPECT_EQ(cs.value_year, 1999) << from_menu;
+        EXPECT_EQ(cs.value_month, 5) << from_menu;
+        EXPECT_EQ(cs.value_day, 11) << from_menu;
+        EXPECT_EQ(cs.extra_rows[3], start) << from_menu;
+        EXPECT_EQ(env.screen().text(67, 6, 11), "1999/05/11:") << from_menu;
+    }
+}
+
 TEST(SidePanelLoop, LeaveKeysReturnToTheOptionFieldAndOtherKeysShowThePanelHelp)
 {
     for (int key : std::vector<int>{key_left, key_esc, key_esc_char, key_f10, 'Q', 'q', 'T', 't'}) {
@@ -163,7 +198,7 @@ TEST(SidePanelLoop, LeaveKeysReturnToTheOptionFieldAndOtherKeysShowThePanelHelp)
     }
 }
 
-TEST(SidePanelLoop, HelpKeysToggleThePanelHelpAndLeavingShowsTheOptionHelp)
+TEST(SidePanelLoop, HelpKeysToggleThePanelHelpAndLeavingShowsTheOptionHelpKeepingThePanelMode)
 {
     TestEnv env;
     prepare_example(env);
@@ -175,7 +210,7 @@ TEST(SidePanelLoop, HelpKeysToggleThePanelHelpAndLeavingShowsTheOptionHelp)
     EXPECT_EQ(cs.help_mode, 0);
     env.plat.type("T?q");
     run_screen(env);
-    EXPECT_EQ(cs.help_mode, 1);
+    EXPECT_EQ(cs.help_mode, 2);
     EXPECT_EQ(env.screen().text(2, 14, 24), "[ (A)mount (B)ond (D)isp");
 }
 

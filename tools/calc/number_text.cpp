@@ -148,9 +148,30 @@ bool read_plain_decimal(std::string_view text, double& value)
     return true;
 }
 
+// A text of nothing but zeros after its minus sign loses the sign, as
+// the screen shows such a value.
+char* without_minus_zero(char* p, char* end)
+{
+    if (end == p || *p != '-') return end;
+    for (const char* c = p + 1; c < end; ++c) {
+        if (*c != '0' && *c != '.') return end;
+    }
+    std::memmove(p, p + 1, static_cast<std::size_t>(end - p - 1));
+    return end - 1;
+}
+
+char* put_digits(char* p, double value, ShownAs how);
+
 }  // namespace
 
 char* put_shown(char* p, double value, ShownAs how)
+{
+    return without_minus_zero(p, put_digits(p, value, how));
+}
+
+namespace {
+
+char* put_digits(char* p, double value, ShownAs how)
 {
     char* end = nullptr;
     if (how.kind == ShownAs::general) {
@@ -191,6 +212,8 @@ char* put_shown(char* p, double value, ShownAs how)
     const int places = how.decimals > 9 ? 9 : how.decimals;
     return put_printed(p, value, places, places);
 }
+
+}  // namespace
 
 void append_shown(std::string& out, double value, ShownAs how)
 {

@@ -628,3 +628,63 @@ TEST(CalcCommand, HelpOnEveryCommand)
 }
 
 }  // namespace
+
+#include "number_text.h"
+
+namespace {
+
+struct ShownCase {
+    double value;
+    ShownAs how;
+    const char* text;
+};
+
+TEST(CalcNumberText, TheScreensDigitsWithoutSeparators)
+{
+    const ShownCase cases[] = {
+        {4.3358859, {ShownAs::grouped, 4}, "4.3358"},      // six decimals round, the field's are cut
+        {4.3358996, {ShownAs::grouped, 4}, "4.3359"},      // 4.335900 after the six-decimal rounding
+        {-0.0000004, {ShownAs::grouped, 4}, "0.0000"},     // all zeros: no minus sign
+        {-0.00004, {ShownAs::rounded, 4}, "0.0000"},
+        {-12.5, {ShownAs::grouped, 0}, "-12"},
+        {1234567.891, {ShownAs::grouped, 2}, "1234567.89"},
+        {0.125, {ShownAs::rounded, 2}, "0.12"},            // a tie rounds as printf does
+        {2.675, {ShownAs::rounded, 2}, "2.67"},            // the double is below 2.675
+        {0.1709589, {ShownAs::rounded, 7}, "0.1709589"},
+        {1234.5678, {ShownAs::general, 4}, "1234.56"},
+        {123456.7, {ShownAs::general, 4}, "123456"},
+        {999.99999, {ShownAs::general, 4}, "999.9999"},
+        {1e20, {ShownAs::grouped, 4}, "100000000000000000000.0000"},
+    };
+    for (const ShownCase& c : cases) {
+        std::string text;
+        append_shown(text, c.value, c.how);
+        EXPECT_EQ(text, c.text) << c.value;
+    }
+    std::string text;
+    append_shortest(text, 0.1);
+    text += " ";
+    append_shortest(text, 1.0 / 3.0);
+    text += " ";
+    append_shortest(text, 100.0);
+    EXPECT_EQ(text, "0.1 0.3333333333333333 100");
+}
+
+TEST(CalcNumberText, NumbersReadWholeOrNotAtAll)
+{
+    const std::pair<const char*, double> good[] = {
+        {"100", 100}, {"-2.5", -2.5}, {"+5", 5}, {".5", 0.5}, {"5.", 5}, {"1e3", 1000},
+        {"0.1", 0.1}, {"20.833320000000008", 20.833320000000008}, {"12345678901234567890", 12345678901234567890.0},
+    };
+    for (const auto& [text, value] : good) {
+        double x = 0;
+        EXPECT_TRUE(read_number(text, x)) << text;
+        EXPECT_EQ(x, value) << text;
+    }
+    for (const char* text : {"", "-", "+", "1,000", " 5", "5 ", "2O", "inf", "nan", "1e999", "0x10", "+-5", "--5"}) {
+        double x = 0;
+        EXPECT_FALSE(read_number(text, x)) << text;
+    }
+}
+
+}  // namespace
