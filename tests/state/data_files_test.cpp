@@ -77,13 +77,14 @@ TEST_F(DataFile, HolidayListGoesIntoTheRecord)
 }
 
 // A file without end is read as far as the bound and no further.
-TEST_F(DataFile, FilesWithoutEndAreReadUpToABound)
+TEST_F(DataFile, FilesWithoutEndAreNoFiles)
 {
+    // A device is not a regular file: it counts as no file and is never
+    // read, so it can neither fill the memory nor hold the start-up.
     if (!std::filesystem::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero";
-    ASSERT_EQ(load_holiday_list("/dev/zero"), 1);
-    EXPECT_EQ(cs.holidays.count, 51);  // NUL lines: entries that match no date
-    EXPECT_EQ(cs.holidays.month[50], 0);
-    ASSERT_EQ(load_fee_table("/dev/zero"), 1);
+    EXPECT_EQ(load_holiday_list("/dev/zero"), 0);
+    EXPECT_EQ(cs.holidays.count, 0);
+    EXPECT_EQ(load_fee_table("/dev/zero"), 0);
     EXPECT_EQ(cs.fee_tier_count, 0);
     EXPECT_EQ(cs.fee_table_present, 0);
 }
