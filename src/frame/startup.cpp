@@ -93,11 +93,12 @@ std::string sample_hint(const std::string& name)
     std::string folder = sample_folder();
     std::string line = "The sample files are in " + folder + "; to start from them: ";
     std::size_t slash = name.find_last_of('/');
+    std::string copy = name[0] == '-' ? "cp -- " : "cp ";
     if (name == "VASKR.DAT") {
         line += "cp " + folder + "/VASKR.DAT " + folder + "/VSHDY.LST " + folder + "/VSMGN.TBL .";
     } else {
         std::string beside = slash == std::string::npos ? std::string(".") : name.substr(0, slash + 1);
-        line += "cp " + folder + "/VASKR.DAT " + name + " && cp " + folder + "/VSHDY.LST " + folder +
+        line += copy + folder + "/VASKR.DAT " + name + " && cp " + folder + "/VSHDY.LST " + folder +
                 "/VSMGN.TBL " + beside;
     }
     return line;

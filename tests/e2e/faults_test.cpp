@@ -38,6 +38,14 @@ protected:
         ASSERT_TRUE(s.start(o)) << s.error();
         ASSERT_TRUE(s.wait_for_text("9 Quit to Dos")) << s.screen().dump();
     }
+    // No temporary file or other stray is left in the folder.
+    void expect_only_the_samples()
+    {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "VASKR.DAT" || name == "VSHDY.LST" || name == "VSMGN.TBL") << name;
+        }
+    }
     static void expect_restored(const PtySession& s)
     {
         PtyModes modes = s.modes();
@@ -82,12 +90,14 @@ TEST_F(Faults, QuitSignalOnAnyScreenSavesAndRestores)
 }
 
 // A kill at any moment of the quit leaves the old file or the new one,
-// whole, never a part of one.
+// whole, never a part of one; the next save removes the temporary files
+// the kills left.
 TEST_F(Faults, KillDuringTheSaveLeavesTheOldOrTheNewFile)
 {
     std::string old_text = read_file("VASKR.DAT");
     std::mt19937 random(7);
-    for (int run = 0; run < 12; ++run) {
+    int leftovers = 0;
+    for (int run = 0; run < 24; ++run) {
         write_file("VASKR.DAT", old_text);
         PtySession s;
         start(s, options());
@@ -105,7 +115,22 @@ TEST_F(Faults, KillDuringTheSaveLeavesTheOldOrTheNewFile)
                       now.compare(now.size() - 51, 51,
                                   "#################################################\r\n") == 0;
         EXPECT_TRUE(is_old || is_new) << "run " << run << ":\n" << now;
+        // Each save removed what the kill before it left.
+        int left_now = 0;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (entry.path().filename().string().rfind(".VASKR.DAT.vaskor-", 0) == 0) ++left_now;
+        }
+        EXPECT_LE(left_now, 1) << "run " << run;
+        leftovers += left_now;
     }
+    std::printf("  temporary files left by the kills: %d\n", leftovers);
+    PtySession s;
+    start(s, options());
+    s.send("qy");
+    int status = -1;
+    ASSERT_TRUE(s.wait_exit(status));
+    EXPECT_EQ(status, 0);
+    expect_only_the_samples();
 }
 
 TEST_F(Faults, ReadOnlyFolderKeepsTheOldFileAndSaysSo)
@@ -134,7 +159,7 @@ TEST_F(Faults, FullDiskKeepsTheOldFileAndSaysSo)
     // No file may grow past 0 bytes: every write fails as on a full disk.
     PtyOptions o = options();
     o.program = "/bin/sh";
-    o.arguments = {"-c", std::string("trap '' XFSZ; ulimit -f 0; exec '") + VASKOR_BINARY + "'"};
+    o.arguments = {"-c", std::string("ulimit -f 0; exec '") + VASKOR_BINARY + "'"};
     PtySession s;
     start(s, o);
     s.send("rqy");
@@ -144,10 +169,7 @@ TEST_F(Faults, FullDiskKeepsTheOldFileAndSaysSo)
     EXPECT_NE(s.output().find("Could not write Data File [ VASKR.DAT ]"), std::string::npos);
     EXPECT_EQ(read_file("VASKR.DAT"), old_text);
     expect_restored(s);
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        std::string name = entry.path().filename().string();
-        EXPECT_TRUE(name == "VASKR.DAT" || name == "VSHDY.LST" || name == "VSMGN.TBL") << name;
-    }
+    expect_only_the_samples();
 }
 
 TEST_F(Faults, HugeAndGarbageSettingsFilesStartAndQuit)

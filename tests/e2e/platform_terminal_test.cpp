@@ -106,7 +106,7 @@ TEST_F(PlatformTerminal, EnglishRunDrawsDoubleLines)
 
 TEST_F(PlatformTerminal, QuitSignalsSaveAndRestore)
 {
-    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) {
         mark_settings();
         PtySession s;
         start(s, options({"VASKOR_DBCS=ja"}));
@@ -132,16 +132,20 @@ TEST_F(PlatformTerminal, HangUpSavesTheSettings)
 
 TEST_F(PlatformTerminal, EndOfInputThatIsNotATerminalIsAQuit)
 {
-    PtySession s;
-    PtyOptions o = options({"VASKOR_DBCS=ja"});
-    o.program = "/bin/sh";
-    o.arguments = {"-c", std::string("exec '") + VASKOR_BINARY + "' < /dev/null"};
-    ASSERT_TRUE(s.start(o)) << s.error();
-    int status = -1;
-    ASSERT_TRUE(s.wait_exit(status));
-    EXPECT_EQ(status, 0);
-    EXPECT_TRUE(settings_written());
-    expect_restored(s);
+    // A closed standard input ends the same way: it reads as empty.
+    for (const char* input : {"< /dev/null", "<&-"}) {
+        mark_settings();
+        PtySession s;
+        PtyOptions o = options({"VASKOR_DBCS=ja"});
+        o.program = "/bin/sh";
+        o.arguments = {"-c", std::string("exec '") + VASKOR_BINARY + "' " + input};
+        ASSERT_TRUE(s.start(o)) << s.error();
+        int status = -1;
+        ASSERT_TRUE(s.wait_exit(status)) << input;
+        EXPECT_EQ(status, 0) << input;
+        EXPECT_TRUE(settings_written()) << input;
+        expect_restored(s);
+    }
 }
 
 TEST_F(PlatformTerminal, SmallTerminalIsRefusedBeforeAnyFile)

@@ -1,0 +1,358 @@
+// The program and the folders it meets: what a save keeps of the settings
+// file, side files that are not files, a second program on the same
+// settings file, the command line, and names as the user gave them.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/pty_session.h"
+#include "support/sample_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every name in a folder, hidden ones included.
+std::set<std::string> names_in(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::string dump(const std::set<std::string>& names)
+{
+    std::string out;
+    for (const auto& n : names) out += "[" + n + "] ";
+    return out;
+}
+
+const char new_colours[] = "COL            0\r\n";  // the sample says 1; key R reverses it
+
+class Files : public testing::Test {
+protected:
+    SampleFolder samples;
+    const fs::path& folder = samples.path();
+
+    PtyOptions options(std::vector<std::string> arguments = {}) const
+    {
+        PtyOptions o;
+        o.directory = folder.string();
+        o.environment = {"VASKOR_DBCS=en"};
+        o.arguments = std::move(arguments);
+        return o;
+    }
+    // Starts the program, reverses the colours and quits: a save that
+    // changes the file.
+    void run_and_save(const PtyOptions& o)
+    {
+        PtySession s;
+        ASSERT_TRUE(s.start(o)) << s.error();
+        ASSERT_TRUE(s.wait_for_text("9 Quit to Dos")) << s.screen().dump();
+        s.send("r");
+        s.send("qy");
+        int status = -1;
+        ASSERT_TRUE(s.wait_exit(status)) << s.screen().dump();
+        EXPECT_EQ(status, 0) << s.output();
+    }
+};
+
+struct stat status_of(const fs::path& p)
+{
+    struct stat st {};
+    stat(p.c_str(), &st);
+    return st;
+}
+
+// A group other than the user's own that the save may keep: any for root,
+// else a supplementary group of the user (0 when there is none).
+gid_t another_group()
+{
+    if (geteuid() == 0) return 4242;
+    gid_t groups[256];
+    int count = getgroups(256, groups);
+    for (int i = 0; i < count; ++i) {
+        if (groups[i] != getegid()) return groups[i];
+    }
+    return 0;
+}
+
+TEST_F(Files, WhatASaveKeeps)
+{
+    const std::string old_text = samples.read("VASKR.DAT");
+    const std::string long_name = std::string(246, 'v') + ".DAT";  // 250 bytes
+    struct Case {
+        const char* what;
+        std::string name;                        // the argument
+        std::function<bool()> prepare;           // false: the case cannot run here
+        std::function<void()> check;             // after the save
+        std::set<std::string> names;             // the folder's names after the save
+    } cases[] = {
+        {"a symbolic link: the link stays, its target gets the new text", "VASKR.DAT",
+         [&] {
+             fs::create_directory(folder / "dotfiles");
+             fs::rename(folder / "VASKR.DAT", folder / "dotfiles" / "vaskr.dat");
+             fs::create_symlink("dotfiles/vaskr.dat", folder / "VASKR.DAT");
+             return true;
+         },
+         [&] {
+             EXPECT_TRUE(fs::is_symlink(folder / "VASKR.DAT"));
+             EXPECT_EQ(fs::read_symlink(folder / "VASKR.DAT"), "dotfiles/vaskr.dat");
+             EXPECT_NE(samples.read("dotfiles/vaskr.dat").find(new_colours), std::string::npos);
+             EXPECT_EQ(names_in(folder / "dotfiles"), std::set<std::string>{"vaskr.dat"});
+         },
+         {"VASKR.DAT", "VSHDY.LST", "VSMGN.TBL", "dotfiles"}},
+        {"mode 0600", "VASKR.DAT",
+         [&] { return chmod((folder / "VASKR.DAT").c_str(), 0600) == 0; },
+         [&] { EXPECT_EQ(status_of(folder / "VASKR.DAT").st_mode & 07777, 0600u); },
+         {"VASKR.DAT", "VSHDY.LST", "VSMGN.TBL"}},
+        {"a group the user is in (and for root the owner too)", "VASKR.DAT",
+         [&] {
+             gid_t group = another_group();
+             if (group == 0) return false;
+             uid_t owner = geteuid() == 0 ? 4343 : static_cast<uid_t>(-1);
+             return chown((folder / "VASKR.DAT").c_str(), owner, group) == 0 &&
+                    chmod((folder / "VASKR.DAT").c_str(), 0660) == 0;
+         },
+         [&] {
+             struct stat st = status_of(folder / "VASKR.DAT");
+             EXPECT_EQ(st.st_gid, another_group());
+             EXPECT_EQ(st.st_uid, geteuid() == 0 ? 4343u : geteuid());
+             EXPECT_EQ(st.st_mode & 07777, 0660u);
+         },
+         {"VASKR.DAT", "VSHDY.LST", "VSMGN.TBL"}},
+        {"a name of 250 bytes", long_name,
+         [&] {
+             fs::rename(folder / "VASKR.DAT", folder / long_name);
+             return true;
+         },
+         [&] { EXPECT_NE(samples.read(long_name).find(new_colours), std::string::npos); },
+         {long_name, "VSHDY.LST", "VSMGN.TBL"}},
+        {"a hard link: the name saved to gets the new text, the other name keeps the old", "VASKR.DAT",
+         [&] {
+             fs::create_hard_link(folder / "VASKR.DAT", folder / "OTHER.DAT");
+             return true;
+         },
+         [&] {
+             EXPECT_EQ(samples.read("OTHER.DAT"), old_text);
+             EXPECT_EQ(status_of(folder / "VASKR.DAT").st_nlink, 1u);
+         },
+         {"OTHER.DAT", "VASKR.DAT", "VSHDY.LST", "VSMGN.TBL"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& n : names_in(folder)) fs::remove_all(folder / n);
+        for (const char* n : {"VASKR.DAT", "VSHDY.LST", "VSMGN.TBL"}) samples.restore(n);
+        if (!c.prepare()) {
+            std::printf("  (case skipped for this user: %s)\n", c.what);
+            continue;
+        }
+        run_and_save(options({c.name}));
+        c.check();
+        EXPECT_NE(samples.read(c.name).find(new_colours), std::string::npos);
+        EXPECT_EQ(names_in(folder), c.names) << dump(names_in(folder));
+    }
+}
+
+TEST_F(Files, SideFilesThatAreNotFilesNeverBlock)
+{
+    struct Kind {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    } kinds[] = {
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+        {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+    };
+    for (const char* name : {"VASKR.DAT", "VSHDY.LST", "VSMGN.TBL"}) {
+        for (const Kind& kind : kinds) {
+            SCOPED_TRACE(std::string(name) + " is " + kind.what);
+            for (const char* n : {"VASKR.DAT", "VSHDY.LST", "VSMGN.TBL"}) {
+                fs::remove_all(folder / n);
+                samples.restore(n);
+            }
+            fs::remove(folder / name);
+            kind.make(folder / name);
+            PtySession s;
+            ASSERT_TRUE(s.start(options())) << s.error();
+            int status = -1;
+            if (std::string(name) == "VASKR.DAT") {
+                // Refused like a missing file.
+                ASSERT_TRUE(s.wait_exit(status)) << s.screen().dump();
+                EXPECT_EQ(status, 1);
+                EXPECT_TRUE(s.screen().contains("Could not find Data File [ VASKR.DAT ].")) << s.screen().dump();
+                continue;
+            }
+            ASSERT_TRUE(s.wait_for_text("9 Quit to Dos")) << s.screen().dump();
+            s.send("rqy");
+            ASSERT_TRUE(s.wait_exit(status)) << s.screen().dump();
+            EXPECT_EQ(status, 0);
+            EXPECT_NE(samples.read("VASKR.DAT").find(new_colours), std::string::npos);
+        }
+    }
+}
+
+// The holiday list and the fee table come from the settings file's
+// folder, else from the current one.  The bond calculator shows the
+// interest tax of the fee table it read.
+TEST_F(Files, SideFilesBesideTheSettingsFileElseInTheCurrentFolder)
+{
+    fs::create_directory(folder / "desk");
+    fs::rename(folder / "VASKR.DAT", folder / "desk" / "VASKR.DAT");
+    struct Case {
+        const char* beside;  // desk/VSMGN.TBL, or nullptr for none
+        const char* here;    // ./VSMGN.TBL
+        const char* shown;
+    } cases[] = {
+        {"ITX 0.2\r\n", "ITX 0.3\r\n", "INT (TAX 0.20)"},
+        {nullptr, "ITX 0.3\r\n", "INT (TAX 0.30)"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(folder / "desk" / "VSMGN.TBL");
+        if (c.beside != nullptr) samples.write("desk/VSMGN.TBL", c.beside);
+        samples.write("VSMGN.TBL", c.here);
+        PtySession s;
+        ASSERT_TRUE(s.start(options({"desk/VASKR.DAT"}))) << s.error();
+        ASSERT_TRUE(s.wait_for_text("9 Quit to Dos")) << s.screen().dump();
+        s.send("5\r");
+        EXPECT_TRUE(s.wait_for_text(c.shown)) << s.screen().dump();
+        s.send_key_pause(PtySession::key_esc);
+        s.send("qy");
+        int status = -1;
+        ASSERT_TRUE(s.wait_exit(status)) << s.screen().dump();
+        EXPECT_EQ(status, 0);
+    }
+}
+
+TEST_F(Files, SecondProgramOnTheSameFileIsRefusedAndTheFirstStillSaves)
+{
+    // A name that is not ASCII shows as given, not through the code page.
+    const std::string name = "デスク.DAT";
+    fs::rename(folder / "VASKR.DAT", folder / name);
+    fs::create_symlink(name, folder / "LINK.DAT");
+    const std::string old_text = samples.read(name);
+    PtySession first;
+    PtyOptions o = options({name});
+    o.environment = {"VASKOR_DBCS=ja"};
+    ASSERT_TRUE(first.start(o)) << first.error();
+    ASSERT_TRUE(first.wait_for_text("9 Quit to Dos")) << first.screen().dump();
+    auto stamp = fs::last_write_time(folder / name);
+
+    for (const std::string& second_name : {name, std::string("LINK.DAT")}) {
+        PtySession second;
+        o.arguments = {second_name};
+        ASSERT_TRUE(second.start(o)) << second.error();
+        int status = -1;
+        ASSERT_TRUE(second.wait_exit(status)) << second.output();
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(second.output(), "Data File [ " + second_name + " ] is in use by another Vaskor (process " +
+                                       std::to_string(first.pid()) + ")\r\n");
+    }
+    EXPECT_EQ(samples.read(name), old_text);
+    EXPECT_EQ(fs::last_write_time(folder / name), stamp);
+
+    first.send("rqy");
+    int status = -1;
+    ASSERT_TRUE(first.wait_exit(status));
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(samples.read(name).find(new_colours), std::string::npos);
+}
+
+// The program run with standard input /dev/null and its output collected
+// apart: status, standard output, standard error.
+struct PlainRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+PlainRun run_plain(const fs::path& directory, const std::vector<std::string>& arguments)
+{
+    PlainRun run;
+    int out_pipe[2], err_pipe[2];
+    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return run;
+    pid_t child = fork();
+    if (child == 0) {
+        int null = open("/dev/null", O_RDONLY);
+        dup2(null, 0);
+        dup2(out_pipe[1], 1);
+        dup2(err_pipe[1], 2);
+        for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], null}) close(fd);
+        if (chdir(directory.c_str()) != 0) _exit(127);
+        std::vector<char*> argv{const_cast<char*>(VASKOR_BINARY)};
+        for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(VASKOR_BINARY, argv.data());
+        _exit(127);
+    }
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    // Small outputs: read one pipe to its end, then the other.
+    for (auto [fd, text] : {std::pair{out_pipe[0], &run.out}, std::pair{err_pipe[0], &run.err}}) {
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(fd, buffer, sizeof buffer)) > 0) text->append(buffer, static_cast<size_t>(n));
+        close(fd);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}
+
+TEST_F(Files, CommandLine)
+{
+    const std::string usage = "Usage: vaskor [--] [SETTINGS-FILE]\n";
+    const std::string version = std::string("vaskor ") + VASKOR_VERSION + "\n";
+    const std::string hint = "The sample files are in ";
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string out;  // what standard output starts with ("" empty)
+        std::string err;  // a text standard error holds ("" empty)
+    } cases[] = {
+        {{"-h"}, 0, usage, ""},
+        {{"--help"}, 0, usage, ""},
+        {{"-V"}, 0, version, ""},
+        {{"--version"}, 0, version, ""},
+        {{"--help", "--foo"}, 0, usage, ""},
+        {{"--foo"}, 2, "", "vaskor: unknown option --foo\n\n" + usage},
+        {{"-x", "--help"}, 2, "", "vaskor: unknown option -x\n"},
+        {{"--", "-x.DAT"}, 1, "\x1b[2J\x1b[H\n  Could not find Data File [ -x.DAT ].\n", hint},
+        {{"-"}, 1, "\x1b[2J\x1b[H\n  Could not find Data File [ - ].\n", hint},
+        {{"データ.DAT"}, 1, "\x1b[2J\x1b[H\n  Could not find Data File [ データ.DAT ].\n", hint},
+    };
+    const auto stamp = fs::last_write_time(folder / "VASKR.DAT");
+    const auto names = names_in(folder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[0]);
+        PlainRun run = run_plain(folder, c.arguments);
+        EXPECT_EQ(run.status, c.status);
+        if (c.out.empty()) {
+            EXPECT_EQ(run.out, "");
+        } else {
+            EXPECT_EQ(run.out.substr(0, c.out.size()), c.out) << run.out;
+        }
+        if (c.err.empty()) {
+            EXPECT_EQ(run.err, "");
+        } else {
+            EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+        }
+    }
+    EXPECT_EQ(fs::last_write_time(folder / "VASKR.DAT"), stamp);
+    EXPECT_EQ(names_in(folder), names);
+}
+
+}  // namespace
