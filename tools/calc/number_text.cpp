@@ -18,11 +18,13 @@ bool scaled_exactly(double magnitude, int places, std::uint64_t& scaled)
 {
     const double y = magnitude * powers_of_ten[places];
     if (!(y < 4.0e15)) return false;
-    const double whole = std::floor(y);
-    const double fraction = y - whole;
+    // y is not negative and below 2^52: the conversion cuts to its floor
+    // and the fraction is exact.
+    const auto whole = static_cast<std::uint64_t>(y);
+    const double fraction = y - static_cast<double>(whole);
     const double margin = y * 4.0e-16 + 1.0e-300;
     if (std::fabs(fraction - 0.5) <= margin) return false;
-    scaled = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1u : 0u);
+    scaled = whole + (fraction > 0.5 ? 1u : 0u);
     return true;
 }
 
