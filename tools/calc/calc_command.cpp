@@ -524,8 +524,9 @@ void compute_tenors(Run& run, const FieldValue*, ResultRow& row, RowReport& repo
 // ---- the table of commands
 
 const Field settings_field{"settings", FieldKind::file, "FILE",
-                           "take the day count (YRS), forward rule (ACT) and tree steps (ITR) from\n"
-                           "this settings file, and look for the side files beside it"};
+                           "defaults of the day count (YRS), forward rule (ACT) and\n"
+                           "tree steps (ITR) from this settings file; the side files\n"
+                           "are looked for beside it"};
 const Field csv_field{"csv", FieldKind::toggle, "", "a header line and a row of results; without the\n"
                                                   "inputs as flags, a book of rows from standard input"};
 const Field json_field{"json", FieldKind::toggle, "", "one JSON object, every number in full precision"};
@@ -669,13 +670,13 @@ void append_help(std::string& out, const Command& c)
     }
     if (c.takes_book) {
         out += "\nA book: with --csv and without the inputs as flags, rows are read from\n"
-               "standard input under a header of the flag names without dashes (";
+               "standard input under a header of the flag names without dashes:\n  ";
         for (std::size_t i = 0; i < c.fields.size(); ++i) {
             if (c.fields[i].kind == FieldKind::file) continue;
             if (i > 0) out += ",";
             out += c.fields[i].name;
         }
-        out += ");\neach row is written back followed by its results.  Flags given with a\n"
+        out += "\nEach row is written back followed by its results.  Flags given with a\n"
                "book are the values of the columns it lacks or leaves empty.\n";
     }
 }
