@@ -1,7 +1,8 @@
 // The holiday list (VSHDY.LST) and the fee and tax table (VSMGN.TBL) read
 // into cs.  The engines parse the text (dates/holidays.h,
-// money/fee_table.h); these routines read the files (the first 16 MiB of
-// them: a file without end cannot hold the start-up) and keep the result.
+// money/fee_table.h); these routines read them through the data-file
+// reader (regular files only, their first 1 MiB: a file without end cannot
+// hold the start-up) and keep the result.
 #pragma once
 
 // Loads cs.holidays; 1 read, 0 cannot be opened (the table stays as it was).
