@@ -39,11 +39,11 @@ double ours_implied_vol(double underlying, double call_premium)
 
 bool ours_tree_supports(int steps)
 {
-    return steps >= 2 && steps <= binomial_max_steps;
+    return steps >= 2 && steps <= binomial_most_levels;
 }
 
 double ours_tree(double underlying, int steps)
 {
-    const BinomialResult tree = binomial_tree(inputs_at(underlying), steps);
+    const BinomialResult tree = binomial_tree_levels(inputs_at(underlying), steps);
     return tree.call + tree.put;
 }

@@ -174,3 +174,12 @@ int is_holiday(const HolidayTable& table, int year, int month, int day)
     if (year >= 2000 && (month == 1 || month == 10) && day == second_monday(year, month)) return 1;
     return found;
 }
+
+int holiday_list_reach(const HolidayTable& table)
+{
+    int reach = 0;
+    for (int i = 0; i < table.count && i < HolidayTable::capacity; ++i) {
+        if (table.year[i] > 0) reach = table.year[i];
+    }
+    return reach;
+}

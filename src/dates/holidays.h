@@ -25,6 +25,11 @@ struct HolidayTable {
 // is read as a further line), may end in CR LF or LF, and end at a NUL.
 HolidayTable parse_holiday_list(std::string_view text);
 
+// The holiday list's reach: the year of its last dated (YYYYMMDD) entry, up
+// to which the list claims to know the holidays; 0 when it has no dated
+// entry and claims no reach.
+int holiday_list_reach(const HolidayTable& table);
+
 // 1 for a non-business day of the table's market.
 int is_holiday(const HolidayTable& table, int year, int month, int day);
 int second_monday(int year, int month);  // day of month

@@ -387,6 +387,8 @@ TEST(CalcCommand, TreeExamples)
                  {"american_call_delta", 0.54699, 1e-5}, {"american_put_delta", -0.45890, 1e-5}});
     expect_json(with(example_option, {"--vol", "20", "--american", "--steps", "10"}),
                 {{"american_call", 4.31871, 1e-5}, {"american_put", 3.63659, 1e-5}});
+    expect_json(with(example_option, {"--vol", "20", "--american", "--steps", "1000"}),
+                {{"american_call", 4.336089, 1e-6}, {"american_put", 3.655423, 1e-6}});
     std::vector<std::string> no_yield = example_option;
     no_yield[8] = "0";  // --foreign 0
     expect_json(with(no_yield, {"--vol", "20", "--american"}), {{"american_call", 4.63399, 1e-5}});

@@ -76,6 +76,21 @@ TEST(HolidayList, DatesAgainstTheFixtureList)
     expect_days(table, cases, std::size(cases));
 }
 
+TEST(HolidayList, ReachIsTheYearOfTheLastDatedEntry)
+{
+    const struct {
+        const char* text;
+        int reach;
+    } cases[] = {
+        {"0101\n0505\n", 0},                                    // no dated entry: no reach claimed
+        {"", 0},
+        {"0101\n20260320 Vernal Equinox Day\n20340918\n", 2034},
+        {"20340918\n20280101\n1103\n", 2028},                   // the last dated line, in file order
+        {"0101\n2026xx01\n", 2026},                              // dated by its form, even if malformed
+    };
+    for (const auto& c : cases) EXPECT_EQ(holiday_list_reach(parse_holiday_list(c.text)), c.reach) << c.text;
+}
+
 TEST(HolidayList, ScanStopsAtTheFirstEntryOfALaterYear)
 {
     const HolidayTable table = parse_holiday_list("19991103\n19980505\n");

@@ -106,12 +106,7 @@ double calc_fee_table_interest_tax()
 
 int calc_holiday_reach()
 {
-    // The year of the last dated entry.
-    int reach = 0;
-    for (int i = 0; i < holidays.count; ++i) {
-        if (holidays.year[i] > 0) reach = holidays.year[i];
-    }
-    return reach;
+    return holiday_list_reach(holidays);
 }
 
 bool calc_valid_date(CalcDate d)
@@ -214,7 +209,7 @@ OptionAnswer calc_option(const OptionQuery& q)
     if (!all_finite(a)) return a;
 
     if (q.american) {
-        const BinomialResult tree = binomial_tree(in, q.steps);
+        const BinomialResult tree = binomial_tree_levels(in, q.steps);
         if (tree.levels != q.steps) return a;
         a.american_call = tree.call;
         a.american_put = tree.put;
