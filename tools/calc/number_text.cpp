@@ -36,19 +36,6 @@ constexpr char digit_pairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-int digit_count(std::uint64_t n)
-{
-    int count = 1;
-    while (n >= 10000) {
-        n /= 10000;
-        count += 4;
-    }
-    if (n >= 1000) return count + 3;
-    if (n >= 100) return count + 2;
-    if (n >= 10) return count + 1;
-    return count;
-}
-
 // Writes n backwards ending at p; returns the first character.
 char* write_backwards(char* p, std::uint64_t n)
 {
@@ -68,21 +55,52 @@ char* write_backwards(char* p, std::uint64_t n)
     return p;
 }
 
+constexpr std::uint64_t powers_to_19[] = {1ull,
+                                           10ull,
+                                           100ull,
+                                           1000ull,
+                                           10000ull,
+                                           100000ull,
+                                           1000000ull,
+                                           10000000ull,
+                                           100000000ull,
+                                           1000000000ull,
+                                           10000000000ull,
+                                           100000000000ull,
+                                           1000000000000ull,
+                                           10000000000000ull,
+                                           100000000000000ull,
+                                           1000000000000000ull,
+                                           10000000000000000ull,
+                                           100000000000000000ull,
+                                           1000000000000000000ull,
+                                           10000000000000000000ull};
+
+// Number of decimal digits of n (1 for 0), from its bit length.
+int digit_count(std::uint64_t n)
+{
+    const std::uint64_t m = n | 1;  // as many digits, and 0 has one
+    const int bits = 64 - __builtin_clzll(m);
+    const int guess = (bits * 1233) >> 12;  // bits x log10(2), cut: the digits or one less
+    return guess + 1 - (m < powers_to_19[guess] ? 1 : 0);
+}
+
 // The text of printf("%.*f", Places, value) cut to Keep decimals at p,
-// when the rounding is certain; nullptr otherwise.
+// when the rounding is certain; nullptr otherwise.  A value shown as
+// nothing but zeros gets no minus sign.
 template <int Places, int Keep>
 char* put_scaled(char* p, double value)
 {
     std::uint64_t scaled = 0;
-    if (!std::isfinite(value) || !scaled_exactly(std::fabs(value), Places, scaled)) return nullptr;
+    if (!scaled_exactly(std::fabs(value), Places, scaled)) return nullptr;
     constexpr std::uint64_t unit = integer_powers[Places];
     const std::uint64_t whole = scaled / unit;
-    const bool negative = std::signbit(value);
-    char* const end = p + (negative ? 1 : 0) + digit_count(whole) + (Keep > 0 ? Keep + 1 : 0);
+    auto fraction = static_cast<unsigned>((scaled - whole * unit) / integer_powers[Places - Keep]);
+    const bool minus = std::signbit(value) && (whole != 0 || fraction != 0);
+    char* const end = p + (minus ? 1 : 0) + digit_count(whole) + (Keep > 0 ? Keep + 1 : 0);
     char* q = end;
     if constexpr (Keep > 0) {
         // The decimals two at a time, the odd one first.
-        auto fraction = static_cast<unsigned>((scaled % unit) / integer_powers[Places - Keep]);
         for (int i = 0; i + 1 < Keep; i += 2) {
             const unsigned pair = fraction % 100 * 2;
             fraction /= 100;
@@ -93,8 +111,20 @@ char* put_scaled(char* p, double value)
         *--q = '.';
     }
     q = write_backwards(q, whole);
-    if (negative) *--q = '-';
+    if (minus) *--q = '-';
     return end;
+}
+
+// A text of nothing but zeros after its minus sign loses the sign, as
+// the screen shows such a value.
+char* without_minus_zero(char* p, char* end)
+{
+    if (end == p || *p != '-') return end;
+    for (const char* c = p + 1; c < end; ++c) {
+        if (*c != '0' && *c != '.') return end;
+    }
+    std::memmove(p, p + 1, static_cast<std::size_t>(end - p - 1));
+    return end - 1;
 }
 
 // printf("%.*f", places, value) cut to `keep` decimals, through printf.
@@ -109,7 +139,7 @@ char* put_printed(char* p, double value, int places, int keep)
         n = static_cast<std::size_t>(point - text) + (keep > 0 ? static_cast<std::size_t>(keep) + 1 : 0);
     }
     std::memcpy(p, text, n);
-    return p + n;
+    return without_minus_zero(p, p + n);
 }
 
 // A plain decimal "digits[.digits]" of at most 19 digits in all, as an
@@ -150,25 +180,13 @@ bool read_plain_decimal(std::string_view text, double& value)
     return true;
 }
 
-// A text of nothing but zeros after its minus sign loses the sign, as
-// the screen shows such a value.
-char* without_minus_zero(char* p, char* end)
-{
-    if (end == p || *p != '-') return end;
-    for (const char* c = p + 1; c < end; ++c) {
-        if (*c != '0' && *c != '.') return end;
-    }
-    std::memmove(p, p + 1, static_cast<std::size_t>(end - p - 1));
-    return end - 1;
-}
-
 char* put_digits(char* p, double value, ShownAs how);
 
 }  // namespace
 
 char* put_shown(char* p, double value, ShownAs how)
 {
-    return without_minus_zero(p, put_digits(p, value, how));
+    return put_digits(p, value, how);
 }
 
 namespace {
