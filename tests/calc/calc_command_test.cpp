@@ -575,7 +575,7 @@ TEST(CalcCommand, UsageErrorsStopWithStatusTwo)
     const UsageCase cases[] = {
         {{}, "", "Usage: vaskor-calc COMMAND"},
         {{"price"}, "", "unknown command \"price\""},
-        {with(option, {"--vol", "20", "--colour"}), "", "unknown flag --colour"},
+        {with(option, {"--vol", "20", "--colour"}), "", "unknown flag \"--colour\""},
         {with(option, {"--vol"}), "", "--vol needs a value (V)"},
         {{"option", "--strike", "1OO"}, "", "--strike: not a number above 0: \"1OO\""},
         {{"option", "--days", "-5"}, "", "--days: not a whole number of days, 0 or more: \"-5\""},
@@ -606,6 +606,8 @@ TEST(CalcCommand, UsageErrorsStopWithStatusTwo)
         {{"option", "--csv"}, "strike,underlying,domestic,foreign,vol\n",
          "the book has no column \"days\" and --days is not given"},
         {{"option", "--csv"}, "", "has no header line"},
+        // A book's bytes never reach the terminal as control codes.
+        {{"option", "--csv"}, "strike,\x1b[2Jcolour\n", "unknown column \"\\x1B[2Jcolour\""},
     };
     for (const UsageCase& c : cases) {
         std::string line;

@@ -191,6 +191,29 @@ struct Run {
     const FieldValue& flag(const char* name) const { return flags[static_cast<std::size_t>(index_of(name))]; }
 };
 
+// User text in a message: in double quotes, control bytes as \xHH (so that
+// no byte of a book can drive the terminal), cut after 60 bytes.
+std::string quoted(std::string_view text)
+{
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i == 60) {
+            out += "...";
+            break;
+        }
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out.push_back(static_cast<char>(c));
+        }
+    }
+    out += "\"";
+    return out;
+}
+
 void say(Run& run, const std::string& text)
 {
     std::fprintf(run.err, "vaskor-calc: %s\n", text.c_str());
@@ -459,7 +482,7 @@ bool positional_date(Run& run, std::size_t i, CalcDate& date, RowReport& report)
         return true;
     }
     if (read_date(run.positional[i], date)) return true;
-    bad(report, i == 0 ? "FROM" : "TO", "a calendar date YYYY-MM-DD, from 1980-01-01: \"" + run.positional[i] + "\"");
+    bad(report, i == 0 ? "FROM" : "TO", "a calendar date YYYY-MM-DD, from 1980-01-01: " + quoted(run.positional[i]));
     return false;
 }
 
@@ -807,10 +830,10 @@ int run_book(Run& run, std::FILE* in, std::FILE* out)
                 if (!names.empty()) names += ", ";
                 names += f.name;
             }
-            return usage_error(run, "unknown column \"" + name + "\" in the header (the columns are " + names + ")");
+            return usage_error(run, "unknown column " + quoted(name) + " in the header (the columns are " + names + ")");
         }
         if (seen[static_cast<std::size_t>(field)]) {
-            return usage_error(run, "the header names the column \"" + trimmed + "\" twice");
+            return usage_error(run, "the header names the column " + quoted(trimmed) + " twice");
         }
         seen[static_cast<std::size_t>(field)] = true;
         column_field.push_back(field);
@@ -876,7 +899,7 @@ int run_book(Run& run, std::FILE* in, std::FILE* out)
             if (i >= cells.size() || cells[i].empty()) continue;
             FieldValue& value = values[static_cast<std::size_t>(field)];
             if (!read_field(f.kind, cells[i], value, why)) {
-                bad(report, f.name, "not " + why + ": \"" + cells[i] + "\"");
+                bad(report, f.name, "not " + why + ": " + quoted(cells[i]));
             }
         }
         for (std::size_t k = 0; report.outcome == Outcome::done && k < required.size(); ++k) {
@@ -959,7 +982,7 @@ int run_calc_command(int argc, char** argv, std::FILE* in, std::FILE* out, std::
         if (first == c.name) run.command = &c;
     }
     if (run.command == nullptr) {
-        std::fprintf(err, "vaskor-calc: unknown command \"%s\"\n", argv[1]);
+        std::fprintf(err, "vaskor-calc: unknown command %s\n", quoted(argv[1]).c_str());
         std::fputs("Try 'vaskor-calc --help'.\n", err);
         return calc_status_usage;
     }
@@ -976,10 +999,10 @@ int run_calc_command(int argc, char** argv, std::FILE* in, std::FILE* out, std::
         }
         if (arg.size() < 3 || arg.substr(0, 2) != "--") {
             if (arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9')) {
-                return usage_error(run, "unknown flag " + std::string(arg));
+                return usage_error(run, "unknown flag " + quoted(arg));
             }
             if (static_cast<int>(run.positional.size()) >= c.positional_max) {
-                return usage_error(run, "unexpected argument \"" + std::string(arg) + "\"");
+                return usage_error(run, "unexpected argument " + quoted(arg));
             }
             run.positional.emplace_back(arg);
             continue;
@@ -1009,14 +1032,14 @@ int run_calc_command(int argc, char** argv, std::FILE* in, std::FILE* out, std::
             continue;
         }
         const int field = run.index_of(name.c_str());
-        if (field < 0) return usage_error(run, "unknown flag --" + name);
+        if (field < 0) return usage_error(run, "unknown flag " + quoted("--" + name));
         const Field& f = c.fields[static_cast<std::size_t>(field)];
         FieldValue& slot = run.flags[static_cast<std::size_t>(field)];
         if (f.kind == FieldKind::toggle) {
             if (has_value) {
                 std::string why;
                 if (!read_field(f.kind, value, slot, why)) {
-                    return usage_error(run, "--" + name + ": not " + why + ": \"" + value + "\"");
+                    return usage_error(run, "--" + name + ": not " + why + ": " + quoted(value));
                 }
             } else {
                 slot.given = true;
@@ -1030,7 +1053,7 @@ int run_calc_command(int argc, char** argv, std::FILE* in, std::FILE* out, std::
         }
         std::string why;
         if (!read_field(f.kind, value, slot, why)) {
-            return usage_error(run, "--" + name + ": not " + why + ": \"" + value + "\"");
+            return usage_error(run, "--" + name + ": not " + why + ": " + quoted(value));
         }
     }
     if (static_cast<int>(run.positional.size()) < c.positional_min) {
