@@ -1,7 +1,11 @@
 // The option engines beside QuantLib, in one run: the closed form (call and
 // put premiums with their Greeks), the implied volatility and the American
-// tree, each timed in rounds that alternate between the two so that both see
-// the same machine; the figure is the median of the rounds.  Built only when
+// tree at 50 and 1000 levels, each timed in rounds that alternate between
+// the two so that both see the same machine; the figure is the median of
+// the rounds.  Then a book of a million European options: vaskor-calc
+// option --csv from the book's CSV text to the results' CSV text on one
+// core, beside QuantLib pricing the same options (call and put with their
+// Greeks) in a C++ loop, again in alternating rounds.  Built only when
 // QuantLib is found.
 //
 //     build/bench/vaskor_quantlib_compare
