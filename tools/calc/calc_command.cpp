@@ -745,8 +745,9 @@ bool read_settings_defaults(Run& run)
 
 int usage_error(Run& run, const std::string& message)
 {
-    std::fprintf(run.err, "vaskor-calc %s: %s\n", run.command->name, message.c_str());
-    std::fprintf(run.err, "Try 'vaskor-calc %s --help'.\n", run.command->name);
+    // One line: what is wrong, and where the flags are told.
+    std::fprintf(run.err, "vaskor-calc %s: %s (see vaskor-calc %s --help)\n", run.command->name, message.c_str(),
+                 run.command->name);
     return calc_status_usage;
 }
 
@@ -982,8 +983,7 @@ int run_calc_command(int argc, char** argv, std::FILE* in, std::FILE* out, std::
         if (first == c.name) run.command = &c;
     }
     if (run.command == nullptr) {
-        std::fprintf(err, "vaskor-calc: unknown command %s\n", quoted(argv[1]).c_str());
-        std::fputs("Try 'vaskor-calc --help'.\n", err);
+        std::fprintf(err, "vaskor-calc: unknown command %s (see vaskor-calc --help)\n", quoted(argv[1]).c_str());
         return calc_status_usage;
     }
     const Command& c = *run.command;
