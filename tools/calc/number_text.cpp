@@ -85,9 +85,44 @@ int digit_count(std::uint64_t n)
     return guess + 1 - (m < powers_to_19[guess] ? 1 : 0);
 }
 
+// The 4 characters of n (below 10000) with leading zeros, in memory order.
+std::uint32_t four_digits(unsigned n)
+{
+    std::uint16_t high = 0, low = 0;
+    std::memcpy(&high, digit_pairs + n / 100 * 2, 2);
+    std::memcpy(&low, digit_pairs + n % 100 * 2, 2);
+    return static_cast<std::uint32_t>(high) | static_cast<std::uint32_t>(low) << 16;
+}
+
+// Writes the Keep digits of fraction (below 10^Keep) forward at q.
+template <int Keep>
+char* put_fraction(char* q, unsigned fraction)
+{
+    if constexpr (Keep >= 5) {
+        q = put_fraction<Keep - 4>(q, fraction / 10000);
+        const std::uint32_t chars = four_digits(fraction % 10000);
+        std::memcpy(q, &chars, 4);
+        return q + 4;
+    } else if constexpr (Keep == 4) {
+        const std::uint32_t chars = four_digits(fraction);
+        std::memcpy(q, &chars, 4);
+        return q + 4;
+    } else if constexpr (Keep >= 2) {
+        q = put_fraction<Keep - 2>(q, fraction / 100);
+        std::memcpy(q, digit_pairs + fraction % 100 * 2, 2);
+        return q + 2;
+    } else if constexpr (Keep == 1) {
+        *q = static_cast<char>('0' + fraction);
+        return q + 1;
+    } else {
+        return q;
+    }
+}
+
 // The text of printf("%.*f", Places, value) cut to Keep decimals at p,
 // when the rounding is certain; nullptr otherwise.  A value shown as
-// nothing but zeros gets no minus sign.
+// nothing but zeros gets no minus sign.  Whole parts below 10000 (most of
+// them) are written without a loop or a branch on their length.
 template <int Places, int Keep>
 char* put_scaled(char* p, double value)
 {
@@ -95,24 +130,26 @@ char* put_scaled(char* p, double value)
     if (!scaled_exactly(std::fabs(value), Places, scaled)) return nullptr;
     constexpr std::uint64_t unit = integer_powers[Places];
     const std::uint64_t whole = scaled / unit;
-    auto fraction = static_cast<unsigned>((scaled - whole * unit) / integer_powers[Places - Keep]);
+    const auto fraction = static_cast<unsigned>((scaled - whole * unit) / integer_powers[Places - Keep]);
     const bool minus = std::signbit(value) && (whole != 0 || fraction != 0);
-    char* const end = p + (minus ? 1 : 0) + digit_count(whole) + (Keep > 0 ? Keep + 1 : 0);
-    char* q = end;
-    if constexpr (Keep > 0) {
-        // The decimals two at a time, the odd one first.
-        for (int i = 0; i + 1 < Keep; i += 2) {
-            const unsigned pair = fraction % 100 * 2;
-            fraction /= 100;
-            *--q = digit_pairs[pair + 1];
-            *--q = digit_pairs[pair];
-        }
-        if constexpr (Keep % 2 == 1) *--q = static_cast<char>('0' + fraction);
-        *--q = '.';
+    char* q = p;
+    *q = '-';
+    q += minus ? 1 : 0;
+    if (whole < 10000) {
+        const auto w = static_cast<unsigned>(whole);
+        const int digits = 1 + (w >= 10) + (w >= 100) + (w >= 1000);
+        const std::uint32_t chars = four_digits(w) >> ((4 - digits) * 8);
+        std::memcpy(q, &chars, 4);
+        q += digits;
+    } else {
+        q += digit_count(whole);
+        write_backwards(q, whole);
     }
-    q = write_backwards(q, whole);
-    if (minus) *--q = '-';
-    return end;
+    if constexpr (Keep > 0) {
+        *q++ = '.';
+        q = put_fraction<Keep>(q, fraction);
+    }
+    return q;
 }
 
 // A text of nothing but zeros after its minus sign loses the sign, as
