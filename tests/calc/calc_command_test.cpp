@@ -561,6 +561,18 @@ TEST(CalcCommand, BookOfBondsTakesFlagsForMissingColumns)
     EXPECT_EQ(run.err, "vaskor-calc bond: row 3 (line 4), field maturity: a date after the settlement date\n");
 }
 
+TEST(CalcCommand, BookLineWithoutEndIsOneBadRow)
+{
+    const std::string book = "price,contracts,unit\n" + std::string(3u << 20, '7') + "\n15000,10,1000\n";
+    const CalcRun run = calc({"amount", "--csv", "--fees", data_folder + "/VSMGN.TBL"}, book);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out,
+              "price,contracts,unit,amount,fee,consumption_tax,trading_tax,buy_total,sell_total\n"
+              ",,,,,,,,\n"
+              "15000,10,1000,150000000,140000,14000,0,150154000,149846000\n");
+    EXPECT_EQ(run.err, "vaskor-calc amount: row 1 (line 2): a line longer than 1 MiB\n");
+}
+
 // ------------------------------------------------------ usage errors
 
 struct UsageCase {

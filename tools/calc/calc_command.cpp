@@ -878,7 +878,7 @@ int run_book(Run& run, std::FILE* in, std::FILE* out)
     RowReport report;
     std::string why;
     while (reader.next(line)) {
-        if (line.empty()) continue;
+        if (line.empty() && !reader.too_long()) continue;
         ++row_number;
         for (std::size_t i = 0; i < values.size(); ++i) {
             values[i].given = run.flags[i].given;
@@ -888,7 +888,9 @@ int run_book(Run& run, std::FILE* in, std::FILE* out)
         row.clear(static_cast<int>(specs.size()));
         report.outcome = Outcome::done;
         const bool split = split_csv_line(line, cells);
-        if (!split) {
+        if (reader.too_long()) {
+            bad(report, "", "a line longer than 1 MiB");
+        } else if (!split) {
             bad(report, "", "bad quoting");
         } else if (cells.size() > columns) {
             bad(report, "", "more fields than the header has (" + std::to_string(cells.size()) + " for " +

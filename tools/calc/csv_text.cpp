@@ -84,6 +84,7 @@ bool LineReader::refill()
 
 bool LineReader::next(std::string_view& line)
 {
+    too_long_ = false;
     std::size_t searched = begin_;
     for (;;) {
         const void* newline = std::memchr(buffer_.data() + searched, '\n', end_ - searched);
@@ -97,6 +98,22 @@ bool LineReader::next(std::string_view& line)
             return true;
         }
         const std::size_t offset = end_ - begin_;
+        if (offset > line_limit) {
+            // A line this long is no row of a book: its bytes are dropped
+            // up to its line end, and it is returned empty, marked.
+            ++line_number_;
+            too_long_ = true;
+            line = std::string_view();
+            for (;;) {
+                begin_ = end_ = 0;
+                if (!refill()) return true;
+                const void* end_of_line = std::memchr(buffer_.data(), '\n', end_);
+                if (end_of_line != nullptr) {
+                    begin_ = static_cast<std::size_t>(static_cast<const char*>(end_of_line) - buffer_.data()) + 1;
+                    return true;
+                }
+            }
+        }
         if (!refill()) {
             if (begin_ == end_) return false;
             // The last line has no line end.

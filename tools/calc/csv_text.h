@@ -25,6 +25,10 @@ public:
     bool next(std::string_view& line);
     // Line number of the line last returned, from 1.
     long line_number() const { return line_number_; }
+    // Whether the line last returned was longer than line_limit (it is then
+    // returned empty).
+    bool too_long() const { return too_long_; }
+    static constexpr std::size_t line_limit = std::size_t{1} << 20;
     bool failed() const { return failed_; }
 
 private:
@@ -36,6 +40,7 @@ private:
     long line_number_ = 0;
     bool at_end_ = false;
     bool failed_ = false;
+    bool too_long_ = false;
 };
 
 // Collects output and writes it in large pieces.
