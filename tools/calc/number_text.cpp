@@ -85,13 +85,33 @@ int digit_count(std::uint64_t n)
     return guess + 1 - (m < powers_to_19[guess] ? 1 : 0);
 }
 
-// The 4 characters of n (below 10000) with leading zeros, in memory order.
+// The four characters of every n below 10000, with leading zeros, in
+// memory order (little-endian: the first character in the lowest byte);
+// and the same without the leading zeros, the digit count in bits 32 on.
+struct DigitTables {
+    std::uint32_t padded[10000];
+    std::uint64_t stripped[10000];
+};
+
+constexpr DigitTables make_digit_tables()
+{
+    DigitTables t{};
+    for (unsigned n = 0; n < 10000; ++n) {
+        const unsigned digits[4] = {n / 1000, n / 100 % 10, n / 10 % 10, n % 10};
+        std::uint32_t chars = 0;
+        for (int i = 0; i < 4; ++i) chars |= static_cast<std::uint32_t>('0' + digits[i]) << (8 * i);
+        t.padded[n] = chars;
+        const unsigned count = 1 + (n >= 10) + (n >= 100) + (n >= 1000);
+        t.stripped[n] = static_cast<std::uint64_t>(chars >> ((4 - count) * 8)) | std::uint64_t{count} << 32;
+    }
+    return t;
+}
+
+constexpr DigitTables digit_tables = make_digit_tables();
+
 std::uint32_t four_digits(unsigned n)
 {
-    std::uint16_t high = 0, low = 0;
-    std::memcpy(&high, digit_pairs + n / 100 * 2, 2);
-    std::memcpy(&low, digit_pairs + n % 100 * 2, 2);
-    return static_cast<std::uint32_t>(high) | static_cast<std::uint32_t>(low) << 16;
+    return digit_tables.padded[n];
 }
 
 // Writes the Keep digits of fraction (below 10^Keep) forward at q.
@@ -136,11 +156,10 @@ char* put_scaled(char* p, double value)
     *q = '-';
     q += minus ? 1 : 0;
     if (whole < 10000) {
-        const auto w = static_cast<unsigned>(whole);
-        const int digits = 1 + (w >= 10) + (w >= 100) + (w >= 1000);
-        const std::uint32_t chars = four_digits(w) >> ((4 - digits) * 8);
+        const std::uint64_t entry = digit_tables.stripped[whole];
+        const auto chars = static_cast<std::uint32_t>(entry);
         std::memcpy(q, &chars, 4);
-        q += digits;
+        q += entry >> 32;
     } else {
         q += digit_count(whole);
         write_backwards(q, whole);
