@@ -1,28 +1,39 @@
-// Figures of the real program on a pseudo-terminal, as a user runs it:
-// time from start to the first full screen, processor time and bytes
-// written per idle second with the clock on, per recalculating entry on the
-// option screen, and the peak memory.  Run it with the path of the binary
-// and the folder of the sample data:
+// Figures of the real program on a pseudo-terminal, as a user runs it, with
+// the times as ratios against a floor measured in the same run: a trivial
+// C++ program (vaskor_floor) that writes the same bytes or reads the same
+// keys and answers each with as many bytes as the program did.  Runs of the
+// two take turns; the figures are medians.
 //
-//     build/bench/vaskor_measure build/vaskor data
+//     build/bench/vaskor_measure build/vaskor data [--quick]
+//
+// - start to the first full menu screen, against the floor writing the same
+//   bytes;
+// - an idle minute with the clock on: processor time and wake-ups from the
+//   scheduler's own count (/proc/PID/schedstat), bytes written per second
+//   (--quick: 10 seconds);
+// - a recalculating entry on the option screen (the strike typed again and
+//   again, one key at a time with a pause after each, as a person types),
+//   with the Greeks panel hidden and shown: bytes, and processor time
+//   against the floor answering the same keys with the same byte counts;
+// - the peak memory.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <initializer_list>
 #include <fstream>
-#include <sstream>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -53,15 +64,37 @@ std::string drain(int fd, int timeout_ms)
     return out;
 }
 
-// Processor time of the process so far, in seconds, to the nanosecond
-// (the scheduler's own count; the tick counts of /proc/PID/stat are too
-// coarse for one entry).
-double cpu_seconds(pid_t pid)
+// Reads the answer to one key: waits up to first_ms for output, then until
+// none came for quiet_ms.
+std::string answer(int fd, int first_ms, int quiet_ms)
+{
+    std::string out;
+    int wait = first_ms;
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, wait) <= 0) break;
+        char buffer[65536];
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0) break;
+        out.append(buffer, static_cast<std::size_t>(n));
+        wait = quiet_ms;
+    }
+    return out;
+}
+
+// The scheduler's count for the process: processor time in seconds (to the
+// nanosecond) and the number of times it was run (its wake-ups).
+struct Sched {
+    double cpu = 0;
+    long runs = 0;
+};
+Sched sched(pid_t pid)
 {
     std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
-    double nanoseconds = 0.0;
-    in >> nanoseconds;
-    return nanoseconds / 1e9;
+    double nanoseconds = 0.0, waiting = 0.0;
+    long runs = 0;
+    in >> nanoseconds >> waiting >> runs;
+    return {nanoseconds / 1e9, runs};
 }
 
 // Reads until the output holds every marker, or timeout_ms passes.
@@ -96,18 +129,21 @@ long peak_memory_kib(pid_t pid)
     return -1;
 }
 
-Child start(const std::string& binary, const fs::path& folder)
+Child start(const std::vector<std::string>& command, const fs::path& folder)
 {
     Child child;
     winsize size{};
     size.ws_row = 24;
     size.ws_col = 80;
+    std::vector<char*> argv;
+    for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     child.pid = forkpty(&child.fd, nullptr, nullptr, &size);
     if (child.pid == 0) {
         if (chdir(folder.c_str()) != 0) _exit(127);
         setenv("VASKOR_DBCS", "en", 1);
         setenv("TERM", "xterm", 1);
-        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+        execv(argv[0], argv.data());
         _exit(127);
     }
     return child;
@@ -118,15 +154,57 @@ void send(const Child& child, const std::string& keys)
     if (write(child.fd, keys.data(), keys.size()) < 0) std::perror("write");
 }
 
+void end(Child& child)
+{
+    kill(child.pid, SIGKILL);
+    int status = 0;
+    waitpid(child.pid, &status, 0);
+    close(child.fd);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// The markers of the first full menu: its last pieces are the key bar and
+// the calendar's frame.
+#define MENU_MARKERS {"Quit ", "Option Pricing ( B=S=G=K   )", "days )"}
+
+// Keys of one entry each: the Main strike typed anew and accepted.
+const char* const entry_keys[2] = {"101\r", "100\r"};
+
+// Types entries one key at a time with a pause after each; the answers'
+// sizes go to sizes (when given).  Processor time per entry.
+double type_entries(const Child& c, int entries, std::size_t& bytes, std::vector<std::size_t>* sizes,
+                    long* runs = nullptr)
+{
+    Sched before = sched(c.pid);
+    for (int e = 0; e < entries; ++e) {
+        for (const char* k = entry_keys[e % 2]; *k != '\0'; ++k) {
+            send(c, std::string(1, *k));
+            std::string out = answer(c.fd, 40, 4);
+            bytes += out.size();
+            if (sizes != nullptr) sizes->push_back(out.size());
+        }
+    }
+    Sched after = sched(c.pid);
+    if (runs != nullptr) *runs += after.runs - before.runs;
+    return (after.cpu - before.cpu) / entries;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s VASKOR-BINARY SAMPLE-DATA-FOLDER\n", argv[0]);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s VASKOR-BINARY SAMPLE-DATA-FOLDER [--quick]\n", argv[0]);
         return 2;
     }
+    const bool quick = argc > 3 && std::strcmp(argv[3], "--quick") == 0;
     std::string binary = fs::absolute(argv[1]);
+    std::string floor = VASKOR_FLOOR_BINARY;
     fs::path samples = fs::absolute(argv[2]);
     char pattern[] = "/tmp/vaskor-measure-XXXXXX";
     fs::path folder = mkdtemp(pattern);
@@ -136,51 +214,88 @@ int main(int argc, char** argv)
     // The clock on, so the idle figures include its refresh.
     std::ofstream(folder / "VASKR.DAT", std::ios::app) << "TIM 1\r\n";
 
-    auto started = Clock::now();
-    Child child = start(binary, folder);
-    // The first screen is one write, flushed before the first key wait;
-    // its last pieces are the key bar and the calendar's frame.
-    std::string first = read_until(child.fd, {"Quit ", "Option Pricing ( B=S=G=K   )", "days )"}, 5000);
-    double start_ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-    std::printf("start to first full menu screen: %.1f ms (%zu bytes)\n", start_ms, first.size());
-
-    drain(child.fd, 500);
-    const int idle_seconds = 5;
-    double cpu_before = cpu_seconds(child.pid);
-    std::string idle = drain(child.fd, idle_seconds * 1000);
-    double cpu_idle = cpu_seconds(child.pid) - cpu_before;
-    std::printf("idle with the clock on: %.3f %% of one core, %.1f bytes a second\n",
-                100.0 * cpu_idle / idle_seconds, static_cast<double>(idle.size()) / idle_seconds);
-
-    // The option workbench with the clock off (F9); the Main strike typed
-    // again and again, each entry accepted and recalculated.
-    send(child, "1\r");
-    drain(child.fd, 500);
-    send(child, "\x1b[20~");
-    drain(child.fd, 300);
-    const int entries = 400;
-    double cpu_entries = cpu_seconds(child.pid);
-    auto entries_started = Clock::now();
-    std::size_t bytes = 0;
-    for (int i = 0; i < entries; ++i) {
-        send(child, i % 2 == 0 ? "101\r" : "100\r");
-        bytes += read_until(child.fd, {"Done"}, 1000).size();
+    // Start to the first full menu, against the floor writing the same bytes.
+    std::string first;
+    {
+        Child c = start({binary}, folder);
+        first = read_until(c.fd, MENU_MARKERS, 5000);
+        end(c);
+        std::ofstream(folder / "first-screen", std::ios::binary) << first;
     }
-    bytes += drain(child.fd, 300).size();
-    cpu_entries = cpu_seconds(child.pid) - cpu_entries;
-    double entry_bytes = static_cast<double>(bytes);
-    double elapsed = std::chrono::duration<double>(Clock::now() - entries_started).count();
-    std::printf("recalculating entry on the option screen: %.1f us of processor time, %.0f bytes\n",
-                1e6 * cpu_entries / entries, entry_bytes / entries);
-    std::printf("(%d entries in %.2f s)\n", entries, elapsed);
-    std::printf("peak memory: %ld KiB\n", peak_memory_kib(child.pid));
+    std::vector<double> program_start, floor_start;
+    for (int round = 0; round < 15; ++round) {
+        for (int which = 0; which < 2; ++which) {
+            auto started = Clock::now();
+            Child c = which == 0 ? start({binary}, folder)
+                                 : start({floor, "write", (folder / "first-screen").string()}, folder);
+            read_until(c.fd, MENU_MARKERS, 5000);
+            double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+            (which == 0 ? program_start : floor_start).push_back(ms);
+            end(c);
+        }
+    }
+    std::printf("start to first full menu screen (%zu bytes): %.2f ms, floor %.2f ms, ratio %.2f\n", first.size(),
+                median(program_start), median(floor_start), median(program_start) / median(floor_start));
 
-    send(child, "q");
-    drain(child.fd, 200);
-    send(child, "qy");
-    drain(child.fd, 500);
+    Child program = start({binary}, folder);
+    read_until(program.fd, MENU_MARKERS, 5000);
+
+    // An idle minute with the clock on, at the menu.
+    drain(program.fd, 1500);
+    const int idle_seconds = quick ? 10 : 60;
+    Sched idle_before = sched(program.pid);
+    std::string idle = drain(program.fd, idle_seconds * 1000);
+    Sched idle_after = sched(program.pid);
+    std::printf("idle %d s with the clock on: %.4f %% of one core, %ld wake-ups (%.1f a minute), %.2f bytes a second\n",
+                idle_seconds, 100.0 * (idle_after.cpu - idle_before.cpu) / idle_seconds,
+                idle_after.runs - idle_before.runs,
+                60.0 * static_cast<double>(idle_after.runs - idle_before.runs) / idle_seconds,
+                static_cast<double>(idle.size()) / idle_seconds);
+
+    // The option workbench; the clock stays on.
+    send(program, "1\r");
+    drain(program.fd, 500);
+    const int rounds = quick ? 5 : 15;
+    const int entries = 10;
+    for (int panel = 0; panel < 2; ++panel) {
+        if (panel == 1) {
+            send(program, "C");  // the Greeks panel in place of the calendar
+            drain(program.fd, 300);
+        }
+        // A warm-up, and the byte counts of each key's answer for the floor.
+        std::size_t warm_bytes = 0;
+        std::vector<std::size_t> sizes;
+        type_entries(program, 4, warm_bytes, &sizes);
+        std::vector<std::string> floor_command = {floor, "keys"};
+        for (std::size_t i = 0; i < 8; ++i) floor_command.push_back(std::to_string(sizes[sizes.size() - 8 + i]));
+        Child floor_child = start(floor_command, folder);
+        drain(floor_child.fd, 200);
+
+        std::vector<double> program_cpu, floor_cpu;
+        std::size_t program_bytes = 0, floor_bytes = 0;
+        long program_runs = 0, floor_runs = 0;
+        for (int round = 0; round < rounds; ++round) {
+            program_cpu.push_back(type_entries(program, entries, program_bytes, nullptr, &program_runs));
+            floor_cpu.push_back(type_entries(floor_child, entries, floor_bytes, nullptr, &floor_runs));
+        }
+        end(floor_child);
+        double per_entry = static_cast<double>(program_bytes) / (rounds * entries);
+        std::printf("recalculating entry, Greeks panel %s: %.0f bytes (floor %.0f); processor time %.1f us, "
+                    "floor %.1f us, ratio %.2f\n",
+                    panel == 0 ? "hidden" : "shown", per_entry,
+                    static_cast<double>(floor_bytes) / (rounds * entries), 1e6 * median(program_cpu),
+                    1e6 * median(floor_cpu), median(program_cpu) / median(floor_cpu));
+        std::printf("  (wake-ups per entry %.1f, floor %.1f)\n", static_cast<double>(program_runs) / (rounds * entries),
+                    static_cast<double>(floor_runs) / (rounds * entries));
+    }
+    std::printf("peak memory: %ld KiB\n", peak_memory_kib(program.pid));
+
+    send(program, "q");
+    drain(program.fd, 200);
+    send(program, "qy");
+    drain(program.fd, 500);
     int status = 0;
-    waitpid(child.pid, &status, 0);
+    waitpid(program.pid, &status, 0);
     fs::remove_all(folder);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
 }

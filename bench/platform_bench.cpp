@@ -3,9 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "frame/platform/console_output.h"
+#include "frame/platform/screen_copy.h"
 #include "frame/platform/key_decoder.h"
 #include "frame/platform/platform.h"
 
@@ -49,6 +51,32 @@ void BM_TranslateRedraw(benchmark::State& state)
     state.SetLabel(japanese ? "CP932 to UTF-8" : "CP437 to UTF-8");
 }
 BENCHMARK(BM_TranslateRedraw)->Arg(1)->Arg(0);
+
+// The screen copy: a full redraw written again with one field changed, as
+// after an entry: applying it and sending the difference.
+void BM_ScreenCopyRedrawOneFieldChanged(benchmark::State& state)
+{
+    const std::string redraw = full_redraw(false);
+    ConsoleOutput console(CodePage::cp437, false);
+    console.set_dropping_repeats(false);
+    ScreenCopy copy(console);
+    copy.set_plain(false);
+    copy.write(redraw.data(), redraw.size());
+    copy.sync();
+    copy.outgoing().clear();
+    std::size_t sent = 0;
+    int i = 0;
+    while (state.KeepRunning()) {
+        copy.write(redraw.data(), redraw.size());
+        const char* field = (++i % 2) != 0 ? "\x1b[5;20H  101.0000" : "\x1b[5;20H  100.0000";
+        copy.write(field, std::strlen(field));
+        copy.sync();
+        sent += copy.outgoing().size();
+        copy.outgoing().clear();
+    }
+    state.counters["bytes_sent"] = static_cast<double>(sent) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ScreenCopyRedrawOneFieldChanged);
 
 void BM_DecodeKeys(benchmark::State& state)
 {

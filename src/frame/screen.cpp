@@ -72,24 +72,48 @@ void put_stars(int width)
 
 }  // namespace
 
+// Appends n in decimal, as "%d" writes it (the key wait moves the cursor
+// on every round, so these sequences are built without printf).
+static char* put_decimal(char* at, int n)
+{
+    unsigned int u = n < 0 ? 0u - static_cast<unsigned int>(n) : static_cast<unsigned int>(n);
+    if (n < 0) *at++ = '-';
+    char digits[12];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    while (count > 0) *at++ = digits[--count];
+    return at;
+}
+
+void move_cursor(int column, int row)
+{
+    char buffer[32] = {'\x1b', '['};
+    char* end = put_decimal(buffer + 2, row);
+    *end++ = ';';
+    end = put_decimal(end, column);
+    *end++ = 'H';
+    emit(buffer, static_cast<std::size_t>(end - buffer));
+    cursor_column = column;
+}
+
 void forget_cursor_column()
 {
     cursor_column = 0;
 }
 
-void move_cursor(int column, int row)
-{
-    char buffer[32];
-    int n = std::snprintf(buffer, sizeof buffer, "\x1b[%d;%dH", row, column);
-    emit(buffer, static_cast<std::size_t>(n));
-    cursor_column = column;
-}
-
 void set_attributes(int a, int b, int c)
 {
-    char buffer[40];
-    int n = std::snprintf(buffer, sizeof buffer, "\x1b[%d;%d;%dm", a, b, c);
-    emit(buffer, static_cast<std::size_t>(n));
+    char buffer[40] = {'\x1b', '['};
+    char* end = put_decimal(buffer + 2, a);
+    *end++ = ';';
+    end = put_decimal(end, b);
+    *end++ = ';';
+    end = put_decimal(end, c);
+    *end++ = 'm';
+    emit(buffer, static_cast<std::size_t>(end - buffer));
 }
 
 void set_colour(int background)

@@ -24,10 +24,10 @@ enum BoxChar {
 // screen line ends there.
 
 // Escape-sequence primitives.
-void move_cursor(int column, int row);
+void move_cursor(int column, int row);       // "\e[%d;%dH", row first
 // Forgets the cursor column, as at program load: until the next move or
 // clear, text is not cut at the right edge.
-void forget_cursor_column();       // "\e[%d;%dH", row first
+void forget_cursor_column();
 void set_attributes(int a, int b, int c);    // "\e[%d;%d;%dm"
 void set_colour(int background);             // black text on background 41..45
 void highlight_attr();                       // black on cyan

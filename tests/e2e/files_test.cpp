@@ -330,9 +330,9 @@ TEST_F(Files, CommandLine)
         {{"--help", "--foo"}, 0, usage, ""},
         {{"--foo"}, 2, "", "vaskor: unknown option --foo\n\n" + usage},
         {{"-x", "--help"}, 2, "", "vaskor: unknown option -x\n"},
-        {{"--", "-x.DAT"}, 1, "\x1b[2J\x1b[H\n  Could not find Data File [ -x.DAT ].\n", hint},
-        {{"-"}, 1, "\x1b[2J\x1b[H\n  Could not find Data File [ - ].\n", hint},
-        {{"データ.DAT"}, 1, "\x1b[2J\x1b[H\n  Could not find Data File [ データ.DAT ].\n", hint},
+        {{"--", "-x.DAT"}, 1, "\n  Could not find Data File [ -x.DAT ].\n", hint},
+        {{"-"}, 1, "\n  Could not find Data File [ - ].\n", hint},
+        {{"データ.DAT"}, 1, "\n  Could not find Data File [ データ.DAT ].\n", hint},
     };
     const auto stamp = fs::last_write_time(folder / "VASKR.DAT");
     const auto names = names_in(folder);

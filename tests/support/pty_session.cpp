@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -350,4 +351,18 @@ void PtySession::hang_up()
         ::close(master_);
         master_ = -1;
     }
+}
+
+void PtySession::resize(int columns, int rows)
+{
+    if (master_ < 0) return;
+    struct winsize size {};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ::ioctl(master_, TIOCSWINSZ, &size);
+}
+
+pid_t PtySession::foreground_group() const
+{
+    return master_ >= 0 ? ::tcgetpgrp(master_) : -1;
 }

@@ -108,6 +108,11 @@ public:
     PtyModes modes() const;
     // Closes the terminal's master side: the program sees a hang-up.
     void hang_up();
+    // Gives the terminal a new size (the foreground process group gets
+    // SIGWINCH, as from a terminal window).
+    void resize(int columns, int rows);
+    // The terminal's foreground process group (-1 when unknown).
+    pid_t foreground_group() const;
 
     // True when the faketime library is installed.
     static bool faketime_available();

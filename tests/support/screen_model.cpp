@@ -275,6 +275,10 @@ void ScreenModel::apply_csi(std::string_view params, char final_byte)
                 fg_ = value;
             } else if (value >= 40 && value <= 47) {
                 bg_ = value;
+            } else if (value == 39) {
+                fg_ = 37;
+            } else if (value == 49) {
+                bg_ = 40;
             }
             start = end + 1;
         }
@@ -285,8 +289,50 @@ void ScreenModel::apply_csi(std::string_view params, char final_byte)
             }
         }
     } else if (final_byte == 'K') {
-        if (text == "2" && cursor_row_ >= 1 && cursor_row_ <= rows) {
-            for (auto& cell : grid_[cursor_row_ - 1]) blank_cell(cell);
+        if (cursor_row_ >= 1 && cursor_row_ <= rows && cursor_col_ >= 1 && cursor_col_ <= columns) {
+            Cell* row = grid_[cursor_row_ - 1];
+            int from = 1, to = columns;
+            if (text.empty() || text == "0") from = cursor_col_;
+            if (text == "1") to = cursor_col_;
+            // Erasing one half of a two-column character erases the other.
+            if (from > 1 && row[from - 1].glyph.empty()) blank_cell(row[from - 2]);
+            if (to < columns && row[to].glyph.empty()) blank_cell(row[to]);
+            for (int c = from; c <= to; ++c) blank_cell(row[c - 1]);
+        }
+    } else if (std::string("ABCDGd").find(final_byte) != std::string::npos) {
+        // Relative and one-coordinate cursor moves, stopping at the edges.
+        int n = text.empty() ? 0 : std::atoi(text.c_str());
+        int step = n < 1 ? 1 : n;
+        if (final_byte == 'A') cursor_row_ -= step;
+        if (final_byte == 'B') cursor_row_ += step;
+        if (final_byte == 'C') cursor_col_ += step;
+        if (final_byte == 'D') cursor_col_ -= step;
+        if (final_byte == 'G') cursor_col_ = step;
+        if (final_byte == 'd') cursor_row_ = step;
+        cursor_row_ = cursor_row_ < 1 ? 1 : (cursor_row_ > rows ? rows : cursor_row_);
+        cursor_col_ = cursor_col_ < 1 ? 1 : (cursor_col_ > columns ? columns : cursor_col_);
+    } else if ((final_byte == 'h' || final_byte == 'l') && text == "?1049") {
+        // The alternate screen: the main one is kept and comes back.
+        bool enter = final_byte == 'h';
+        if (enter != alternate_) {
+            alternate_ = enter;
+            if (enter) {
+                saved_.reset(new Saved{});
+                for (int r = 0; r < rows; ++r) {
+                    for (int c = 0; c < columns; ++c) saved_->grid[r][c] = grid_[r][c];
+                }
+                saved_->col = cursor_col_;
+                saved_->row = cursor_row_;
+                for (auto& row : grid_) {
+                    for (auto& cell : row) blank_cell(cell);
+                }
+            } else if (saved_) {
+                for (int r = 0; r < rows; ++r) {
+                    for (int c = 0; c < columns; ++c) grid_[r][c] = saved_->grid[r][c];
+                }
+                cursor_col_ = saved_->col;
+                cursor_row_ = saved_->row;
+            }
         }
     } else if (final_byte == 'h' && text == "?7") {
         auto_wrap_ = true;

@@ -12,6 +12,7 @@
 //   terminal does.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,8 @@ public:
     // The default background set with OSC 11 ("#000055"); "" when never set
     // or reset with OSC 111.
     const std::string& default_background() const { return default_background_; }
+    // True while the terminal shows its alternate screen ("\e[?1049h").
+    bool alternate_screen() const { return alternate_; }
     // Whole screen, plain, one line per row (for failure messages).
     std::string dump() const;
     // True when text appears on some row (as written or plain).
@@ -85,6 +88,13 @@ private:
     // Off after "\e[?7l": characters past the right edge overwrite the
     // last column instead of going on at the next line.
     bool auto_wrap_ = true;
+    // The main screen while the alternate one is shown.
+    struct Saved {
+        Cell grid[rows][columns];
+        int col = 1, row = 1;
+    };
+    bool alternate_ = false;
+    std::shared_ptr<Saved> saved_;
     // Escape parsing state carried across feed() calls.
     int esc_state_ = 0;
     std::string esc_params_;

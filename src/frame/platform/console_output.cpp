@@ -23,6 +23,18 @@ const char* const double_lines[11] = {"║", "═", "╔", "╦", "╗", "╠", 
 // On a Shift-JIS terminal the box characters are two columns wide.
 const char* const ascii_lines[11] = {"|", "-", "+", "+", "+", "+", "+", "+", "+", "+", "+"};
 
+// The upper half of CP437 as UTF-8.
+const char* const cp437_high[128] = {
+    "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å",
+    "É", "æ", "Æ", "ô", "ö", "ò", "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ",
+    "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º", "¿", "⌐", "¬", "½", "¼", "¡", "«", "»",
+    "░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕", "╣", "║", "╗", "╝", "╜", "╛", "┐",
+    "└", "┴", "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠", "═", "╬", "╧",
+    "╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀",
+    "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩",
+    "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", "\u00a0",
+};
+
 bool same_text_ignoring_case(const char* a, std::size_t length, const char* b)
 {
     if (std::strlen(b) != length) return false;
@@ -136,7 +148,10 @@ void ConsoleOutput::build_single_table()
         single_[b].length = 1;
     }
     const bool cp932 = code_page_ == CodePage::cp932;
-    if (!(cp932 && shift_jis_terminal_)) {
+    if (!cp932 && !shift_jis_terminal_) {
+        // CP437 to UTF-8 from the table: no converter to load at start.
+        for (int b = 0x80; b < 256; ++b) set_glyph(single_[b], cp437_high[b - 0x80]);
+    } else if (!(cp932 && shift_jis_terminal_)) {
         // Bytes from 80h through the converter; what it cannot show is '?'.
         const char* from = cp932 ? "CP932" : "CP437";
         const char* to = shift_jis_terminal_ ? "CP932" : "UTF-8";
@@ -180,6 +195,26 @@ const ConsoleOutput::Row& ConsoleOutput::dbcs_row(unsigned char lead)
         }
     }
     return *row;
+}
+
+bool ConsoleOutput::shows_glyph(unsigned char byte) const
+{
+    if (byte == 0x7F) return false;
+    if (byte >= 0x20) return true;
+    if (code_page_ != CodePage::cp932) return false;
+    for (unsigned char code : japanese_box_codes) {
+        if (code == byte) return true;
+    }
+    return false;
+}
+
+ConsoleOutput::PairShape ConsoleOutput::pair_shape(unsigned char lead, unsigned char trail)
+{
+    if (shift_jis_terminal_) return PairShape::wide;  // the terminal pairs the bytes itself
+    const Glyph& g = dbcs_row(lead)[trail];
+    if (g.length == 2 && g.bytes[0] == '?' && g.bytes[1] == '?') return PairShape::marks;
+    if (g.bytes[g.length - 1] == ' ') return PairShape::narrow;
+    return PairShape::wide;
 }
 
 void ConsoleOutput::text_byte(unsigned char byte)
@@ -250,7 +285,7 @@ void ConsoleOutput::end_escape()
     } else {
         forget_state();
     }
-    if (!drop) pending_ += e;
+    if (!drop || !dropping_) pending_ += e;
     if (e_home) pending_ += "\x1b[H";
     escape_.clear();
 }

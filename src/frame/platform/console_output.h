@@ -10,12 +10,11 @@
 //   Japanese control codes 01h-19h single lines, the CP437 set double lines
 //   (on a Shift-JIS terminal, whose box characters are two columns wide, the
 //   ASCII '|', '-' and '+' keep the columns).
-// - Escape sequences pass through unchanged, except that a sequence which
-//   changes nothing is dropped: a cursor move to where the last one went
-//   with nothing written since, a cursor show, hide or shape already in
-//   force, an attribute setting equal to the one in force.  The key wait
-//   moves the cursor and shows it on every poll; this keeps an idle
-//   screen down to the clock refresh.
+// - Escape sequences pass through unchanged, except that (unless switched
+//   off, as the terminal platform does behind its screen copy) a sequence
+//   which changes nothing is dropped: a cursor move to where the last one
+//   went with nothing written since, a cursor show, hide or shape already
+//   in force, an attribute setting equal to the one in force.
 #pragma once
 
 #include <array>
@@ -54,6 +53,19 @@ public:
     // (after something else wrote to the terminal); nothing is dropped
     // until they are set again.
     void forget_state();
+    // Off: every escape sequence passes (the screen copy in front of this
+    // translation already sends only what changes).
+    void set_dropping_repeats(bool on) { dropping_ = on; }
+
+    // How the screen copy sees the characters of this code page.
+    // True when the byte (outside a double-byte character) shows a glyph in
+    // one column; false for the control bytes that pass to the terminal raw.
+    bool shows_glyph(unsigned char byte) const;
+    // True when the code page has double-byte characters (CP932).
+    bool has_double_bytes() const { return code_page_ == CodePage::cp932; }
+    // How a double-byte character (a valid lead and trail byte) comes out.
+    enum class PairShape { wide, narrow, marks };  // 2 columns; glyph + space; "??"
+    PairShape pair_shape(unsigned char lead, unsigned char trail);
 
 private:
     struct Glyph {
@@ -70,6 +82,7 @@ private:
 
     CodePage code_page_;
     bool shift_jis_terminal_;
+    bool dropping_ = true;
     std::string pending_;
 
     // Escape sequence under way: 0 none, 1 after ESC, 2 CSI, 3 OSC,

@@ -33,6 +33,10 @@ public:
     // unfinished escape sequence or character): the caller calls timeout()
     // when nothing follows within key_escape_timeout_ms.
     bool pending() const { return state_ != State::ground; }
+    // True while the held bytes keep a key back (an ESC, a sequence or a
+    // character under way); false after a CR, whose Enter is already out
+    // and which only waits to swallow an LF right after it.
+    bool withholding() const { return state_ != State::ground && state_ != State::after_cr; }
     // No byte followed in time (or the input ended): a lone ESC gives Esc
     // (011Bh), an unfinished character its key word, an unfinished escape
     // sequence nothing (0).  The decoder is then back at its start.

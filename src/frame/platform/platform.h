@@ -36,13 +36,24 @@ public:
     virtual void read_today(int& year, int& month, int& day) = 0;
     virtual void time_of_day(int& hour, int& minute, int& second) = 0;
 
-    // 1 when a key is waiting.  May wait a few milliseconds for one, so an
-    // idle polling loop costs next to nothing.  Flushes the output first.
+    // 1 when a key is waiting.  May wait a few milliseconds for one (or, on
+    // the terminal, only for the rest of an escape sequence).
     virtual int key_ready() = 0;
-    // Waits for a key and returns its key word.  Flushes the output first.
-    // Returns 0 when no key can come any more (end of input, or a quit
-    // signal); quit_requested() then answers true.
+    // Waits for a key and returns its key word.  Flushes the output before
+    // it waits.  Returns 0 when no key can come any more (end of input, or a
+    // quit signal); quit_requested() then answers true.
     virtual int read_key() = 0;
+    // The idle step of the key wait while the clock is on: flushes the
+    // output and blocks until a key is waiting, a signal comes, or the time
+    // of day reaches the start of the second that lies seconds after the one
+    // time_of_day() read last.  True when it waited (the key wait then goes
+    // on as after its last idle poll before a clock refresh); false when the
+    // platform does not wait here and the key wait goes on polling.
+    virtual bool idle_wait(int seconds)
+    {
+        (void)seconds;
+        return false;
+    }
     // True once the input has ended or a terminating signal arrived: the
     // program must save and end as after a confirmed quit.
     virtual bool quit_requested() = 0;

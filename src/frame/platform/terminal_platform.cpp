@@ -16,6 +16,7 @@
 
 #include "frame/platform/console_output.h"
 #include "frame/platform/key_decoder.h"
+#include "frame/platform/screen_copy.h"
 
 namespace {
 
@@ -23,7 +24,11 @@ namespace {
 // Written before the handlers can see it, read-only for them.
 
 volatile std::sig_atomic_t quit_signal = 0;
-// A byte is written here by the quit handler so that a key wait wakes up.
+// The stop signal that came and is not handled yet (0 none).
+volatile std::sig_atomic_t stop_signal = 0;
+volatile std::sig_atomic_t continued = 0;
+volatile std::sig_atomic_t resized = 0;
+// A byte is written here by the handlers so that a key wait wakes up.
 int wake_pipe[2] = {-1, -1};
 
 // Terminal modes found at the start of the run.
@@ -33,6 +38,19 @@ volatile std::sig_atomic_t input_modes_changed = 0;
 volatile std::sig_atomic_t output_modes_changed = 0;
 volatile std::sig_atomic_t palette_changed = 0;
 volatile std::sig_atomic_t console_changed = 0;
+volatile std::sig_atomic_t alternate_screen_on = 0;
+
+// The signals that end the run as a confirmed quit does (the settings file
+// is written and the terminal restored).
+constexpr int quit_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM};
+// The signals ignored: a closed output or a file size limit makes the write
+// fail (and a failed save is reported) instead of killing the run.
+constexpr int ignored_signals[] = {SIGPIPE, SIGXFSZ};
+// The signals that stop the run: the terminal is restored as at an end, then
+// the process stops; SIGCONT brings the screen back.
+constexpr int stop_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+// The signals after which the screen is painted again.
+constexpr int screen_signals[] = {SIGCONT, SIGWINCH};
 
 constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT};
 struct sigaction previous_crash_actions[4];
@@ -40,10 +58,11 @@ struct sigaction previous_crash_actions[4];
 // Attributes, cursor and its shape back to the terminal's own, and the line
 // wrap on again.
 const char reset_sequences[] = "\x1b[m\x1b[?25h\x1b[0 q\x1b[?7h";
-// While the program runs the terminal does not wrap at the right edge: a
-// value wider than its field near column 80 is cut there, as on a screen
-// line, instead of running on into the start of the next row.
-const char no_wrap_sequence[] = "\x1b[?7l";
+// The program's screen: the terminal's alternate screen, and no line wrap
+// (a value wider than its field near column 80 is cut there, as on a screen
+// line, instead of running on into the start of the next row).
+const char enter_screen[] = "\x1b[?1049h\x1b[?7l";
+const char leave_alternate_screen[] = "\x1b[?1049l";
 const char palette_reset[] = "\x1b]111\x1b\\";
 
 void write_all(int fd, const char* data, std::size_t count)
@@ -64,15 +83,34 @@ void write_all(int fd, const char* data, std::size_t count)
     }
 }
 
-extern "C" void on_quit_signal(int)
+void wake_up()
 {
-    int saved_errno = errno;
-    quit_signal = 1;
     if (wake_pipe[1] >= 0) {
-        char byte = 'q';
+        char byte = 'w';
         ssize_t ignored = ::write(wake_pipe[1], &byte, 1);
         (void)ignored;
     }
+}
+
+// The handlers only note the signal and wake the key wait, which does the
+// work outside the handler.
+extern "C" void on_signal(int signal_number)
+{
+    int saved_errno = errno;
+    if (signal_number == SIGCONT) {
+        continued = 1;
+    } else if (signal_number == SIGWINCH) {
+        resized = 1;
+    } else {
+        bool stop = false;
+        for (int s : stop_signals) stop = stop || s == signal_number;
+        if (stop) {
+            stop_signal = signal_number;
+        } else {
+            quit_signal = 1;
+        }
+    }
+    wake_up();
     errno = saved_errno;
 }
 
@@ -82,6 +120,9 @@ extern "C" void on_crash_signal(int signal_number, siginfo_t* info, void*)
     if (console_changed != 0) {
         write_all(STDOUT_FILENO, reset_sequences, sizeof reset_sequences - 1);
         if (palette_changed != 0) write_all(STDOUT_FILENO, palette_reset, sizeof palette_reset - 1);
+        if (alternate_screen_on != 0) {
+            write_all(STDOUT_FILENO, leave_alternate_screen, sizeof leave_alternate_screen - 1);
+        }
     }
     if (output_modes_changed != 0) ::tcsetattr(STDOUT_FILENO, TCSANOW, &saved_output_modes);
     if (input_modes_changed != 0) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_input_modes);
@@ -91,6 +132,15 @@ extern "C" void on_crash_signal(int signal_number, siginfo_t* info, void*)
     // A fault comes back when the instruction runs again, now to the
     // previous handler; a signal sent by a process is sent again.
     if (info == nullptr || info->si_code <= 0) std::raise(signal_number);
+}
+
+void set_handler(int signal_number, void (*handler)(int))
+{
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no restart: a blocked read or poll returns
+    ::sigaction(signal_number, &action, nullptr);
 }
 
 void install_signal_handlers()
@@ -104,18 +154,10 @@ void install_signal_handlers()
         wake_pipe[0] = wake_pipe[1] = -1;
     }
 
-    struct sigaction quit_action {};
-    quit_action.sa_handler = on_quit_signal;
-    sigemptyset(&quit_action.sa_mask);
-    quit_action.sa_flags = 0;  // no restart: a blocked read or poll returns
-    for (int s : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) ::sigaction(s, &quit_action, nullptr);
-
-    struct sigaction ignore_action {};
-    ignore_action.sa_handler = SIG_IGN;
-    sigemptyset(&ignore_action.sa_mask);
-    // A closed output or a file size limit makes the write fail (and the
-    // failed save is reported) instead of killing the run.
-    for (int s : {SIGPIPE, SIGXFSZ}) ::sigaction(s, &ignore_action, nullptr);
+    for (int s : quit_signals) set_handler(s, on_signal);
+    for (int s : stop_signals) set_handler(s, on_signal);
+    for (int s : screen_signals) set_handler(s, on_signal);
+    for (int s : ignored_signals) set_handler(s, SIG_IGN);
 
     struct sigaction crash_action {};
     crash_action.sa_sigaction = on_crash_signal;
@@ -128,6 +170,10 @@ bool same_text(const char* value, const char* expected)
 {
     return value != nullptr && std::strcmp(value, expected) == 0;
 }
+
+// The key word of Ctrl+L: the terminal layer repaints the screen and the
+// program never sees the key.
+constexpr int ctrl_l = 0x260C;
 
 // ---- The platform -----------------------------------------------------------
 
@@ -145,6 +191,7 @@ public:
     void time_of_day(int& hour, int& minute, int& second) override;
     int key_ready() override;
     int read_key() override;
+    bool idle_wait(int seconds) override;
     bool quit_requested() override { return quit_signal != 0 || (input_ended_ && keys_.empty()); }
     void write(const char* bytes, std::size_t count) override;
     void flush() override;
@@ -153,22 +200,48 @@ public:
 
 private:
     int machine_type() const;
+    // The program's screen comes up: raw input, the alternate screen.
     void begin_console();
-    void enter_raw_input();
-    // Waits for input up to timeout (nullptr: no limit).  1 input is
-    // there, 0 the time ran out, -1 a quit signal came.
-    int wait_input(const struct timespec* timeout);
+    // Puts the terminal in the program's modes and screen, and has the
+    // whole screen sent again.
+    void acquire_console();
+    // Puts the terminal back as before the run.
+    void release_console();
+    // Signals noted by the handlers, a resize, a repaint asked for.
+    void handle_events();
+    void stop_now(int signal_number);
+    bool in_foreground() const;
+    void update_size();
+    void set_output_processing(bool on);
+    void hold_output() { copy_.set_held(released_ || too_small_); }
+    // Keys are handed out only while the program's screen can be seen.
+    bool keys_usable() const { return !too_small_ && !released_; }
+    // Waits for input (with_input) or only for a signal, up to timeout
+    // (nullptr: no limit).  1 input is there, 0 the time ran out or a
+    // signal came, -1 a quit signal came.
+    int wait_input(const struct timespec* timeout, bool with_input);
     void read_input();
     // Completes or times out an escape sequence under way.
     void settle_escape();
 
     ConsoleOutput console_;
+    ScreenCopy copy_;
     KeyDecoder decoder_;
     std::deque<int> keys_;
     bool input_ended_ = false;
     bool modes_saved_ = false;
     bool input_is_terminal_ = false;
     bool output_is_terminal_ = false;
+    bool screen_on_ = false;      // the program's screen is up (until restore)
+    bool released_ = false;       // ... but the terminal is given back (stopped)
+    bool raw_output_ = false;     // set_stdout_raw in force
+    std::string palette_;         // the palette sequence in force ("" the default)
+    bool too_small_ = false;
+    bool notice_shown_ = false;
+    int size_columns_ = 0, size_rows_ = 0;
+    bool repaint_ = false;
+    std::time_t clock_read_ = 0;  // the time of day read last
+    long long last_input_ms_ = 0;  // when input was read last (monotonic)
 };
 
 int TerminalPlatform::machine_type() const
@@ -180,8 +253,10 @@ int TerminalPlatform::machine_type() const
 TerminalPlatform::TerminalPlatform()
     : console_(machine_type() == machine_english ? CodePage::cp437 : CodePage::cp932,
                locale_is_shift_jis(locale_in_force())),
+      copy_(console_),
       decoder_(locale_is_shift_jis(locale_in_force()))
 {
+    console_.set_dropping_repeats(false);
     input_is_terminal_ = ::isatty(STDIN_FILENO) != 0;
     output_is_terminal_ = ::isatty(STDOUT_FILENO) != 0;
 }
@@ -193,8 +268,17 @@ int TerminalPlatform::detect_machine()
     return type;
 }
 
+bool TerminalPlatform::in_foreground() const
+{
+    int fd = input_is_terminal_ ? STDIN_FILENO : (output_is_terminal_ ? STDOUT_FILENO : -1);
+    if (fd < 0) return true;
+    pid_t group = ::tcgetpgrp(fd);
+    return group < 0 || group == ::getpgrp();
+}
+
 void TerminalPlatform::begin_console()
 {
+    if (screen_on_) return;
     if (!modes_saved_) {
         // Both copies are taken before anything changes, so restoring them
         // in either order gives the original modes even when standard input
@@ -207,59 +291,169 @@ void TerminalPlatform::begin_console()
         }
         modes_saved_ = true;
     }
-    if (console_changed == 0 && output_is_terminal_) {
-        write_all(STDOUT_FILENO, no_wrap_sequence, sizeof no_wrap_sequence - 1);
+    flush();  // what was written on the plain console
+    screen_on_ = true;
+    copy_.set_plain(false);
+    if (in_foreground()) {
+        acquire_console();
+    } else {
+        // Started in the background: stop until brought to the foreground.
+        released_ = true;
+        hold_output();
+        stop_signal = SIGTTOU;
     }
-    console_changed = 1;
 }
 
-void TerminalPlatform::enter_raw_input()
+void TerminalPlatform::acquire_console()
 {
-    begin_console();
-    if (!input_is_terminal_ || input_modes_changed != 0) return;
-    struct termios modes {};
-    if (::tcgetattr(STDIN_FILENO, &modes) != 0) return;
-    // Every key comes to the program as it is typed: no echo, no line
-    // editing, no signal keys (Ctrl-C is a key), no flow control.
-    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
-    modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    modes.c_cflag |= CS8;
-    modes.c_cc[VMIN] = 1;
-    modes.c_cc[VTIME] = 0;
-    if (::tcsetattr(STDIN_FILENO, TCSANOW, &modes) == 0) input_modes_changed = 1;
+    if (input_is_terminal_) {
+        // Every key comes to the program as it is typed: no echo, no line
+        // editing, no signal keys (Ctrl-C is a key), no flow control.
+        struct termios modes = saved_input_modes;
+        modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
+        modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+        modes.c_cflag |= CS8;
+        modes.c_cc[VMIN] = 1;
+        modes.c_cc[VTIME] = 0;
+        if (::tcsetattr(STDIN_FILENO, TCSANOW, &modes) == 0) input_modes_changed = 1;
+    }
+    if (output_is_terminal_) {
+        if (raw_output_) set_output_processing(false);
+        write_all(STDOUT_FILENO, enter_screen, sizeof enter_screen - 1);
+        alternate_screen_on = 1;
+    }
+    if (!palette_.empty()) {
+        write_all(STDOUT_FILENO, palette_.data(), palette_.size());
+        palette_changed = 1;
+    }
+    console_changed = 1;
+    released_ = false;
+    update_size();
+    copy_.invalidate();
+}
+
+void TerminalPlatform::release_console()
+{
+    if (console_changed != 0) {
+        std::string sequences = reset_sequences;
+        if (palette_changed != 0) sequences += palette_reset;
+        if (alternate_screen_on != 0) sequences += leave_alternate_screen;
+        write_all(STDOUT_FILENO, sequences.data(), sequences.size());
+    }
+    if (output_modes_changed != 0) ::tcsetattr(STDOUT_FILENO, TCSADRAIN, &saved_output_modes);
+    if (input_modes_changed != 0) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_input_modes);
+    output_modes_changed = 0;
+    input_modes_changed = 0;
+    palette_changed = 0;
+    alternate_screen_on = 0;
+    console_changed = 0;
+}
+
+void TerminalPlatform::stop_now(int signal_number)
+{
+    if (screen_on_ && !released_ && in_foreground()) {
+        flush();
+        release_console();
+        released_ = true;
+        hold_output();
+    }
+    // Stop with the signal's own action, so the shell sees why; back here
+    // once continued.
+    struct sigaction default_action {};
+    struct sigaction own {};
+    default_action.sa_handler = SIG_DFL;
+    sigemptyset(&default_action.sa_mask);
+    ::sigaction(signal_number, &default_action, &own);
+    std::raise(signal_number);
+    ::sigaction(signal_number, &own, nullptr);
+}
+
+void TerminalPlatform::handle_events()
+{
+    for (int round = 0; round < 3; ++round) {
+        int s = stop_signal;
+        if (s != 0) {
+            stop_signal = 0;
+            stop_now(s);
+            continued = 1;
+        }
+        if (continued == 0) break;
+        continued = 0;
+        if (!screen_on_) break;
+        if (!in_foreground()) {
+            // Continued in the background: stop again until the foreground.
+            stop_signal = SIGTTOU;
+            continue;
+        }
+        acquire_console();
+        break;
+    }
+    if (resized != 0) {
+        resized = 0;
+        if (screen_on_ && !released_) {
+            update_size();
+            copy_.invalidate();
+        }
+    }
+    if (repaint_) {
+        repaint_ = false;
+        copy_.invalidate();
+    }
+}
+
+void TerminalPlatform::update_size()
+{
+    too_small_ = false;
+    struct winsize size {};
+    if (output_is_terminal_ && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col != 0 &&
+        size.ws_row != 0) {
+        too_small_ = size.ws_col < ScreenCopy::columns || size.ws_row < ScreenCopy::rows;
+        size_columns_ = size.ws_col;
+        size_rows_ = size.ws_row;
+    }
+    notice_shown_ = false;
+    hold_output();
 }
 
 void TerminalPlatform::set_break_off()
 {
-    enter_raw_input();
+    begin_console();
 }
 
 void TerminalPlatform::set_stdout_raw()
 {
-    enter_raw_input();
-    if (!output_is_terminal_) return;
+    begin_console();
+    raw_output_ = true;
+    if (!output_is_terminal_ || released_) return;
+    flush();
+    set_output_processing(false);
+}
+
+void TerminalPlatform::set_output_processing(bool on)
+{
+    // Standard input and output may be the same terminal: only the output
+    // flag changes.
     struct termios modes {};
     if (::tcgetattr(STDOUT_FILENO, &modes) != 0) return;
     modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    flush();
-    if (::tcsetattr(STDOUT_FILENO, TCSADRAIN, &modes) == 0) output_modes_changed = 1;
+    if (on) modes.c_oflag |= saved_output_modes.c_oflag & OPOST;
+    if (::tcsetattr(STDOUT_FILENO, TCSADRAIN, &modes) == 0 && !on) output_modes_changed = 1;
 }
 
 void TerminalPlatform::set_stdout_cooked()
 {
+    raw_output_ = false;
     if (output_modes_changed == 0) return;
-    struct termios modes {};
-    if (::tcgetattr(STDOUT_FILENO, &modes) != 0) return;
-    modes.c_oflag = (modes.c_oflag & ~static_cast<tcflag_t>(OPOST)) | (saved_output_modes.c_oflag & OPOST);
     flush();
-    ::tcsetattr(STDOUT_FILENO, TCSADRAIN, &modes);
+    set_output_processing(true);
 }
 
 void TerminalPlatform::set_background_palette(int value)
 {
     begin_console();
     if (value <= 0 || value > 63) {
-        console_.write(palette_reset, sizeof palette_reset - 1);
+        palette_.clear();
+        copy_.write(palette_reset, sizeof palette_reset - 1);
         palette_changed = 0;
         return;
     }
@@ -271,7 +465,9 @@ void TerminalPlatform::set_background_palette(int value)
     char sequence[32];
     int n = std::snprintf(sequence, sizeof sequence, "\x1b]11;#%02x%02x%02x\x1b\\", component(2, 5),
                           component(1, 4), component(0, 3));
-    if (n > 0) console_.write(sequence, static_cast<std::size_t>(n));
+    if (n <= 0) return;
+    palette_.assign(sequence, static_cast<std::size_t>(n));
+    copy_.write(sequence, static_cast<std::size_t>(n));
     palette_changed = 1;
 }
 
@@ -288,6 +484,7 @@ void TerminalPlatform::read_today(int& year, int& month, int& day)
 void TerminalPlatform::time_of_day(int& hour, int& minute, int& second)
 {
     std::time_t now = std::time(nullptr);
+    clock_read_ = now;
     struct tm local {};
     ::localtime_r(&now, &local);
     hour = local.tm_hour;
@@ -295,10 +492,12 @@ void TerminalPlatform::time_of_day(int& hour, int& minute, int& second)
     second = local.tm_sec > 59 ? 59 : local.tm_sec;  // a leap second shows as :59
 }
 
-int TerminalPlatform::wait_input(const struct timespec* timeout)
+int TerminalPlatform::wait_input(const struct timespec* timeout, bool with_input)
 {
     if (quit_signal != 0) return -1;
-    struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+    // Without input the terminal is still watched for a hang-up.
+    struct pollfd fds[2] = {{STDIN_FILENO, static_cast<short>(with_input ? POLLIN : 0), 0},
+                            {wake_pipe[0], POLLIN, 0}};
     nfds_t count = wake_pipe[0] >= 0 ? 2 : 1;
     int r = ::ppoll(fds, count, timeout, nullptr);
     if (quit_signal != 0) return -1;
@@ -330,56 +529,98 @@ void TerminalPlatform::read_input()
         }
         return;
     }
+    // A CR held to swallow an LF right after it: one that comes later is a
+    // key of its own.
+    struct timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    long long now_ms = static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    if (decoder_.pending() && !decoder_.withholding() && now_ms - last_input_ms_ > key_escape_timeout_ms) {
+        decoder_.timeout();
+    }
+    last_input_ms_ = now_ms;
     int keys[2];
     for (ssize_t i = 0; i < n; ++i) {
         int count = decoder_.feed(buffer[i], keys);
-        for (int k = 0; k < count; ++k) keys_.push_back(keys[k]);
+        for (int k = 0; k < count; ++k) {
+            if (keys[k] == ctrl_l) {
+                repaint_ = true;
+            } else {
+                keys_.push_back(keys[k]);
+            }
+        }
     }
 }
 
 void TerminalPlatform::settle_escape()
 {
     static const struct timespec escape_wait = {0, key_escape_timeout_ms * 1000000L};
-    while (decoder_.pending() && keys_.empty() && !input_ended_) {
-        int r = wait_input(&escape_wait);
+    while (decoder_.withholding() && keys_.empty() && !input_ended_) {
+        int r = wait_input(&escape_wait, true);
         if (r < 0) return;
         if (r > 0) {
             read_input();
         } else {
             int key = decoder_.timeout();
-            if (key != 0) keys_.push_back(key);
+            if (key != 0 && key != ctrl_l) keys_.push_back(key);
         }
     }
 }
 
 int TerminalPlatform::key_ready()
 {
-    flush();
-    enter_raw_input();
-    if (quit_signal != 0) return 0;
-    if (keys_.empty() && !input_ended_) {
-        // About one 180th of a second: the idle loop of the key wait then
-        // refreshes the clock about once a second at next to no cost.
-        static const struct timespec poll_wait = {0, 1000000000L / 180};
-        if (wait_input(&poll_wait) > 0) read_input();
-        settle_escape();
-    }
-    return !keys_.empty() && quit_signal == 0 ? 1 : 0;
+    // Only the keys already read: the key wait looks at the input in
+    // idle_wait, which returns at once when a key is there, so a key costs
+    // no extra look.
+    begin_console();
+    handle_events();
+    return !keys_.empty() && quit_signal == 0 && keys_usable() ? 1 : 0;
 }
 
 int TerminalPlatform::read_key()
 {
-    flush();
-    enter_raw_input();
+    begin_console();
     for (;;) {
+        handle_events();
         if (quit_signal != 0) return 0;
-        if (!keys_.empty()) {
+        if (keys_usable() && !keys_.empty()) {
             int key = keys_.front();
             keys_.pop_front();
             return key;
         }
-        if (input_ended_) return 0;
-        int r = wait_input(nullptr);
+        if (input_ended_) {
+            keys_.clear();  // while the screen cannot be seen, typed keys go with the input
+            return 0;
+        }
+        flush();
+        int r = wait_input(nullptr, keys_usable());
+        if (r > 0) read_input();
+        settle_escape();
+    }
+}
+
+bool TerminalPlatform::idle_wait(int seconds)
+{
+    begin_console();
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::time_t deadline = (clock_read_ != 0 ? clock_read_ : now.tv_sec) + seconds;
+    for (;;) {
+        handle_events();
+        if (quit_signal != 0 || input_ended_) return true;
+        if (keys_usable() && !keys_.empty()) return true;
+        flush();
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        // A clock set back by more than the wait starts the wait afresh.
+        if (deadline - now.tv_sec > seconds + 1) deadline = now.tv_sec + seconds;
+        if (now.tv_sec >= deadline) return true;
+        struct timespec left {};
+        left.tv_sec = deadline - now.tv_sec - 1;
+        left.tv_nsec = 1000000000L - now.tv_nsec;
+        if (left.tv_nsec >= 1000000000L) {
+            left.tv_sec += 1;
+            left.tv_nsec -= 1000000000L;
+        }
+        int r = wait_input(&left, keys_usable());
         if (r > 0) read_input();
         settle_escape();
     }
@@ -387,33 +628,45 @@ int TerminalPlatform::read_key()
 
 void TerminalPlatform::write(const char* bytes, std::size_t count)
 {
-    console_.write(bytes, count);
+    copy_.write(bytes, count);
     // A runaway writer never holds more than this between two key waits.
-    if (console_.pending().size() > (1u << 20)) flush();
+    if (copy_.outgoing().size() > (1u << 20)) flush();
 }
 
 void TerminalPlatform::flush()
 {
-    const std::string& out = console_.pending();
-    if (out.empty()) return;
-    write_all(STDOUT_FILENO, out.data(), out.size());
+    handle_events();
+    copy_.sync();
+    std::string& out = copy_.outgoing();
+    if (!out.empty()) {
+        console_.write(out.data(), out.size());
+        out.clear();
+    }
+    if (screen_on_ && !released_ && too_small_ && !notice_shown_) {
+        // Only a notice while the screen does not fit; the keys wait.
+        char notice[200];
+        int n = std::snprintf(notice, sizeof notice,
+                              "\x1b[m\x1b[?25l\x1b[2J\x1b[1;1HVaskor needs a terminal of\x1b[2;1H"
+                              "at least %d x %d\x1b[3;1H(this one is %d x %d).",
+                              ScreenCopy::columns, ScreenCopy::rows, size_columns_, size_rows_);
+        if (n > 0) console_.write(notice, static_cast<std::size_t>(n));
+        notice_shown_ = true;
+    }
+    const std::string& pending = console_.pending();
+    if (pending.empty()) return;
+    write_all(STDOUT_FILENO, pending.data(), pending.size());
     console_.clear_pending();
 }
 
 void TerminalPlatform::restore()
 {
     flush();
-    if (console_changed == 0) return;
-    std::string sequences = reset_sequences;
-    if (palette_changed != 0) sequences += palette_reset;
-    write_all(STDOUT_FILENO, sequences.data(), sequences.size());
-    console_.forget_state();
-    if (output_modes_changed != 0) ::tcsetattr(STDOUT_FILENO, TCSADRAIN, &saved_output_modes);
-    if (input_modes_changed != 0) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_input_modes);
-    output_modes_changed = 0;
-    input_modes_changed = 0;
-    palette_changed = 0;
-    console_changed = 0;
+    release_console();
+    screen_on_ = false;
+    released_ = false;
+    too_small_ = false;
+    copy_.set_held(false);
+    copy_.set_plain(true);
 }
 
 TerminalPlatform* instance = nullptr;

@@ -7,25 +7,39 @@
 // Unknown values count as unset.
 //
 // Console: output in the machine's code page (CP932 for types 0 and 2,
-// CP437 for type 1) is translated for the terminal (see console_output.h),
-// buffered, and sent with one write before every key wait and at the end.
-// Standard input is in raw mode from the first console step of the run
-// (set_break_off, set_stdout_raw or the first key wait) until
-// restore_terminal(); set_stdout_raw / set_stdout_cooked switch the output
-// processing of the terminal (OPOST) off and back.  Input that is not a
-// terminal is read as it is, with the same decoding.
+// CP437 for type 1) goes to a copy of the 80 x 24 screen (screen_copy.h);
+// before every key wait and at the end the difference between the copy and
+// what the terminal shows is translated for the terminal (console_output.h)
+// and sent with one write.  Until the first console step of the run
+// (set_break_off, set_stdout_raw, the palette or the first key wait) the
+// console is plain: text goes out as written, the screen sequences only to
+// the copy.  That step puts standard input in raw mode and enters the
+// alternate screen with line wrap off; restore_terminal() leaves both.
+// set_stdout_raw / set_stdout_cooked switch the output processing of the
+// terminal (OPOST) off and back.  Input that is not a terminal is read as it
+// is, with the same decoding.
+//
+// Repaint: after SIGWINCH, SIGCONT and Ctrl-L (taken here; the program
+// never sees it) the whole screen is sent again from the copy.  While the
+// terminal is smaller than 80 x 24 it shows only a notice naming the size
+// needed and its own size, and keys wait unread until it is large enough.
 //
 // Keys: decoded by KeyDecoder (key_decoder.h); a lone ESC counts as Esc
-// after key_escape_timeout_ms.  key_ready() waits up to 1000/180 ms for a
-// key; read_key() blocks.  The end of the input, SIGTERM, SIGHUP, SIGINT,
-// SIGQUIT, SIGUSR1, SIGUSR2 or SIGALRM make quit_requested() true and
-// read_key() return 0 (promptly: the signal handlers only set a flag and
-// wake the wait).  SIGPIPE and SIGXFSZ are ignored, so a closed output or a
-// file size limit makes a write fail (a failed save is reported) instead of
-// killing the run before the settings are saved.  A
-// crash (SIGSEGV, SIGBUS, SIGFPE, SIGABRT) puts the terminal modes back
-// and writes the reset sequences with async-signal-safe calls, then lets
-// the signal take its usual course.
+// after key_escape_timeout_ms.  key_ready() hands out keys already read;
+// idle_wait() blocks in one ppoll until a key, a signal or the second asked
+// for; read_key() blocks.  The end of the input and the quit signals
+// (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM) make quit_requested() true and read_key()
+// return 0 (promptly: the signal handlers only set a flag and wake the
+// wait).  SIGTSTP, SIGTTIN and SIGTTOU put the terminal back as at an end
+// and stop the process with the signal's own action; SIGCONT (in the
+// foreground) brings raw mode, the alternate screen, the palette and the
+// screen back.  A run started or continued in the background stops until
+// it is in the foreground.  SIGPIPE and SIGXFSZ are ignored, so a closed
+// output or a file size limit makes a write fail (a failed save is
+// reported) instead of killing the run before the settings are saved.  A
+// crash (SIGSEGV, SIGBUS, SIGFPE, SIGABRT) puts the terminal modes back and
+// writes the reset sequences with async-signal-safe calls, then lets the
+// signal take its usual course.
 //
 // Date and time: the system clock in local time (time and localtime_r).
 #pragma once
@@ -51,9 +65,10 @@ bool terminal_size_ok(std::string& message);
 // run of terminal_platform().  Writes the output still buffered; then, if
 // the run changed the console (any console-mode step, a palette change or
 // a key wait), writes "\e[m" (attributes reset), "\e[?25h\e[0 q" (cursor
-// shown in the terminal's default shape) and, while the background is not
-// back at its default, "\e]111\e\\"; then sets the terminal modes of
-// standard input and output back to the ones saved before raw mode.
+// shown in the terminal's default shape), "\e[?7h" (line wrap), while the
+// background is not back at its default "\e]111\e\\", and "\e[?1049l"
+// (the shell's screen back); then sets the terminal modes of standard input
+// and output back to the ones saved before raw mode.
 // Calling it again, or when nothing was changed, does nothing more than
 // write what is buffered.  Output written after it is buffered as before
 // and written at the next flush or at exit.

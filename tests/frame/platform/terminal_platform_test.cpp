@@ -129,7 +129,38 @@ TEST(TerminalPlatform, KeysTypedOnTheTerminalGiveTheirWords)
     ASSERT_TRUE(s.wait_for_output("[0061][011B][3B00][4400][3F00][3920][1C0D]")) << s.output();
 }
 
-TEST(TerminalPlatform, KeyReadyPollsAndSeesAWaitingKey)
+TEST(TerminalPlatform, CtrlLIsTakenByTheLayerAndRepaintsTheScreen)
+{
+    PtySession s;
+    ASSERT_TRUE(s.start_function(
+        [] {
+            Platform& p = terminal_platform();
+            p.set_break_off();
+            say("ready");
+            std::string words = word(p.read_key());
+            words += word(p.read_key());
+            say(words);
+            restore_terminal();
+            return 0;
+        },
+        {}))
+        << s.error();
+    ASSERT_TRUE(s.wait_for_output("ready"));
+    std::size_t before = s.output().size();
+    s.send("a\x0c");
+    // The whole screen goes out again, cleared and "ready" written anew,
+    // while the program still waits for its second key.
+    for (int waited = 0; waited < 5000 && s.output().find("ready", before) == std::string::npos; waited += 50) {
+        s.pump(50);
+    }
+    std::string repaint = s.output().substr(before);
+    EXPECT_NE(repaint.find("\x1b[2J"), std::string::npos) << repaint;
+    EXPECT_NE(repaint.find("ready"), std::string::npos) << repaint;
+    s.send("b");
+    ASSERT_TRUE(s.wait_for_output("[0061][0062]")) << s.output();
+}
+
+TEST(TerminalPlatform, KeyReadySeesAKeyTheIdleWaitRead)
 {
     PtySession s;
     ASSERT_TRUE(s.start_function(
@@ -139,8 +170,7 @@ TEST(TerminalPlatform, KeyReadyPollsAndSeesAWaitingKey)
             int idle = 0;
             for (int i = 0; i < 20; ++i) idle += p.key_ready();
             say("idle" + std::to_string(idle));
-            while (p.key_ready() == 0) {
-            }
+            while (p.key_ready() == 0) p.idle_wait(1);  // the key wait's idle step
             say(word(p.read_key()));
             restore_terminal();
             return 0;
