@@ -203,34 +203,33 @@ char* put_printed(char* p, double value, int places, int keep)
 // doubles (one division is then correctly rounded); false otherwise.
 bool read_plain_decimal(std::string_view text, double& value)
 {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
     std::uint64_t digits = 0;
-    int count = 0;
-    int decimals = 0;
-    bool point = false;
-    bool negative = false;
-    std::size_t i = 0;
-    if (i < text.size() && text[i] == '-') {
-        negative = true;
-        ++i;
+    const char* const whole_start = p;
+    while (p < end && static_cast<unsigned char>(*p - '0') < 10) {
+        digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
     }
-    bool any = false;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c >= '0' && c <= '9') {
-            if (++count > 19) return false;
-            digits = digits * 10 + static_cast<unsigned>(c - '0');
-            if (point) ++decimals;
-            any = true;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            return false;
+    const long whole_count = p - whole_start;
+    long decimals = 0;
+    if (p < end && *p == '.') {
+        ++p;
+        const char* const fraction_start = p;
+        while (p < end && static_cast<unsigned char>(*p - '0') < 10) {
+            digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
         }
+        decimals = p - fraction_start;
     }
-    if (!any || digits > (std::uint64_t{1} << 53) || decimals > 22) return false;
-    constexpr double exact_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const long count = whole_count + decimals;
+    // 19 digits cannot overflow; beyond them, or with anything else in the
+    // text, from_chars decides.
+    if (p != end || count == 0 || count > 19) return false;
+    if (digits > (std::uint64_t{1} << 53) || decimals > 22) return false;
+    static constexpr double exact_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const double x = static_cast<double>(digits) / exact_powers[decimals];
     value = negative ? -x : x;
     return true;
