@@ -127,7 +127,6 @@ void compute_bond(Run& run, const FieldValue* v, ResultRow& row, RowReport& repo
     q.coupon = v[b_coupon].number;
     q.price = has_price ? v[b_price].number : 0.0;
     q.yield = has_yield ? v[b_yield].number : 0.0;
-    q.has_yield = has_yield;
     if (v[b_tax].given) {
         q.tax = v[b_tax].number;
     } else {

@@ -41,7 +41,6 @@ struct OptionAnswer {
     double forward = 0, spot = 0, basis = 0;
     double d1 = 0, d2 = 0;
     double vol = 0;    // percent
-    double years = 0;  // term in years
     CalcDate expiry;
     double american_call = 0, american_put = 0;
     double american_call_delta = 0, american_put_delta = 0;
@@ -52,7 +51,6 @@ struct BondQuery {
     double coupon = 0.0;  // percent
     double price = 0.0;   // per 100; 0 from the yield
     double yield = 0.0;   // simple yield, percent; used when price is 0
-    bool has_yield = false;
     double tax = 0.0;     // withholding tax on interest, fraction
 };
 
@@ -81,8 +79,6 @@ struct AmountAnswer {
 // one only weekends and the fixed Monday rules count.
 void calc_use_holiday_text(std::string_view text);
 void calc_use_fee_text(std::string_view text);
-// Whether the fee table has fee data (its first row is not all zeros).
-bool calc_fee_table_present();
 // The fee table's contract unit (CNT) and interest tax (ITX); 0 without one.
 double calc_fee_table_unit();
 double calc_fee_table_interest_tax();
@@ -92,7 +88,6 @@ int calc_holiday_reach();
 // Dates: whether it is a real date on the program's day scale (from 1980).
 bool calc_valid_date(CalcDate date);
 CalcDate calc_today();
-bool calc_is_business_day(CalcDate date);
 CalcDate calc_spot_date(CalcDate trade_date);
 int calc_days_between(CalcDate from, CalcDate to);
 constexpr int calc_tenor_count = 11;

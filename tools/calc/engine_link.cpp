@@ -89,11 +89,6 @@ void calc_use_fee_text(std::string_view text)
     fees = parse_fee_table(text);
 }
 
-bool calc_fee_table_present()
-{
-    return fees.present != 0;
-}
-
 double calc_fee_table_unit()
 {
     return fees.CNT;
@@ -121,11 +116,6 @@ CalcDate calc_today()
     std::tm local = {};
     localtime_r(&now, &local);
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-}
-
-bool calc_is_business_day(CalcDate d)
-{
-    return is_holiday(holidays, d.year, d.month, d.day) == 0;
 }
 
 CalcDate calc_spot_date(CalcDate trade_date)
@@ -204,7 +194,6 @@ OptionAnswer calc_option(const OptionQuery& q)
     a.d1 = r.d1;
     a.d2 = r.d2;
     a.vol = vol_pct;
-    a.years = term.years;
     if (term.expiry_set != 0) a.expiry = {term.expiry_year, term.expiry_month, term.expiry_day};
     if (!all_finite(a)) return a;
 
