@@ -62,7 +62,7 @@ int run_book(Run& run, std::FILE* in, std::FILE* out)
     const int american = run.index_of("american");
     run.american_column = american >= 0 && seen[static_cast<std::size_t>(american)];
 
-    const std::vector<ResultSpec> specs = c.results(run);
+    const std::vector<ResultEntry> entries = c.results(run);
     const std::size_t columns = header.size();
     OutputBuffer output(out);
     std::string text;
@@ -71,15 +71,15 @@ int run_book(Run& run, std::FILE* in, std::FILE* out)
             if (i > 0) text.push_back(',');
             append_csv_field(text, header[i]);
         }
-        for (const ResultSpec& spec : specs) {
+        for (const ResultEntry& entry : entries) {
             text.push_back(',');
-            text += spec.name;
+            text += entry.name;
         }
         text.push_back('\n');
         output.append(text);
     }
     // The most a row's results take.
-    const std::size_t result_room = specs.size() * (shown_text_limit + 1) + 1;
+    const std::size_t result_room = entries.size() * (shown_text_limit + 1) + 1;
 
     std::vector<std::size_t> required;
     for (const char* name : c.required) required.push_back(static_cast<std::size_t>(run.index_of(name)));
@@ -98,7 +98,7 @@ int run_book(Run& run, std::FILE* in, std::FILE* out)
             values[i].number = run.flags[i].number;
             values[i].date = run.flags[i].date;
         }
-        row.clear(static_cast<int>(specs.size()));
+        row.clear(static_cast<int>(entries.size()));
         report.outcome = Outcome::done;
         const bool split = split_csv_line(line, cells);
         if (reader.too_long()) {
@@ -130,7 +130,7 @@ int run_book(Run& run, std::FILE* in, std::FILE* out)
             if (report.outcome == Outcome::bad) {
                 if (!report.field.empty()) where += ", field " + report.field;
                 std::fprintf(run.err, "vaskor-calc %s: %s: %s\n", c.name, where.c_str(), report.message.c_str());
-                row.clear(static_cast<int>(specs.size()));
+                row.clear(static_cast<int>(entries.size()));
             } else {
                 std::fprintf(run.err, "vaskor-calc %s: %s: %s\n", c.name, where.c_str(), report.message.c_str());
             }
@@ -149,7 +149,7 @@ int run_book(Run& run, std::FILE* in, std::FILE* out)
         char* p = output.room(result_room);
         for (int i = 0; i < row.count; ++i) {
             *p++ = ',';
-            if (row.present[i]) p = put_value(p, specs[static_cast<std::size_t>(i)], row, i);
+            if (row.present[i]) p = put_value(p, entries[static_cast<std::size_t>(i)], row, i);
         }
         *p++ = '\n';
         output.done(p);

@@ -73,9 +73,9 @@ int run_single(Run& run, Form form, std::FILE* out)
     for (const char* name : run.command->required) {
         if (!run.flag(name).given) return usage_error(run, std::string("missing --") + name);
     }
-    const std::vector<ResultSpec> specs = run.command->results(run);
+    const std::vector<ResultEntry> entries = run.command->results(run);
     ResultRow row;
-    row.clear(static_cast<int>(specs.size()));
+    row.clear(static_cast<int>(entries.size()));
     RowReport report;
     run.command->compute(run, run.flags.data(), row, report);
     if (run.side_file_failed) return calc_status_usage;
@@ -88,7 +88,7 @@ int run_single(Run& run, Form form, std::FILE* out)
     bool any = false;
     for (int i = 0; i < row.count; ++i) any = any || row.present[i];
     std::string text;
-    if (any) write_single(text, form, specs, row);
+    if (any) write_single(text, form, entries, row);
     if (!write_out(out, text)) {
         say(run, "cannot write the results");
         return calc_status_failed;

@@ -18,9 +18,9 @@ enum OptionResult {
     r_vol, r_expiry, r_american_call, r_american_put, r_american_call_delta, r_american_put_delta,
 };
 
-std::vector<ResultSpec> option_results(const Run& run)
+std::vector<ResultEntry> option_results(const Run& run)
 {
-    std::vector<ResultSpec> specs = {
+    std::vector<ResultEntry> entries = {
         {"call", general(4)},           {"put", general(4)},
         {"call_delta", general(4)},     {"put_delta", general(4)},
         {"gamma", general(4)},          {"vega", general(4)},
@@ -37,12 +37,12 @@ std::vector<ResultSpec> option_results(const Run& run)
     };
     const FieldValue& american = run.flags[o_american];
     if ((american.given && american.number != 0.0) || run.american_column) {
-        specs.push_back({"american_call", grouped(2)});
-        specs.push_back({"american_put", grouped(2)});
-        specs.push_back({"american_call_delta", grouped(4)});
-        specs.push_back({"american_put_delta", grouped(4)});
+        entries.push_back({"american_call", grouped(2)});
+        entries.push_back({"american_put", grouped(2)});
+        entries.push_back({"american_call_delta", grouped(4)});
+        entries.push_back({"american_put_delta", grouped(4)});
     }
-    return specs;
+    return entries;
 }
 
 void compute_option(Run& run, const FieldValue* v, ResultRow& row, RowReport& report)
@@ -98,7 +98,7 @@ void compute_option(Run& run, const FieldValue* v, ResultRow& row, RowReport& re
 
 enum BondField { b_settle, b_maturity, b_coupon, b_price, b_yield, b_tax, b_fees };
 
-std::vector<ResultSpec> bond_results(const Run&)
+std::vector<ResultEntry> bond_results(const Run&)
 {
     return {
         {"simple_yield", grouped(5)},
@@ -151,7 +151,7 @@ void compute_bond(Run& run, const FieldValue* v, ResultRow& row, RowReport& repo
 
 enum AmountField { a_price, a_contracts, a_unit, a_fees };
 
-std::vector<ResultSpec> amount_results(const Run&)
+std::vector<ResultEntry> amount_results(const Run&)
 {
     return {
         {"amount", grouped(0)},      {"fee", grouped(0)},       {"consumption_tax", grouped(0)},
@@ -194,7 +194,7 @@ bool positional_date(Run& run, std::size_t i, CalcDate& date, RowReport& report)
     return false;
 }
 
-std::vector<ResultSpec> days_results(const Run&)
+std::vector<ResultEntry> days_results(const Run&)
 {
     return {{"from", grouped(0), true}, {"to", grouped(0), true}, {"days", grouped(0)}};
 }
@@ -208,7 +208,7 @@ void compute_days(Run& run, const FieldValue*, ResultRow& row, RowReport& report
     row.set(2, calc_days_between(from, to));
 }
 
-std::vector<ResultSpec> spot_results(const Run&)
+std::vector<ResultEntry> spot_results(const Run&)
 {
     return {{"date", grouped(0), true}, {"spot", grouped(0), true}};
 }
@@ -227,14 +227,14 @@ const char* const tenor_names[calc_tenor_count][2] = {
     {"tenor_5y", "days_5y"},   {"tenor_7y", "days_7y"}, {"tenor_10y", "days_10y"},
 };
 
-std::vector<ResultSpec> tenor_results(const Run&)
+std::vector<ResultEntry> tenor_results(const Run&)
 {
-    std::vector<ResultSpec> specs = {{"date", grouped(0), true}, {"spot", grouped(0), true}};
+    std::vector<ResultEntry> entries = {{"date", grouped(0), true}, {"spot", grouped(0), true}};
     for (const auto& names : tenor_names) {
-        specs.push_back({names[0], grouped(0), true});
-        specs.push_back({names[1], grouped(0)});
+        entries.push_back({names[0], grouped(0), true});
+        entries.push_back({names[1], grouped(0)});
     }
-    return specs;
+    return entries;
 }
 
 void compute_tenors(Run& run, const FieldValue*, ResultRow& row, RowReport& report)

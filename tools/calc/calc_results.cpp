@@ -5,27 +5,27 @@
 namespace calc {
 
 // The value as shown at p (room for shown_text_limit characters).
-char* put_value(char* p, const ResultSpec& spec, const ResultRow& row, int i)
+char* put_value(char* p, const ResultEntry& entry, const ResultRow& row, int i)
 {
-    if (spec.date) return put_date(p, row.date[i]);
-    if (spec.shown_price) {
+    if (entry.date) return put_date(p, row.date[i]);
+    if (entry.shown_price) {
         const double v = row.value[i];
         return put_shown(p, v, v < 1000.0 ? rounded(7) : grouped(0));
     }
-    return put_shown(p, row.value[i], spec.how);
+    return put_shown(p, row.value[i], entry.how);
 }
 
-void append_value(std::string& out, const ResultSpec& spec, const ResultRow& row, int i)
+void append_value(std::string& out, const ResultEntry& entry, const ResultRow& row, int i)
 {
     char text[shown_text_limit];
-    out.append(text, static_cast<std::size_t>(put_value(text, spec, row, i) - text));
+    out.append(text, static_cast<std::size_t>(put_value(text, entry, row, i) - text));
 }
 
-void append_json_value(std::string& out, const ResultSpec& spec, const ResultRow& row, int i)
+void append_json_value(std::string& out, const ResultEntry& entry, const ResultRow& row, int i)
 {
     if (!row.present[i]) {
         out += "null";
-    } else if (spec.date) {
+    } else if (entry.date) {
         out.push_back('"');
         append_date(out, row.date[i]);
         out.push_back('"');
@@ -34,28 +34,28 @@ void append_json_value(std::string& out, const ResultSpec& spec, const ResultRow
     }
 }
 
-void write_single(std::string& out, Form form, const std::vector<ResultSpec>& specs, const ResultRow& row)
+void write_single(std::string& out, Form form, const std::vector<ResultEntry>& entries, const ResultRow& row)
 {
-    const int n = static_cast<int>(specs.size());
+    const int n = static_cast<int>(entries.size());
     switch (form) {
     case Form::lines:
         for (int i = 0; i < n; ++i) {
             if (!row.present[i]) continue;
-            out += specs[i].name;
+            out += entries[i].name;
             out.push_back(' ');
-            append_value(out, specs[i], row, i);
+            append_value(out, entries[i], row, i);
             out.push_back('\n');
         }
         break;
     case Form::csv:
         for (int i = 0; i < n; ++i) {
             if (i > 0) out.push_back(',');
-            out += specs[i].name;
+            out += entries[i].name;
         }
         out.push_back('\n');
         for (int i = 0; i < n; ++i) {
             if (i > 0) out.push_back(',');
-            if (row.present[i]) append_value(out, specs[i], row, i);
+            if (row.present[i]) append_value(out, entries[i], row, i);
         }
         out.push_back('\n');
         break;
@@ -64,9 +64,9 @@ void write_single(std::string& out, Form form, const std::vector<ResultSpec>& sp
         for (int i = 0; i < n; ++i) {
             if (i > 0) out += ", ";
             out.push_back('"');
-            out += specs[i].name;
+            out += entries[i].name;
             out += "\": ";
-            append_json_value(out, specs[i], row, i);
+            append_json_value(out, entries[i], row, i);
         }
         out += "}\n";
         break;

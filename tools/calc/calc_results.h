@@ -10,7 +10,7 @@
 
 namespace calc {
 
-struct ResultSpec {
+struct ResultEntry {
     const char* name;
     ShownAs how;
     bool date = false;
@@ -56,13 +56,13 @@ struct ResultRow {
 };
 
 // The value as shown at p (room for shown_text_limit characters).
-char* put_value(char* p, const ResultSpec& spec, const ResultRow& row, int i);
-void append_value(std::string& out, const ResultSpec& spec, const ResultRow& row, int i);
+char* put_value(char* p, const ResultEntry& entry, const ResultRow& row, int i);
+void append_value(std::string& out, const ResultEntry& entry, const ResultRow& row, int i);
 // The value in full precision (a date as a string, a missing value null).
-void append_json_value(std::string& out, const ResultSpec& spec, const ResultRow& row, int i);
+void append_json_value(std::string& out, const ResultEntry& entry, const ResultRow& row, int i);
 
 // name/value lines, a CSV header and row, or one JSON object.
 enum class Form { lines, csv, json };
-void write_single(std::string& out, Form form, const std::vector<ResultSpec>& specs, const ResultRow& row);
+void write_single(std::string& out, Form form, const std::vector<ResultEntry>& entries, const ResultRow& row);
 
 }  // namespace calc

@@ -35,7 +35,7 @@ struct Command {
     // Fields that must be given (alternatives are checked by compute).
     std::vector<const char*> required;
     // The results for this run (the command may add the tree's).
-    std::vector<ResultSpec> (*results)(const Run& run);
+    std::vector<ResultEntry> (*results)(const Run& run);
     void (*compute)(Run& run, const FieldValue* values, ResultRow& row, RowReport& report);
 };
 
