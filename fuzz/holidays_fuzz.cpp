@@ -65,5 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     }
     check_month(2026, 1);
     check_month(1999, 5);
+
+    // The reach is no reach at all or the year of one of the entries.
+    const int reach = holiday_list_reach(table);
+    bool named = reach == 0;
+    for (int i = 0; i < table.count; ++i) named = named || table.year[i] == reach;
+    check(named && reach >= 0, "the reach is not a year of the list", reach, 0, 0);
+    check(!beyond_holiday_list(table, reach), "the last covered year lies beyond the reach", reach, 0, 0);
     return 0;
 }

@@ -27,7 +27,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "frame/corner_note.h"
 #include "frame/platform/platform.h"
+#include "frame/screen.h"
 #include "frame/startup.h"
 #include "support/fuzz_support.h"
 
@@ -162,6 +164,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     plat.queue_keys(keys, key_count);
 
     InPrivateFolder in_folder;
+    // Each run starts as the program does: nothing flagged on the screen,
+    // no corner note from the run before.
+    reset_screen_tracking();
+    reset_corner_note();
     set_platform(&plat);
     set_exit_function(&end_run);
     char program_name[] = "vaskor";

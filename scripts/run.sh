@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
 # Builds the program and starts it in work/, a working folder seeded from the
 # shipped sample data on first use, so the tracked samples are never
-# rewritten when the program saves its settings.
+# rewritten when the program saves its settings.  The build says nothing
+# when it works; when it fails, its log is shown and the script stops.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 "$root/scripts/ensure-tools.sh"
-cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
-cmake --build "$root/build" --target vaskor >/dev/null
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! { cmake -S "$root" -B "$root/build" -G Ninja &&
+       cmake --build "$root/build" --target vaskor; } >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "run.sh: the build failed (log above)" >&2
+    exit 1
+fi
+rm -f "$log"
+trap - EXIT
 
 mkdir -p "$root/work"
 for f in VASKR.DAT VSHDY.LST VSMGN.TBL; do

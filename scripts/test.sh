@@ -9,11 +9,33 @@ cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
 cmake --build "$root/build"
 cd "$root/build"
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+junit=$(mktemp)
+trap 'rm -f "$log" "$junit"' EXIT
 set +e
-ctest --output-on-failure -j "$(nproc)" 2>&1 | tee "$log"
+ctest --output-on-failure -j "$(nproc)" --output-junit "$junit" 2>&1 | tee "$log"
 status=${PIPESTATUS[0]}
 set -e
+
+# Each skipped test with the reason it gave: the lines between GoogleTest's
+# "file:line: Skipped" and its "[  SKIPPED ]" in the test's output.
+awk '
+    function unescape(t) {
+        gsub(/&lt;/, "<", t); gsub(/&gt;/, ">", t); gsub(/&quot;/, "\"", t)
+        gsub(/&apos;/, "\047", t); gsub(/&amp;/, "\\&", t)
+        return t
+    }
+    /<testcase / {
+        name = $0; sub(/.*<testcase name="/, "", name); sub(/".*/, "", name)
+        skipped = $0 ~ /status="notrun"/; reason = ""; taking = 0
+    }
+    taking && /^\[  SKIPPED \]/ { taking = 0 }
+    taking { reason = reason (reason == "" ? "" : " ") $0 }
+    /: Skipped$/ { taking = 1 }
+    /<\/testcase>/ && skipped {
+        print "skipped: " name ": " (reason == "" ? "(no reason given)" : unescape(reason))
+        skipped = 0
+    }
+' "$junit"
 
 # One closing line with the counts.
 total=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1)

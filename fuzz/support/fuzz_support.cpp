@@ -168,6 +168,8 @@ void CheckedPlatform::write(const char* bytes, std::size_t count)
                 ++row_;
             } else if (c == '\r') {
                 column_ = 1;
+            } else if (c == 0x07) {
+                // The bell: not a screen write, the cursor stays.
             } else {
                 check_put();
             }

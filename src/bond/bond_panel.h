@@ -35,8 +35,10 @@ void open_bond_calculator();
 
 // Applies a value typed into bond row `item` (0 price, 1 simple yield,
 // 2 coupon rate, 3 settlement date, 4 maturity date) and recalculates:
-//  - rows 0 to 2 take the value only when it is at most 999.9, otherwise
-//    `old_value` is written back; rows 3 and 4 always take it;
+//  - rows 0 to 2 take the value only when it is at most 999.9, and a
+//    negative simple yield only when it leaves a positive price
+//    (100 + yield x years to maturity above 0), otherwise `old_value` is
+//    written back; rows 3 and 4 always take it;
 //  - the other value of the pair price / simple yield is cleared so that
 //    the engine computes it: after an entry in row 0 the simple yield,
 //    after any other row the price;

@@ -2,6 +2,7 @@
 
 #include "dates/date_arith.h"
 #include "dates/date_display.h"
+#include "dates/holidays.h"
 #include "dates/value_date.h"
 #include "frame/keyboard.h"
 #include "frame/screen.h"
@@ -52,6 +53,11 @@ void draw_month_panel(double serial, int slot, int month_view)
 
     normal_attr();
     move_cursor(column, base);
+    // A month past the holiday list's reach flags its title: the corner
+    // note then says that its non-business days were found without the
+    // holidays of its year.
+    const bool beyond = beyond_holiday_list(cs.holidays, year);
+    if (beyond) begin_flagged_output();
     if (slot != 0 && month_view != 0) {
         print_format("[    %s / %4d    ", month_name(month), year);
     } else {
@@ -59,6 +65,7 @@ void draw_month_panel(double serial, int slot, int month_view)
         print_date(serial, 5);
     }
     put_text("]");
+    if (beyond) end_flagged_output();
 
     double count = 0.0;
     if (slot == 0) {

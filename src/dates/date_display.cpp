@@ -1,8 +1,10 @@
 #include "dates/date_display.h"
 
 #include "dates/date_arith.h"
+#include "dates/holidays.h"
 #include "dates/value_date.h"
 #include "frame/screen.h"
+#include "state/calculation_state.h"
 
 // Prints the date of a serial at the cursor in one of the styles 0 to 6.
 // A serial of exactly 0 shows as the empty date (year, month and day 0).
@@ -15,6 +17,10 @@ void print_date(double serial, int style)
     if (serial != 0.0) d = serial_to_date(serial);
     if (is_holiday(d.year, d.month, d.day) != 0) mark = '*';
     const char* weekday = weekday_name(day_of_week(d.year, d.month, d.day));
+    // A date past the holiday list's reach is flagged on the screen, so
+    // the corner note can say that it was rolled without the list.
+    const bool beyond = beyond_holiday_list(cs.holidays, d.year);
+    if (beyond) begin_flagged_output();
     switch (style) {
     case 0: print_format("%4d/%02d/%02d :%3s %c", d.year, d.month, d.day, weekday, mark); break;
     case 1: print_format("%4d/%02d/%02d :%3s", d.year, d.month, d.day, weekday); break;
@@ -25,4 +31,5 @@ void print_date(double serial, int style)
     case 6: print_format("%02d%02d%02d %3s", d.year2, d.month, d.day, weekday); break;
     default: break;
     }
+    if (beyond) end_flagged_output();
 }

@@ -78,7 +78,11 @@ double enter_date(int first_key, double old_value)
                     put_char('-');
                     ++offset;
                 }
+            } else {
+                ring_bell();  // a ninth digit
             }
+        } else if (key == '.' || key == '/' || key == '-') {
+            ring_bell();  // a date is digits only
         } else if (key == key_backspace) {
             if (count > 0) {
                 --count;
@@ -90,6 +94,7 @@ double enter_date(int first_key, double old_value)
             }
         } else if (key == key_enter) {
             accepted = count == digits_max;
+            if (!accepted) ring_bell();  // fewer than eight digits
             break;
         } else if (key == key_esc || key == key_esc_char || key == 'Q' || key == 'q') {
             break;
@@ -100,7 +105,10 @@ double enter_date(int first_key, double old_value)
     const int year = decimal_value(buffer, 4);
     const int month = decimal_value(buffer + 4, 2);
     const int day = decimal_value(buffer + 6, 2);
-    if (date_refused(year, month, day) != 0) return old_value;
+    if (date_refused(year, month, day) != 0) {
+        ring_bell();
+        return old_value;
+    }
 
     const double serial = date_to_serial(year, month, day);
     // A new start date on the term panel becomes the working value date

@@ -177,9 +177,18 @@ int is_holiday(const HolidayTable& table, int year, int month, int day)
 
 int holiday_list_reach(const HolidayTable& table)
 {
-    int reach = 0;
-    for (int i = 0; i < table.count && i < HolidayTable::capacity; ++i) {
-        if (table.year[i] > 0) reach = table.year[i];
+    int count = table.count;
+    if (count > HolidayTable::capacity) count = HolidayTable::capacity;
+    for (int i = count - 1; i >= 0; --i) {
+        // A dated entry names its year; a malformed line (month 0) names
+        // no date at all.
+        if (table.year[i] > 0 && table.month[i] >= 1) return table.year[i];
     }
-    return reach;
+    return 0;
+}
+
+bool beyond_holiday_list(const HolidayTable& table, int year)
+{
+    const int reach = holiday_list_reach(table);
+    return reach > 0 && year > reach;
 }

@@ -25,11 +25,16 @@ struct HolidayTable {
 // is read as a further line), may end in CR LF or LF, and end at a NUL.
 HolidayTable parse_holiday_list(std::string_view text);
 
-// The holiday list's reach: the year of its last dated (YYYYMMDD) entry, up
-// to which the list claims to know the holidays; 0 when it has no dated
-// entry and claims no reach.
-int holiday_list_reach(const HolidayTable& table);
-
 // 1 for a non-business day of the table's market.
 int is_holiday(const HolidayTable& table, int year, int month, int day);
 int second_monday(int year, int month);  // day of month
+
+// The last year a holiday list covers: the year of its last dated
+// (YYYYMMDD) entry in file order.  Every year up to it counts as covered
+// (there is no lower bound).  0 when the list has no dated entry: it then
+// claims no reach.
+int holiday_list_reach(const HolidayTable& table);
+// True when a date of this year lies past the list's reach, so that its
+// rolling saw only the weekends and the every-year rules (never for a list
+// that claims no reach).
+bool beyond_holiday_list(const HolidayTable& table, int year);

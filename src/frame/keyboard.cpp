@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "frame/corner_note.h"
 #include "frame/platform/platform.h"
 #include "frame/screen.h"
 #include "state/calculation_state.h"
@@ -53,6 +54,7 @@ int wait_key(int column, int row, int show_cursor)
 {
     int16_t key = 0;
     int n = 0;
+    update_corner_note();
     if (show_cursor == 0) cursor_off();
     while (key <= 0) {
         key = 0;
@@ -84,6 +86,7 @@ int wait_key(int column, int row, int show_cursor)
             if (platform().idle_wait(seconds_to_clock_change(second))) n = poll_limit;
         }
     }
+    corner_key_arrived();
     return static_cast<uint16_t>(key);
 }
 

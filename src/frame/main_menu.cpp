@@ -1,9 +1,13 @@
 #include "frame/main_menu.h"
 
+#include <string>
+
 #include "bond/bond_panel.h"
 #include "dates/calendar.h"
+#include "dates/holidays.h"
 #include "dates/term_panel.h"
 #include "dates/value_date.h"
+#include "frame/corner_note.h"
 #include "frame/keyboard.h"
 #include "frame/platform/data_files.h"
 #include "frame/screen.h"
@@ -139,6 +143,16 @@ int item_of_key(int key)
     }
 }
 
+// The corner note's mark for a date past the last year of the holiday
+// list (">2034"), and with no list at all (listed 0) its notice on this
+// first screen, until the first key.
+void note_holiday_reach(int listed)
+{
+    const int reach = holiday_list_reach(cs.holidays);
+    set_corner_mark(reach > 0 ? ">" + std::to_string(reach) : std::string());
+    if (listed == 0) show_corner_notice("NoHol");
+}
+
 }  // namespace
 
 void main_menu()
@@ -152,7 +166,7 @@ void main_menu()
     init_tenor_months();
     set_option_table_drawer(&draw_option_table);
 
-    load_holiday_list(find_side_file(cs.settings_file_name, holiday_list_name).c_str());
+    note_holiday_reach(load_holiday_list(find_side_file(cs.settings_file_name, holiday_list_name).c_str()));
     load_fee_table(find_side_file(cs.settings_file_name, fee_table_name).c_str());
 
     add_business_days(cs.today_year, cs.today_month, cs.today_day, 2);

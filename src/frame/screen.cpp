@@ -10,10 +10,39 @@
 namespace {
 
 // The screen column the next character goes to, as far as this program
-// moved the cursor and wrote (0 until the first move).
+// moved the cursor and wrote (0 until the first move), and its row.
 int cursor_column = 0;
+int cursor_row = 0;
 
 constexpr int screen_columns = 80;
+constexpr int screen_rows = 24;
+
+// The attribute in force, as the last attribute primitive set it.
+int attributes[3] = {0, 0, 0};
+bool attributes_set = false;
+
+// Cells written while flagging is on (depth above 0), until something
+// else is written over them.
+int flagging = 0;
+bool flagged[screen_rows][screen_columns] = {};
+int flagged_count = 0;
+
+void set_flag(int column, int row, bool on)
+{
+    if (column < 1 || column > screen_columns || row < 1 || row > screen_rows) return;
+    bool& cell = flagged[row - 1][column - 1];
+    if (cell == on) return;
+    cell = on;
+    flagged_count += on ? 1 : -1;
+}
+
+void clear_flags()
+{
+    for (auto& row : flagged) {
+        for (bool& cell : row) cell = false;
+    }
+    flagged_count = 0;
+}
 
 // Escape sequences: they move nothing unless they say so.
 void emit(const char* text, std::size_t count)
@@ -41,7 +70,10 @@ void emit_text(const char* text, std::size_t count)
     if (left <= 0) return;
     if (count > static_cast<std::size_t>(left)) count = static_cast<std::size_t>(left);
     platform().write(text, count);
-    if (cursor_column > 0) cursor_column += static_cast<int>(count);
+    if (cursor_column > 0) {
+        for (std::size_t i = 0; i < count; ++i) set_flag(cursor_column + static_cast<int>(i), cursor_row, flagging > 0);
+        cursor_column += static_cast<int>(count);
+    }
 }
 
 // True when a formatted number shows a minus sign before nothing but zeros
@@ -97,6 +129,7 @@ void move_cursor(int column, int row)
     *end++ = 'H';
     emit(buffer, static_cast<std::size_t>(end - buffer));
     cursor_column = column;
+    cursor_row = row;
 }
 
 void forget_cursor_column()
@@ -114,6 +147,10 @@ void set_attributes(int a, int b, int c)
     end = put_decimal(end, c);
     *end++ = 'm';
     emit(buffer, static_cast<std::size_t>(end - buffer));
+    attributes[0] = a;
+    attributes[1] = b;
+    attributes[2] = c;
+    attributes_set = true;
 }
 
 void set_colour(int background)
@@ -138,6 +175,7 @@ void normal_attr()
 void reset_attributes()
 {
     emit("\x1b[m");
+    attributes_set = false;
 }
 
 void clear_screen()
@@ -145,11 +183,19 @@ void clear_screen()
     // The console homes the cursor as it clears.
     emit("\x1b[2J");
     cursor_column = 1;
+    cursor_row = 1;
+    clear_flags();
 }
 
 void clear_line()
 {
     emit("\x1b[2K");
+    for (int column = 1; column <= screen_columns; ++column) set_flag(column, cursor_row, false);
+}
+
+void ring_bell()
+{
+    emit("\a");
 }
 
 void cursor_on()
@@ -325,4 +371,49 @@ void print_format(const char* format, ...)
     if (n < 0) return;
     if (static_cast<std::size_t>(n) >= sizeof buffer) n = sizeof buffer - 1;
     put_text(std::string_view(buffer, static_cast<std::size_t>(n)));
+}
+
+void begin_flagged_output()
+{
+    ++flagging;
+}
+
+void end_flagged_output()
+{
+    if (flagging > 0) --flagging;
+}
+
+bool flagged_cells_shown()
+{
+    return flagged_count > 0;
+}
+
+ScreenPlace screen_place()
+{
+    return {cursor_column, cursor_row, {attributes[0], attributes[1], attributes[2]}, attributes_set};
+}
+
+void restore_screen_place(const ScreenPlace& place)
+{
+    if (place.attributes_set) {
+        set_attributes(place.attributes[0], place.attributes[1], place.attributes[2]);
+    } else {
+        reset_attributes();
+    }
+    // After a write into column 80 the next column is 81, past the edge,
+    // but the cursor of the screen stands on column 80: it goes there and
+    // the next text is still cut as before.
+    if (place.column > 0 && place.row > 0) {
+        move_cursor(place.column > screen_columns ? screen_columns : place.column, place.row);
+        cursor_column = place.column;
+    }
+}
+
+void reset_screen_tracking()
+{
+    cursor_column = 0;
+    cursor_row = 0;
+    attributes_set = false;
+    flagging = 0;
+    clear_flags();
 }

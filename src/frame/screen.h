@@ -36,6 +36,11 @@ void reset_attributes();                     // "\e[m"
 void clear_screen();                         // "\e[2J"
 void clear_line();                           // "\e[2K"
 
+// The terminal's bell (BEL), its own choice of a beep or a flash: the sign
+// that an entry refused a key or a value.  Not a screen write: the cursor
+// and the screen stay as they are.
+void ring_bell();
+
 // Cursor shape and visibility, and the background palette.
 void cursor_on();
 void cursor_off();
@@ -63,3 +68,29 @@ void print_grouped(double value, int width, int decimals);
 void print_number(const char* format, double value, int width);
 // printf-style output at the cursor.
 void print_format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// --- What the primitives know of the screen they wrote ---
+
+// Cells written between begin_flagged_output and end_flagged_output (the
+// pairs nest) carry a flag until something else is written over them or
+// they are cleared.  The date displays flag the dates that lie past the
+// holiday list's reach, so the corner note can say that one is on the
+// screen.
+void begin_flagged_output();
+void end_flagged_output();
+bool flagged_cells_shown();  // true while a flagged cell is on the screen
+
+// The cursor as the primitives last placed it (0 while unknown) and the
+// attribute in force (unset: the terminal's default after reset_attributes).
+struct ScreenPlace {
+    int column;
+    int row;
+    int attributes[3];
+    bool attributes_set;
+};
+ScreenPlace screen_place();
+// Sets the attribute and moves the cursor back to a saved place.
+void restore_screen_place(const ScreenPlace& place);
+
+// Forgets all of the above, as at program load (tests start with it).
+void reset_screen_tracking();

@@ -122,11 +122,16 @@ double read_number_field(int first_key, double old_value, int max_chars)
         int key = wait_key(cs.cursor_x + pos, cs.cursor_y, 1);
         highlight_attr();
 
+        // A character of a number that the text cannot take (past the last
+        // place, a second point or fraction mark, a minus after the first
+        // place) rings the bell.
         if (is_digit(key)) {
             if (pos < max_len) {
                 field_text[pos] = static_cast<char>(key);
                 put_char(field_text[pos]);
                 ++pos;
+            } else {
+                ring_bell();
             }
         } else if (key == '.') {
             if (pos < max_len && point_allowed) {
@@ -134,6 +139,8 @@ double read_number_field(int first_key, double old_value, int max_chars)
                 put_char('.');
                 ++pos;
                 point_allowed = false;
+            } else {
+                ring_bell();
             }
         } else if (key == '/') {
             // Only after a text that reads as a positive number, and not
@@ -144,7 +151,12 @@ double read_number_field(int first_key, double old_value, int max_chars)
                 put_char('/');
                 ++pos;
                 fraction_allowed = false;
+            } else {
+                ring_bell();
             }
+        } else if (key == '-') {
+            // A minus sign is only ever the first character.
+            ring_bell();
         } else if (key == key_right) {
             if (pos < len) {
                 put_char(field_text[pos]);
@@ -183,7 +195,11 @@ double read_number_field(int first_key, double old_value, int max_chars)
             int point_missing = (point == nullptr || point > slash) ? 1 : 0;
             double value = parse_fraction_text(field_text, point_missing);
             // A fraction with no value leaves the field as it was.
-            return std::isnan(value) ? old_value : value;
+            if (std::isnan(value)) {
+                ring_bell();
+                return old_value;
+            }
+            return value;
         } else if (key == key_esc || key == key_esc_char || key == 'Q' || key == 'q') {
             return old_value;
         }

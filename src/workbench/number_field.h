@@ -6,6 +6,9 @@
 // max_chars characters (every caller passes 8; never more than 15).
 // Returns the number on Enter, or old_value when cancelled (Esc, Q) or when
 // a fraction has an empty or zero denominator.  Stores nothing in cs.
+// Rings the bell for a character the text cannot take (a ninth character,
+// a second '.' or '/', a '/' where no fraction can start, a '-' after the
+// first place) and for a fraction that has no value.
 double read_number_field(int first_key, double old_value, int max_chars);
 
 // Reads a text in fraction notation: "whole.numerator/denominator" when a

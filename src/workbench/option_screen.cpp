@@ -62,7 +62,11 @@ void enter_option_value(int key)
     double value = read_number_field(key, old_value, entry_length);
     move_cursor(cs.cursor_x, cs.cursor_y);
     cs.value_changed = value != old_value ? 1 : 0;
-    if (option_value_accepted(col, item, value) == 0) cs.value_changed = 0;
+    if (cs.value_changed != 0 && option_value_accepted(col, item, value) == 0) {
+        // Past its input limit: the field keeps its old value.
+        ring_bell();
+        cs.value_changed = 0;
+    }
     if (cs.value_changed == 0) return;
 
     double* param = cs.option_param[col];

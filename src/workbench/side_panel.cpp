@@ -60,6 +60,14 @@ bool is_date_field(int kind, int item)
     return kind != side_panel_amount && (item == 3 || item == 4);
 }
 
+// Simple yields of government bonds have been below zero, so the bond
+// panel's simple-yield field takes a minus sign as its first key, as the
+// option table does; every other panel field is positive only.
+bool takes_minus(int kind, int item)
+{
+    return kind == side_panel_bond && item == 1;
+}
+
 double* panel_values(int kind)
 {
     switch (kind) {
@@ -92,7 +100,7 @@ void show_panel_help()
 
 void apply_bond_value(int item, double old_value, double value)
 {
-    apply_bond_entry(item, old_value, value);
+    if (apply_bond_entry(item, old_value, value) == 0) ring_bell();  // above 999.9
     if (cs.from_main_menu != 0) return;
 
     // On the option screen the bond price is the strike and the underlying
@@ -124,7 +132,9 @@ bool apply_term_value(int item, double old_value, double value)
     double start = cs.extra_rows[3];
     double expiry = cs.extra_rows[4];
     if (!(start < expiry)) {
+        // The start must lie before the expiry: the row keeps its value.
         cs.extra_rows[item] = old_value;
+        ring_bell();
         return false;
     }
     int col = cs.calc_column == 1 ? 1 : 0;
@@ -167,7 +177,7 @@ void side_panel_loop()
         int upper = (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key;
         int item = cs.field_item;
 
-        if ((key >= '0' && key <= '9') || key == '.') {
+        if ((key >= '0' && key <= '9') || key == '.' || (key == '-' && takes_minus(panel.kind, item))) {
             double* values = panel_values(panel.kind);
             double old_value = values[item];
             double value = 0.0;
@@ -221,6 +231,7 @@ void side_panel_loop()
                 show_panel_help();
             }
         } else {
+            if (key == '-') ring_bell();  // a field that takes no minus sign
             show_panel_help();
         }
         show_current_field(true);

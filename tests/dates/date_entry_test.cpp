@@ -73,6 +73,31 @@ TEST(DateEntry, KeySequencesAndTheirValues)
     }
 }
 
+TEST(DateEntry, RefusedKeysAndDatesRingTheBell)
+{
+    const struct {
+        const char* keys;
+        int bells;
+    } cases[] = {
+        {"9991130\n", 0},
+        {"99911309\n", 1},   // a ninth digit
+        {"999113099\n", 2},
+        {"999.1130\n", 1},   // a date is digits only
+        {"999/1130\n", 1},
+        {"999-1130\n", 1},
+        {"999x11<30\n", 0},  // letters and other keys are ignored as before
+        {"999113\n", 1},     // Enter before the eighth digit
+        {"9990229\n", 1},    // an impossible date
+        {"9791231\n", 1},    // before 1980
+        {"99911\x1b", 0},    // a cancel refuses nothing
+    };
+    for (const auto& c : cases) {
+        TestEnv env;
+        typed(env, '1', c.keys);
+        EXPECT_EQ(env.bells(), c.bells) << c.keys;
+    }
+}
+
 TEST(DateEntry, FieldShowsTheTemplateAndFillsIt)
 {
     TestEnv env;

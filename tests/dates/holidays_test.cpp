@@ -76,21 +76,6 @@ TEST(HolidayList, DatesAgainstTheFixtureList)
     expect_days(table, cases, std::size(cases));
 }
 
-TEST(HolidayList, ReachIsTheYearOfTheLastDatedEntry)
-{
-    const struct {
-        const char* text;
-        int reach;
-    } cases[] = {
-        {"0101\n0505\n", 0},                                    // no dated entry: no reach claimed
-        {"", 0},
-        {"0101\n20260320 Vernal Equinox Day\n20340918\n", 2034},
-        {"20340918\n20280101\n1103\n", 2028},                   // the last dated line, in file order
-        {"0101\n2026xx01\n", 2026},                              // dated by its form, even if malformed
-    };
-    for (const auto& c : cases) EXPECT_EQ(holiday_list_reach(parse_holiday_list(c.text)), c.reach) << c.text;
-}
-
 TEST(HolidayList, ScanStopsAtTheFirstEntryOfALaterYear)
 {
     const HolidayTable table = parse_holiday_list("19991103\n19980505\n");
@@ -196,6 +181,47 @@ TEST(HolidayList, SecondMondayByWeekdayOfTheFirst)
         EXPECT_EQ(day_of_week(2026, m, d), 1) << m;
         EXPECT_TRUE(d >= 8 && d <= 14) << m;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HolidayListReach, IsTheYearOfTheLastDatedLine)
+{
+    const struct {
+        const char* list;
+        int reach;
+    } cases[] = {
+        {"0101\n0505\n20260720\n20340918 Respect for the Aged Day\n", 2034},
+        {"20340918\n0101\n", 2034},                 // the every-year lines after it change nothing
+        {"0101\n0505\n1231\n", 0},                 // no dated line: no reach
+        {"", 0},
+        {"# only a comment\n", 0},
+        {"20300101\n20270101\n", 2027},             // the last one in the file, not the latest
+        {"20300101\n\n", 2030},                     // a blank line repeats the dated entry
+        {"20300101\n123\n12a5\nabcd0101\n", 2030},  // lines that name no date come after it
+        {"20300101\n20340001\n", 2030},             // month 0: a line that names no date
+        {"19990505\n", 1999},                       // no lower bound: an old list covers the years up to 1999
+    };
+    for (const auto& c : cases) {
+        const HolidayTable table = parse_holiday_list(c.list);
+        EXPECT_EQ(holiday_list_reach(table), c.reach) << c.list;
+        EXPECT_EQ(beyond_holiday_list(table, c.reach + 1), c.reach > 0) << c.list;
+        EXPECT_FALSE(beyond_holiday_list(table, c.reach)) << c.list;
+        EXPECT_FALSE(beyond_holiday_list(table, 1980)) << c.list;
+    }
+}
+
+TEST(HolidayListReach, CountsOnlyTheFirst51Entries)
+{
+    // Lines past the 51st are not read, so they reach no further.
+    std::string list;
+    for (int i = 0; i < HolidayTable::capacity; ++i) list += "20300101\n";
+    list += "20400101\n";
+    const HolidayTable table = parse_holiday_list(list);
+    EXPECT_EQ(table.count, HolidayTable::capacity);
+    EXPECT_EQ(holiday_list_reach(table), 2030);
 }
 
 }  // namespace

@@ -106,6 +106,8 @@ void ScreenModel::feed(std::string_view bytes)
             }
             if (c == 0x1B) {
                 esc_state_ = 1;
+            } else if (c == 0x07) {
+                ++bells_;  // the bell shows nothing and moves nothing
             } else if (c == '\n') {
                 if (utf8_) {
                     line_feed();

@@ -59,6 +59,8 @@ public:
     // The default background set with OSC 11 ("#000055"); "" when never set
     // or reset with OSC 111.
     const std::string& default_background() const { return default_background_; }
+    // Bells (BEL bytes) met in the text so far; they show nothing.
+    int bells() const { return bells_; }
     // True while the terminal shows its alternate screen ("\e[?1049h").
     bool alternate_screen() const { return alternate_; }
     // Whole screen, plain, one line per row (for failure messages).
@@ -81,6 +83,7 @@ private:
     bool cursor_visible_ = true;
     int cursor_shape_ = 0;
     std::string default_background_;
+    int bells_ = 0;
     bool english_ = false;
     // UTF-8 mode: the cursor stands past the right edge; the next character
     // goes to the start of the next line.

@@ -1,5 +1,8 @@
 #include "support/test_env.h"
 
+#include <algorithm>
+
+#include "frame/corner_note.h"
 #include "frame/keyboard.h"
 #include "frame/screen.h"
 #include "state/calculation_state.h"
@@ -17,6 +20,8 @@ TestEnv::TestEnv()
     previous_handler_ = current_quit_handler();
     reset_state();
     forget_cursor_column();  // no test inherits where another left the cursor
+    reset_screen_tracking();  // nor the cells it flagged or the attribute it set
+    reset_corner_note();      // nor what the corner note shows
     set_platform(&plat);
     set_quit_handler(&end_script);
 }
@@ -42,4 +47,9 @@ ScreenModel TestEnv::screen() const
     ScreenModel model(cs.english_dos != 0);
     model.feed(plat.output);
     return model;
+}
+
+int TestEnv::bells() const
+{
+    return static_cast<int>(std::count(plat.output.begin(), plat.output.end(), '\a'));
 }

@@ -25,6 +25,8 @@ public:
     bool run(const std::function<void()>& body);
     // The captured output applied to a fresh screen model.
     ScreenModel screen() const;
+    // BEL bytes in the output captured so far: the bells rung.
+    int bells() const;
     // Discards the output captured so far.
     void clear_output() { plat.output.clear(); }
 

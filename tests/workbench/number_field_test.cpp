@@ -95,6 +95,50 @@ TEST(NumberField, KeySequencesGiveTheirValues)
     }
 }
 
+TEST(NumberField, RefusedCharactersRingTheBell)
+{
+    const struct {
+        const char* keys;
+        int bells;
+    } cases[] = {
+        {"12345678\r", 0},   // eight characters fit
+        {"123456789\r", 1},  // the ninth does not
+        {"1234567890\r", 2},
+        {"12345678.\r", 1},  // nor a point in the ninth place
+        {"1.2.\r", 1},       // a second point
+        {"..5\r", 1},
+        {"1/2/\r", 1},       // a second fraction mark
+        {"0/5\r", 1},        // a mark after a text that reads as zero
+        {"1./2\r", 1},       // straight after the point
+        {"-1/2\r", 1},       // after a negative text
+        {"3/45<<<</\r", 1},  // at the first place
+        {"1-2\r", 1},        // a minus after the first place
+        {"-12\r", 0},        // a minus as the first key starts a negative number
+        {"3/0\r", 1},        // a fraction with no value
+        {"1.5<<.\r", 0},     // Left onto the point allows it again
+        {"1A2\r", 0},        // letters and other keys are no characters of a number
+        {"12<<<>>>9\r", 0},  // nor are steps that go nowhere
+        {"75!", 0},
+    };
+    for (const auto& c : cases) {
+        TestEnv env;
+        entry(env, c.keys);
+        EXPECT_EQ(env.bells(), c.bells) << c.keys;
+        EXPECT_EQ(env.screen().bells(), c.bells) << c.keys;
+    }
+
+    // The bell comes in the output where the key was refused: after the
+    // eighth character is shown, before the ninth's successor.
+    TestEnv env;
+    entry(env, "123456789\r");
+    const std::string& out = env.plat.output;
+    const std::size_t bell = out.find('\a');
+    ASSERT_NE(bell, std::string::npos);
+    EXPECT_LT(out.rfind('8', bell), bell);
+    EXPECT_EQ(out.find('9', bell), std::string::npos);
+    EXPECT_EQ(env.screen().text(19, 3, 11), "12345678   ");
+}
+
 TEST(NumberField, StartClearsElevenColumnsOrFifteenInTheAmountPanel)
 {
     struct Case {

@@ -195,7 +195,7 @@ TEST(OptionScreen, AnImpossiblePremiumShowsTheFailureLine)
     EXPECT_EQ(cs.option_param[0][item_premium], 0.5);
 }
 
-TEST(OptionScreen, InputLimitsRefuseValuesSilently)
+TEST(OptionScreen, InputLimitsRefuseValuesWithTheBell)
 {
     struct Case {
         const char* typed;
@@ -222,6 +222,8 @@ TEST(OptionScreen, InputLimitsRefuseValuesSilently)
         run_screen(env);
         double expected = c.accepted ? std::stod(c.typed) : before;
         EXPECT_EQ(cs.option_param[0][c.item], expected) << c.item << " " << c.typed;
+        // A refused value rings the bell once; an accepted one does not.
+        EXPECT_EQ(env.bells(), c.accepted ? 0 : 1) << c.item << " " << c.typed;
         // The field is redrawn, highlighted, with the value it holds.
         EXPECT_EQ(env.screen().background(19, c.item + 3), 46);
     }

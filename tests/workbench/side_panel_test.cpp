@@ -60,6 +60,7 @@ TEST(WorkbenchTermPanel, AnExpiryBeforeTheStartKeepsTheOldDate)
     EXPECT_EQ(cs.option_param[0][item_term], 90.0);
     EXPECT_EQ(cs.extra_rows[4], date_to_serial(1999, 8, 9));
     EXPECT_EQ(env.screen().text(67, 7, 11), "1999/08/09:");
+    EXPECT_EQ(env.bells(), 1);  // the refused date rings the bell
 }
 
 TEST(WorkbenchTermPanel, IterationCountRunsTheTreeWithAtMostFiftySteps)
@@ -263,6 +264,67 @@ TEST(WorkbenchBondPanel, PricesAbove999Point9AreRefused)
         run_screen(env);
         EXPECT_EQ(cs.bond_rows[0], c.price) << c.typed;
         EXPECT_EQ(cs.option_param[0][item_strike], c.price);
+        EXPECT_EQ(env.bells(), c.price == 100.0 ? 1 : 0) << c.typed;
+    }
+}
+
+TEST(WorkbenchBondPanel, ANegativeSimpleYieldGivesItsPrice)
+{
+    // Coupon 3 %, 4.928767 years to maturity: the price is
+    // (100 + 3 x 4.928767) / (100 + y x 4.928767) x 100, cut to 3 decimals.
+    struct Case {
+        const char* typed;
+        double yield;
+        double price;
+        const char* shown_yield;
+        const char* shown_price;
+        int bells;
+    } cases[] = {
+        {"-0.1\r", -0.1, 115.354, "   -0.10000", "115.3540000", 0},
+        {"-.5\r", -0.5, 117.686, "   -0.50000", "117.6860000", 0},
+        {"-1/\r", -1.0, 120.737, "   -1.00000", "120.7370000", 1},  // no fraction of a negative text
+        // -20.3 x 4.928767 is below -100: no price; the yield stays as the
+        // price of 100 gave it (3 %), and the bell rings.
+        {"-20.3\r", 3.0, 100.0, "    3.00000", "100.0000000", 1},
+    };
+    for (const auto& c : cases) {
+        TestEnv env;
+        prepare_example(env);
+        set_bond();
+        env.plat.type(std::string("B") + c.typed);  // the panel starts on the simple yield
+        run_screen(env);
+        EXPECT_EQ(cs.bond_rows[1], c.yield) << c.typed;
+        EXPECT_EQ(cs.bond_rows[0], c.price) << c.typed;
+        EXPECT_EQ(cs.option_param[0][item_strike], c.price) << c.typed;
+        ScreenModel s = env.screen();
+        EXPECT_EQ(s.text(67, 4, 11), c.shown_yield) << c.typed;
+        EXPECT_EQ(s.text(67, 3, 11), c.shown_price) << c.typed;
+        EXPECT_EQ(env.bells(), c.bells) << c.typed;
+    }
+}
+
+TEST(SidePanelLoop, AMinusWhereNoneIsAllowedRingsTheBellAndShowsThePanelHelp)
+{
+    struct Case {
+        const char* panel;
+        int downs;  // from the panel's first field
+        const char* field;
+    } cases[] = {
+        {"B", 1, "coupon rate"}, {"B", 2, "settlement date"}, {"B", 4, "bond price"},
+        {"A", 0, "volume"},      {"T", 1, "iteration count"}, {"T", 0, "expiry date"},
+    };
+    for (const auto& c : cases) {
+        TestEnv env;
+        prepare_example(env);
+        set_bond();
+        env.plat.type(c.panel);
+        for (int i = 0; i < c.downs; ++i) env.plat.press(key_down);
+        env.plat.type("-");
+        run_screen(env);
+        EXPECT_EQ(env.bells(), 1) << c.field;
+        EXPECT_EQ(cs.help_mode, 2) << c.field;
+        EXPECT_EQ(env.screen().plain(57, 14, 23), " (Q)uit to Prev.Screen]") << c.field;
+        EXPECT_EQ(cs.field_column, 2) << c.field;  // still in the panel, nothing typed
     }
 }
 
