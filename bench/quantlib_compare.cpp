@@ -260,7 +260,7 @@ void compare_book()
     std::vector<double> ours, theirs;
     for (int round = 0; round < 5; ++round) {
         ours.push_back(time_calc_book(text) / rows);
-        const std::size_t first = (round * quantlib_rows) % (rows - quantlib_rows);
+        const std::size_t first = (static_cast<std::size_t>(round) * quantlib_rows) % (static_cast<std::size_t>(rows) - quantlib_rows);
         theirs.push_back(time_quantlib_book(book, first, quantlib_rows, sink) / quantlib_rows);
     }
     const double a = median(ours);
@@ -281,7 +281,7 @@ int main()
     // The premium each input's call is worth at 20 %, the target of both
     // volatility searches.
     std::vector<double> premiums(input_count);
-    for (int i = 0; i < input_count; ++i) premiums[i] = ours_call_premium(underlying_of(i));
+    for (int i = 0; i < input_count; ++i) premiums[static_cast<std::size_t>(i)] = ours_call_premium(underlying_of(i));
 
     std::printf("%-34s %15s %15s %9s\n", "per option (call and put)", "Vaskor", "QuantLib", "lead");
     compare(
@@ -289,8 +289,8 @@ int main()
         [&](int i) { return ql_side.closed_form(underlying_of(i)); }, 400, 40);
     compare(
         "implied volatility (call)",
-        [&](int i) { return ours_implied_vol(underlying_of(i), premiums[i]); },
-        [&](int i) { return ql_side.implied_vol(underlying_of(i), premiums[i]); }, 40, 4);
+        [&](int i) { return ours_implied_vol(underlying_of(i), premiums[static_cast<std::size_t>(i)]); },
+        [&](int i) { return ql_side.implied_vol(underlying_of(i), premiums[static_cast<std::size_t>(i)]); }, 40, 4);
     for (int steps : {50, 1000}) {
         ql_side.set_steps(steps);
         std::string name = "American tree, " + std::to_string(steps) + " steps";

@@ -20,13 +20,15 @@ inline double better_of(double exercise, double hold)
 // s u^(i-j) (stored backwards, so that both tables run forward with j) and
 // d^j; the arithmetic is that of one node at a time, so that the values do
 // not depend on how the loop is run.
-__attribute__((optimize("tree-vectorize"))) void roll_back(const double* __restrict up_prices,
-                                                           const double* __restrict down_powers,
-                                                           const double* __restrict call_after,
-                                                           const double* __restrict put_after,
-                                                           double* __restrict call_now, double* __restrict put_now,
-                                                           int nodes, double k, double p, double p_down,
-                                                           double growth)
+#if defined(__clang__)
+#define VASKOR_VECTORIZED  // clang vectorises at -O2 already and knows no optimize attribute
+#else
+#define VASKOR_VECTORIZED __attribute__((optimize("tree-vectorize")))
+#endif
+VASKOR_VECTORIZED void roll_back(const double* __restrict up_prices, const double* __restrict down_powers,
+                                 const double* __restrict call_after, const double* __restrict put_after,
+                                 double* __restrict call_now, double* __restrict put_now, int nodes, double k,
+                                 double p, double p_down, double growth)
 {
     for (int j = 0; j < nodes; ++j) {
         const double x = up_prices[j] * down_powers[j];

@@ -155,7 +155,7 @@ TEST(CalcCommand, OptionDigitsAgreeWithTheOptionScreen)
         cs.YRS = c.year;
         cs.ACT = c.act;
         cs.forward_basis = c.forward ? 1 : 0;
-        cs.extra_fields_active = 1;
+        cs.side_panel = side_panel_term;
         const int col = c.put ? 1 : 0;
         cs.calc_column = col;
         cs.put_selected = col;
@@ -240,7 +240,7 @@ TEST(CalcCommand, BondDigitsAgreeWithTheBondScreen)
         cs.bond_rows[2] = c.coupon;
         cs.bond_rows[3] = date_to_serial(a.year, a.month, a.day);
         cs.bond_rows[4] = date_to_serial(b.year, b.month, b.day);
-        cs.ITX = c.tax;
+        cs.fees.ITX = c.tax;
         draw_bond_panel();
         bond_calculate(0, 2);
         const ScreenModel s = env.screen();

@@ -41,21 +41,21 @@ void write_single(std::string& out, Form form, const std::vector<ResultEntry>& e
     case Form::lines:
         for (int i = 0; i < n; ++i) {
             if (!row.present[i]) continue;
-            out += entries[i].name;
+            out += entries[static_cast<std::size_t>(i)].name;
             out.push_back(' ');
-            append_value(out, entries[i], row, i);
+            append_value(out, entries[static_cast<std::size_t>(i)], row, i);
             out.push_back('\n');
         }
         break;
     case Form::csv:
         for (int i = 0; i < n; ++i) {
             if (i > 0) out.push_back(',');
-            out += entries[i].name;
+            out += entries[static_cast<std::size_t>(i)].name;
         }
         out.push_back('\n');
         for (int i = 0; i < n; ++i) {
             if (i > 0) out.push_back(',');
-            if (row.present[i]) append_value(out, entries[i], row, i);
+            if (row.present[i]) append_value(out, entries[static_cast<std::size_t>(i)], row, i);
         }
         out.push_back('\n');
         break;
@@ -64,9 +64,9 @@ void write_single(std::string& out, Form form, const std::vector<ResultEntry>& e
         for (int i = 0; i < n; ++i) {
             if (i > 0) out += ", ";
             out.push_back('"');
-            out += entries[i].name;
+            out += entries[static_cast<std::size_t>(i)].name;
             out += "\": ";
-            append_json_value(out, entries[i], row, i);
+            append_json_value(out, entries[static_cast<std::size_t>(i)], row, i);
         }
         out += "}\n";
         break;

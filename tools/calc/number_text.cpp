@@ -101,7 +101,7 @@ constexpr DigitTables make_digit_tables()
         std::uint32_t chars = 0;
         for (int i = 0; i < 4; ++i) chars |= static_cast<std::uint32_t>('0' + digits[i]) << (8 * i);
         t.padded[n] = chars;
-        const unsigned count = 1 + (n >= 10) + (n >= 100) + (n >= 1000);
+        const unsigned count = 1u + (n >= 10 ? 1u : 0u) + (n >= 100 ? 1u : 0u) + (n >= 1000 ? 1u : 0u);
         t.stripped[n] = static_cast<std::uint64_t>(chars >> ((4 - count) * 8)) | std::uint64_t{count} << 32;
     }
     return t;
