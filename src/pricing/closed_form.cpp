@@ -37,74 +37,33 @@ double closed_form_premium(const OptionInputs& in, const OptionResults& at, int 
 
 int closed_form_greeks(const OptionInputs& in, OptionResults& out)
 {
-    if (closed_form_d(in, out) == 0) return 0;
-
-    const bool forward = in.forward_basis != 0;
-    const double s = in.underlying;  // the forward F on the forward basis
-    const double k = in.strike;
-    const double r = in.rate_dom;
-    const double q = in.rate_for;
-    const double t = in.years;
-    const double sigma = in.vol;
-    const double d1 = out.d1;
-    const double d2 = out.d2;
-    const double root_t = std::sqrt(t);
-    const double v = root_t * sigma;
-
-    out.pdf = norm_pdf(d1);
-    const double pdf = out.pdf;
-    const double n_d1 = norm_cdf(d1);
-    const double n_d2 = norm_cdf(d2);
-    const double n_minus_d1 = norm_cdf(-d1);
-    const double n_minus_d2 = norm_cdf(-d2);
-
-    // The deltas discount with r on the forward basis and with q on spot.
-    const double e = std::exp(-(forward ? r : q) * t);
-    out.delta_call_pct = n_d1 * e * 100.0;
-    out.delta_put_pct = -n_minus_d1 * e * 100.0;
-
-    out.gamma = e * pdf / (s * v);
-    out.vega = e * s * root_t * pdf;
-
-    const double er = std::exp(-r * t);
-    if (forward) {
-        // Both thetas are the change of the premium with the remaining term.
-        const double decay = s * pdf * sigma / (2.0 * root_t);
-        out.theta_call = er * (-r * (s * n_d1 - k * n_d2) + decay);
-        out.theta_put = er * (r * (s * n_minus_d1 - k * n_minus_d2) + decay);
-    } else {
-        // The call theta runs with the remaining term, the put theta with
-        // calendar time.
-        const double eq = std::exp(-q * t);
-        const double decay = s * eq * pdf * sigma / (2.0 * root_t);
-        out.theta_call = -q * s * eq * n_d1 + r * k * er * n_d2 + decay;
-        out.theta_put = -q * s * eq * n_minus_d1 + r * k * er * n_minus_d2 - decay;
-    }
-    out.theta_call_day = out.theta_call / in.days_per_year;
-    out.theta_put_day = out.theta_put / in.days_per_year;
-
-    if (forward) {
-        // One rho per side, discounted with the carry, for both rates.
-        const double eb = std::exp(-in.carry * t);
-        const double rho_call = -t * eb * (s * n_d1 - k * n_d2);
-        const double rho_put = t * eb * (s * n_minus_d1 - k * n_minus_d2);
-        out.rho_dom_call = rho_call;
-        out.rho_for_call = rho_call;
-        out.rho_dom_put = rho_put;
-        out.rho_for_put = rho_put;
-    } else {
-        const double eq = std::exp(-q * t);
-        out.rho_dom_call = k * t * er * n_d2;
-        out.rho_dom_put = -k * t * er * n_minus_d2;
-        out.rho_for_call = -s * t * eq * n_d1;
-        out.rho_for_put = s * t * eq * n_minus_d1;
-    }
+    // The one pass of closed_form_price, keeping only its Greeks: the
+    // premiums and elasticities of `out` stay as they were.
+    OptionResults all = out;
+    const int computed = closed_form_price(in, all);
+    out.rbs = all.rbs;
+    out.d1 = all.d1;
+    out.d2 = all.d2;
+    if (computed == 0) return 0;
+    out.pdf = all.pdf;
+    out.delta_call_pct = all.delta_call_pct;
+    out.delta_put_pct = all.delta_put_pct;
+    out.gamma = all.gamma;
+    out.vega = all.vega;
+    out.theta_call = all.theta_call;
+    out.theta_put = all.theta_put;
+    out.theta_call_day = all.theta_call_day;
+    out.theta_put_day = all.theta_put_day;
+    out.rho_dom_call = all.rho_dom_call;
+    out.rho_dom_put = all.rho_dom_put;
+    out.rho_for_call = all.rho_for_call;
+    out.rho_for_put = all.rho_for_put;
     return 1;
 }
 
-// The Greeks of closed_form_greeks and the premiums of closed_form_premium
-// in one pass: each normal value and discount factor is evaluated once,
-// with the same arithmetic, so the results are the same bit for bit.
+// The Greeks and the premiums of closed_form_premium in one pass: each
+// normal value and discount factor is evaluated once, with the same
+// arithmetic, so the results are the same bit for bit.
 int closed_form_price(const OptionInputs& in, OptionResults& out)
 {
     if (closed_form_d(in, out) == 0) return 0;
