@@ -7,6 +7,7 @@
 
 #include "frame/platform/platform.h"
 #include "frame/platform/scripted_platform.h"
+#include "frame/startup.h"
 #include "pricing/binomial.h"
 #include "pricing/closed_form.h"
 #include "pricing/implied_vol.h"
@@ -49,8 +50,7 @@ ScriptedPlatform bench_platform;
 
 void set_up_option(int cal)
 {
-    reset_state();
-    set_platform(&bench_platform);
+    start_run(&bench_platform, nullptr);
     bench_platform.output.reserve(4096);
     cs.CAL = cal;
     cs.calc_strike = 100.0;

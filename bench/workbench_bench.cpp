@@ -6,7 +6,9 @@
 
 #include "dates/value_date.h"
 #include "frame/keyboard.h"
+#include "frame/main_menu.h"
 #include "frame/platform/scripted_platform.h"
+#include "frame/startup.h"
 #include "frame/texts.h"
 #include "state/calculation_state.h"
 #include "workbench/option_screen.h"
@@ -38,21 +40,18 @@ public:
 
 // The state the main menu leaves before it opens the workbench, with the
 // example option in both columns.
-void prepare()
+void prepare(Platform& plat)
 {
-    reset_state();
+    start_run(&plat, &end_of_script);
     cs.DSP = 1;
     cs.COL = 1;
     cs.today_year = 1999;
     cs.today_month = 5;
     cs.today_day = 7;
-    build_menu_texts();
-    build_labels(cs.DSP);
-    init_field_formats();
-    init_tenor_months();
+    prepare_screens();
     add_business_days(cs.today_year, cs.today_month, cs.today_day, 2);
     cs.from_main_menu = 0;
-    cs.extra_fields_active = 1;
+    cs.side_panel = side_panel_term;
     cs.option_screen_active = 1;
     for (auto& column : cs.option_param) {
         column[item_strike] = 100.0;
@@ -70,13 +69,11 @@ void run_entries(benchmark::State& state, int down_moves, const char* first, con
 {
     const int entries = static_cast<int>(state.range(0));
     CountingPlatform plat;
-    set_platform(&plat);
-    set_quit_handler(&end_of_script);
     std::size_t entry_bytes = 0;
     for (auto iteration : state) {
         (void)iteration;
         state.PauseTiming();
-        prepare();
+        prepare(plat);
         plat.keys.clear();
         plat.output.clear();
         plat.started = false;

@@ -17,7 +17,7 @@ namespace {
 
 struct DateRow {
     int item;
-    int term_panel;  // extra_fields_active
+    int term_panel;  // 1 the term panel, 0 the bond panel
 };
 
 const DateRow rows[] = {{3, 1}, {4, 1}, {3, 0}, {4, 0}};
@@ -33,20 +33,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     int first_key = start_keys[data[1] % (sizeof start_keys / sizeof start_keys[0])];
     const double old_value = 17157.0;
 
-    reset_state();
+    CheckedPlatform plat;
+    start_checked_run(plat);
     cs.TIM = 0;
     cs.field_item = row.item;
-    cs.extra_fields_active = row.term_panel;
-    cs.bond_screen_active = row.term_panel == 0 ? 1 : 0;
+    cs.side_panel = row.term_panel != 0 ? side_panel_term : side_panel_bond;
     cs.field_column = 2;
     cs.cursor_x = 67;
     cs.cursor_y = row.item + 3;
 
-    CheckedPlatform plat;
     plat.allowed = ScreenArea{cs.cursor_x, cs.cursor_y, cs.cursor_x + 10, cs.cursor_y};
     plat.queue_keys(data + 2, size - 2);
-    set_platform(&plat);
-    install_throwing_quit_handler();
 
     try {
         double result = enter_date(first_key, old_value);

@@ -30,11 +30,12 @@ void check(bool ok, const char* what, double amount = 0.0)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     set_current_input(data, size);
-    reset_state();
+    CheckedPlatform plat;
+    start_checked_run(plat);
     std::string path = write_temp_file("VSMGN.TBL", data, size);
     check(load_fee_table(path.c_str()) == 1, "an existing file was not read");
-    check(cs.fee_tier_count >= 0 && cs.fee_tier_count <= 10, "row count out of range");
-    check(cs.fee_table_present == 0 || cs.fee_table_present == 1, "presence flag not 0 or 1");
+    check(cs.fees.tier_count >= 0 && cs.fees.tier_count <= 10, "row count out of range");
+    check(cs.fees.present == 0 || cs.fees.present == 1, "presence flag not 0 or 1");
 
     static const double amounts[] = {0.0,    1.0,   999.0, 1.0e6, 3.0e7,  1.0e9,
                                      5.0e11, -1.0e3, 1.0e300, -0.0, HUGE_VAL};
@@ -45,12 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 
     // The amount panel with a price, a count and the table's unit, drawn on
     // a checked screen: no value may run past the right edge.
-    CheckedPlatform plat;
-    set_platform(&plat);
-    install_throwing_quit_handler();
     build_labels(cs.DSP);
     init_field_formats();
-    cs.amount_screen_active = 1;
+    cs.side_panel = side_panel_amount;
     cs.from_main_menu = 1;
     cs.amount_values[0] = 21000.0;
     cs.amount_values[1] = 3.0;

@@ -43,19 +43,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     int first_key = start_keys[data[1] % (sizeof start_keys / sizeof start_keys[0])];
     double old_value = old_values[data[2] % (sizeof old_values / sizeof old_values[0])];
 
-    reset_state();
+    CheckedPlatform plat;
+    start_checked_run(plat);
     cs.TIM = 0;  // no status clock: every write belongs to the field
     cs.cursor_x = place.column;
     cs.cursor_y = place.row;
-    cs.amount_screen_active = place.amount_panel;
+    cs.side_panel = place.amount_panel != 0 ? side_panel_amount : side_panel_none;
     cs.field_column = place.amount_panel != 0 ? 2 : (place.column == 34 ? 1 : 0);
     int width = place.amount_panel != 0 ? 15 : 11;
 
-    CheckedPlatform plat;
     plat.allowed = ScreenArea{place.column, place.row, place.column + width - 1, place.row};
     plat.queue_keys(data + 3, size - 3);
-    set_platform(&plat);
-    install_throwing_quit_handler();
 
     try {
         double result = read_number_field(first_key, old_value, 8);

@@ -27,7 +27,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "frame/corner_note.h"
 #include "frame/platform/platform.h"
 #include "frame/screen.h"
 #include "frame/startup.h"
@@ -164,18 +163,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     plat.queue_keys(keys, key_count);
 
     InPrivateFolder in_folder;
-    // Each run starts as the program does: nothing flagged on the screen,
-    // no corner note from the run before.
-    reset_screen_tracking();
-    reset_corner_note();
+    // Each run starts as the program does (run_program's start_run): nothing
+    // flagged on the screen, no corner note from the run before.
     set_platform(&plat);
-    set_exit_function(&end_run);
     char program_name[] = "vaskor";
     char* argv[] = {program_name, settings_path.data(), nullptr};
     bool keys_ran_out = false;
     int status = 0;
     try {
-        status = run_program(2, argv);
+        status = run_program(2, argv, &end_run);
     } catch (const FuzzInputEnded& ended) {
         keys_ran_out = true;
         status = ended.status;
@@ -189,7 +185,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         std::fprintf(stderr, "\n==vaskor-fuzz== the run ended with status %d\n", status);
         std::abort();
     }
-    set_exit_function(nullptr);
     set_platform(nullptr);
     return 0;
 }

@@ -9,7 +9,7 @@
 #   scripts/fuzz.sh --seconds N     N seconds for every target
 #   scripts/fuzz.sh --only NAME     one target (settings_file, holidays,
 #                                   fee_table, number_field, date_entry,
-#                                   program, program_settings); may be
+#                                   program, program_settings, calc_book); may be
 #                                   given more than once
 #   scripts/fuzz.sh --replay PATH   run the inputs in PATH (a file or a
 #                                   folder, e.g. fuzz/crashes/program) once
@@ -19,7 +19,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-fuzz"
 
-all_targets=(settings_file holidays fee_table number_field date_entry program program_settings)
+all_targets=(settings_file holidays fee_table number_field date_entry program program_settings calc_book)
 targets=()
 seconds=""
 replay=""
@@ -62,7 +62,7 @@ fi
 
 started=$SECONDS
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DVASKOR_FUZZ=ON \
-    -DVASKOR_TESTS=OFF -DVASKOR_BENCHMARKS=OFF >/dev/null
+    -DVASKOR_TESTS=OFF -DVASKOR_BENCHMARKS=OFF -DVASKOR_WERROR=ON >/dev/null
 cmake --build "$build" --target fuzz_targets
 echo "fuzz: built in $((SECONDS - started)) s"
 

@@ -12,7 +12,7 @@ logs="$build/sanitizer-logs"
 
 "$root/scripts/ensure-tools.sh" --tests
 started=$SECONDS
-cmake -S "$root" -B "$build" -G Ninja -DVASKOR_SANITIZE=ON -DVASKOR_BENCHMARKS=OFF >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DVASKOR_SANITIZE=ON -DVASKOR_BENCHMARKS=OFF -DVASKOR_WERROR=ON >/dev/null
 cmake --build "$build"
 echo "sanitize: built in $((SECONDS - started)) s"
 

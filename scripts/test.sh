@@ -1,19 +1,34 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: unit and screen tests, and the
-# end-to-end journeys of the real program on a pseudo-terminal.
+# Builds everything (every warning an error) and runs every test: unit and
+# screen tests, and the end-to-end journeys of the real program on a
+# pseudo-terminal.  The unit binaries then run once more each as one
+# process, shuffled and repeated, so that no test leans on state another
+# left behind or on a process of its own.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 "$root/scripts/ensure-tools.sh" --tests
-cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
+cmake -S "$root" -B "$root/build" -G Ninja -DVASKOR_WERROR=ON >/dev/null
 cmake --build "$root/build"
 cd "$root/build"
 log=$(mktemp)
 junit=$(mktemp)
-trap 'rm -f "$log" "$junit"' EXIT
+trap 'rm -f "$log" "$log.one" "$junit"' EXIT
 set +e
 ctest --output-on-failure -j "$(nproc)" --output-junit "$junit" 2>&1 | tee "$log"
 status=${PIPESTATUS[0]}
+
+for binary in vaskor_tests vaskor_engine_tests vaskor_tool_tests; do
+    [ -x "tests/$binary" ] || continue
+    if "tests/$binary" --gtest_shuffle --gtest_repeat=3 --gtest_brief=1 >"$log.one" 2>&1; then
+        echo "$binary: passed as one process, shuffled, three times"
+    else
+        cat "$log.one"
+        echo "$binary: FAILED as one process (shuffled, repeated)"
+        status=1
+    fi
+done
+rm -f "$log.one"
 set -e
 
 # Each skipped test with the reason it gave: the lines between GoogleTest's

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "frame/keyboard.h"
+#include "frame/startup.h"
 
 CheckedPlatform::CheckedPlatform()
 {
@@ -320,9 +321,9 @@ void remove_temp_folder()
 
 }  // namespace
 
-void install_throwing_quit_handler()
+void start_checked_run(CheckedPlatform& plat)
 {
-    set_quit_handler(&end_of_keys);
+    start_run(&plat, &end_of_keys);
 }
 
 const std::string& fuzz_temp_folder()

@@ -88,8 +88,9 @@ int fuzz_key_word(uint8_t byte);
 // The input of the run under way, saved with a reported overrun.
 void set_current_input(const uint8_t* data, std::size_t size);
 
-// Installs the quit handler that throws FuzzInputEnded.
-void install_throwing_quit_handler();
+// The start of a run on plat (start_run) with the quit handler that throws
+// FuzzInputEnded.
+void start_checked_run(CheckedPlatform& plat);
 
 // A private folder under TMPDIR (else /dev/shm or /tmp) made once per
 // process and removed at exit; returns its path.

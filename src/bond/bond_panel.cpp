@@ -6,6 +6,7 @@
 #include "bond/coupon_schedule.h"
 #include "dates/calendar.h"
 #include "dates/date_display.h"
+#include "frame/layout.h"
 #include "frame/screen.h"
 #include "frame/texts.h"
 #include "state/calculation_state.h"
@@ -14,6 +15,13 @@ namespace {
 
 // Largest price, simple yield or coupon rate the panel accepts.
 constexpr double typed_value_limit = 999.9;
+
+// The result lines under the typed rows.
+constexpr int coupon_days_row = 8;     // " CPN Pay ( n)="
+constexpr int interest_row = 9;        // " INT (TAX t)=" and the accrued interest
+constexpr int irr_row = 11;            // " IRR (Semi-A)  ="
+constexpr int equivalent_row = 12;     // " E.BOND Equv.  ="
+constexpr int current_yield_row = 13;  // " Current Yield ="
 
 }  // namespace
 
@@ -36,32 +44,32 @@ void print_bond_value(int row)
 void draw_bond_panel()
 {
     normal_attr();
-    move_cursor(48, 2);
+    move_cursor(panel_left, top_row);
     put_box_char(box_top_left);
     put_box_char(box_horizontal);
     put_text("[ Bond Price Calc ]");
     put_horizontals(11);
     put_box_char(box_top_right);
 
-    cs.bond_rows[5] = last_coupon_date(cs.bond_rows[3], cs.bond_rows[4]);
-    cs.bond_rows[6] = cs.bond_rows[3] - cs.bond_rows[5];
+    cs.bond_rows[bond_last_coupon] = last_coupon_date(cs.bond_rows[bond_settlement], cs.bond_rows[bond_maturity]);
+    cs.bond_rows[bond_accrued] = cs.bond_rows[bond_settlement] - cs.bond_rows[bond_last_coupon];
 
     for (int row = 0; row < 7; ++row) {
-        move_cursor(49, 3 + row);
+        move_cursor(panel_label_column, item_row(row));
         put_text(cs.bond_labels[row]);
         print_bond_value(row);
-        put_text(row == 1 || row == 2 ? " %" : "  ");
+        put_text(row == bond_simple_yield || row == bond_coupon ? " %" : "  ");
     }
-    move_cursor(49, 10);
+    move_cursor(panel_label_column, status_row);
     put_horizontals(31);
 
-    if (cs.help_mode != 0) draw_help_line(2);
+    if (cs.help_mode != help_off) draw_help_line(help_panel);
 }
 
 void bond_calculate(int /*mode*/, int /*frequency*/)
 {
     const BondResults bond = bond_calculation(BondInputs{cs.bond_rows[0], cs.bond_rows[1], cs.bond_rows[2],
-                                                         cs.bond_rows[3], cs.bond_rows[4], cs.ITX});
+                                                         cs.bond_rows[3], cs.bond_rows[4], cs.fees.ITX});
     cs.bond_rows[0] = bond.price;
     cs.bond_rows[1] = bond.simple_yield;
     cs.bond_rows[5] = bond.last_coupon;
@@ -69,30 +77,30 @@ void bond_calculate(int /*mode*/, int /*frequency*/)
     cs.solver_tolerance = bond.solver_tolerance;
 
     normal_attr();
-    for (int row = 0; row < 3; ++row) {
-        move_cursor(67, 3 + row);
+    for (int row = bond_price; row <= bond_coupon; ++row) {
+        move_cursor(panel_value_column, item_row(row));
         print_bond_value(row);
     }
-    move_cursor(49, 8);
+    move_cursor(panel_label_column, coupon_days_row);
     put_text(" CPN Pay ( ");
     print_number("%3.0lf", bond.accrued_days, 3);
     put_text(")=  ");
-    move_cursor(49, 9);
+    move_cursor(panel_label_column, interest_row);
     put_text(" INT (TAX ");
-    print_number("%3.2lf", cs.ITX, 4);
+    print_number("%3.2lf", cs.fees.ITX, 4);
     put_text(")=  ");
-    move_cursor(67, 9);
+    move_cursor(panel_value_column, interest_row);
     print_number("%11.7lf", bond.accrued, 11);
 
-    move_cursor(49, 11);
+    move_cursor(panel_label_column, irr_row);
     put_text(" IRR (Semi-A)  =  ");
     print_number("%11.5lf", bond.irr_pct, 11);
     put_text(" %");
-    move_cursor(49, 12);
+    move_cursor(panel_label_column, equivalent_row);
     put_text(" E.BOND Equv.  =  ");
     print_number("%11.5lf", bond.equivalent_pct, 11);
     put_text(" %");
-    move_cursor(49, 13);
+    move_cursor(panel_label_column, current_yield_row);
     put_text(" Current Yield =  ");
     print_number("%11.5lf", bond.current_yield_pct, 11);
     put_text(" %");

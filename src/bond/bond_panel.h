@@ -7,7 +7,7 @@
 // Completes cs.bond_rows by the engine and prints the results on the bond
 // panel (which the caller has just drawn with draw_bond_panel):
 //  - row 5 the last coupon date, row 6 the accrued interest after the
-//    interest tax cs.ITX, cut to 8 decimals;
+//    interest tax cs.fees.ITX, cut to 8 decimals;
 //  - a price of 0 is filled from the simple yield, else a simple yield of 0
 //    from the price, both cut to 3 decimals (Japanese simple yield);
 //  - the accrued days and tax rate lines, the semi-annual IRR, its annual

@@ -5,6 +5,7 @@
 #include "dates/holidays.h"
 #include "dates/value_date.h"
 #include "frame/keyboard.h"
+#include "frame/layout.h"
 #include "frame/screen.h"
 #include "frame/texts.h"
 #include "state/calculation_state.h"
@@ -13,11 +14,11 @@ namespace {
 
 const char* const page_labels[4] = {"[Today = ", "[Start = ", "[Expiry= ", "[        "};
 // Background of the highlighted day by slot: green, yellow, red.
-const int slot_colours[3] = {42, 43, 41};
+const int slot_colours[3] = {colour_green, colour_yellow, colour_red};
 
 int panel_base_row()
 {
-    return cs.hp_palmtop != 0 ? 2 : 15;
+    return cs.hp_palmtop != 0 ? top_row : lower_top_row;
 }
 
 double today_serial()
@@ -62,7 +63,7 @@ void draw_month_panel(double serial, int slot, int month_view)
         print_format("[    %s / %4d    ", month_name(month), year);
     } else {
         put_text(page_labels[slot]);
-        print_date(serial, 5);
+        print_date(serial, date_plain);
     }
     put_text("]");
     if (beyond) end_flagged_output();
@@ -121,9 +122,9 @@ void draw_calendar(int mode)
 {
     normal_attr();
     const int base = panel_base_row();
-    draw_box(1, base, 80, base + 8);
+    draw_box(screen_left, base, screen_right, base + 8);
     for (int row = base + 1; row <= base + 7; ++row) {
-        move_cursor(2, row);
+        move_cursor(screen_left + 1, row);
         put_spaces(78);
     }
 
@@ -144,7 +145,7 @@ void draw_calendar(int mode)
     }
 
     draw_month_panel(today_serial(), 0, 1);
-    if (cs.bond_screen_active != 0) {
+    if (cs.side_panel == side_panel_bond) {
         draw_month_panel(cs.bond_rows[3], 1, 0);  // settlement date
         draw_month_panel(cs.bond_rows[4], 2, 0);  // maturity date
     } else {
@@ -156,15 +157,15 @@ void draw_calendar(int mode)
 void run_calendar_screen()
 {
     draw_calendar(0);
-    if (cs.help_mode != 0) draw_help_line(2);
+    if (cs.help_mode != help_off) draw_help_line(help_panel);
     for (;;) {
         int key = wait_key(cs.cursor_x, cs.cursor_y, 0);
         if (key == key_esc || key == key_esc_char || key == 'C' || key == 'c' || key == 'Q' ||
             key == 'q') {
             break;
         }
-        cs.help_mode = 2;
-        draw_help_line(2);
+        cs.help_mode = help_panel;
+        draw_help_line(help_panel);
     }
-    if (cs.help_mode != 0) draw_help_line(1);
+    if (cs.help_mode != help_off) draw_help_line(help_option_screen);
 }

@@ -12,7 +12,7 @@
 // in styles 0 and 2.  Any other style prints nothing.
 void print_date(double serial, int style)
 {
-    char mark = style == 4 ? ':' : ' ';
+    char mark = style == date_field ? ':' : ' ';
     CivilDate d{0, 0, 0, 0};
     if (serial != 0.0) d = serial_to_date(serial);
     if (is_holiday(d.year, d.month, d.day) != 0) mark = '*';
@@ -22,13 +22,13 @@ void print_date(double serial, int style)
     const bool beyond = beyond_holiday_list(cs.holidays, d.year);
     if (beyond) begin_flagged_output();
     switch (style) {
-    case 0: print_format("%4d/%02d/%02d :%3s %c", d.year, d.month, d.day, weekday, mark); break;
-    case 1: print_format("%4d/%02d/%02d :%3s", d.year, d.month, d.day, weekday); break;
-    case 2: print_format("%2d/%02d/%02d :%3s %c", d.year2, d.month, d.day, weekday, mark); break;
-    case 3: print_format("%2d/%02d/%02d :%3s ", d.year2, d.month, d.day, weekday); break;
-    case 4: print_format("%04d/%02d/%02d%c", d.year, d.month, d.day, mark); break;
-    case 5: print_format("%04d/%02d/%02d", d.year, d.month, d.day); break;
-    case 6: print_format("%02d%02d%02d %3s", d.year2, d.month, d.day, weekday); break;
+    case date_long_marked: print_format("%4d/%02d/%02d :%3s %c", d.year, d.month, d.day, weekday, mark); break;
+    case date_long: print_format("%4d/%02d/%02d :%3s", d.year, d.month, d.day, weekday); break;
+    case date_short_marked: print_format("%2d/%02d/%02d :%3s %c", d.year2, d.month, d.day, weekday, mark); break;
+    case date_short: print_format("%2d/%02d/%02d :%3s ", d.year2, d.month, d.day, weekday); break;
+    case date_field: print_format("%04d/%02d/%02d%c", d.year, d.month, d.day, mark); break;
+    case date_plain: print_format("%04d/%02d/%02d", d.year, d.month, d.day); break;
+    case date_compact: print_format("%02d%02d%02d %3s", d.year2, d.month, d.day, weekday); break;
     default: break;
     }
     if (beyond) end_flagged_output();

@@ -113,7 +113,7 @@ double enter_date(int first_key, double old_value)
     const double serial = date_to_serial(year, month, day);
     // A new start date on the term panel becomes the working value date
     // (month 0 or day 0 stored as the calendar date they stand for).
-    if (cs.field_item == 3 && cs.extra_fields_active != 0 && cs.bond_screen_active == 0) {
+    if (cs.field_item == 3 && cs.side_panel == side_panel_term) {
         CivilDate d = serial_to_date(serial);
         cs.value_year = d.year;
         cs.value_month = d.month;

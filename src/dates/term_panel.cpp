@@ -4,21 +4,27 @@
 #include "dates/date_arith.h"
 #include "dates/date_display.h"
 #include "dates/value_date.h"
+#include "frame/layout.h"
 #include "frame/screen.h"
 #include "frame/texts.h"
 #include "state/calculation_state.h"
 
 namespace {
 
-constexpr int row_start_date = 3;
-constexpr int row_expiry_date = 4;
+// From the menu the panel shows the term on row 9, under a rule on row 8.
+constexpr int term_rule_row = 8;
+constexpr int term_days_row = 9;
+// The date box under the panel's rule.
+constexpr int today_row = 11;
+constexpr int start_row = 12;
+constexpr int expiry_row = 13;
 
 // One date row of the panel at (49, screen_row): label, date, two blanks.
 void draw_date_row(int item, int screen_row)
 {
-    move_cursor(49, screen_row);
+    move_cursor(panel_label_column, screen_row);
     print_padded(cs.option_extra_labels[item], 18);
-    print_date(cs.extra_rows[item], 4);
+    print_date(cs.extra_rows[item], date_field);
     put_spaces(2);
 }
 
@@ -30,17 +36,17 @@ void draw_term_panel()
     draw_term_panel_title();
 
     for (int item = 0; item < 7; ++item) {
-        if (item == row_start_date || item == row_expiry_date) {
-            draw_date_row(item, item + 3);
+        if (item == term_start_date || item == term_expiry_date) {
+            draw_date_row(item, item_row(item));
             continue;
         }
-        move_cursor(49, item + 3);
+        move_cursor(panel_label_column, item_row(item));
         print_padded(cs.option_extra_labels[item], 18);
         int decimals = cs.extra_decimals[item];
         print_grouped(cs.extra_rows[item], 11, decimals > 0 ? decimals : 0);
         put_spaces(2);
     }
-    move_cursor(49, 10);
+    move_cursor(panel_label_column, status_row);
     put_horizontals(31);
 
     if (cs.from_main_menu != 0) {
@@ -48,7 +54,7 @@ void draw_term_panel()
     } else {
         draw_date_box();
     }
-    if (cs.help_mode != 0) draw_help_line(cs.option_screen_active != 0 ? 1 : 2);
+    if (cs.help_mode != help_off) draw_help_line(cs.option_screen_active != 0 ? help_option_screen : help_panel);
 }
 
 // Start date back to the spot date of today, expiry = start + term; then the
@@ -58,16 +64,16 @@ void refresh_term_panel()
 {
     read_today();
     add_business_days(cs.today_year, cs.today_month, cs.today_day, 2);
-    cs.extra_rows[row_start_date] = date_to_serial(cs.value_year, cs.value_month, cs.value_day);
-    cs.extra_rows[row_expiry_date] = cs.extra_rows[row_start_date] + cs.calc_term_days;
+    cs.extra_rows[term_start_date] = date_to_serial(cs.value_year, cs.value_month, cs.value_day);
+    cs.extra_rows[term_expiry_date] = cs.extra_rows[term_start_date] + cs.calc_term_days;
 
     // The caller may be editing in the highlight attribute; the panel's
     // values are ordinary text.
     normal_attr();
     if (cs.from_main_menu != 0) {
-        move_cursor(49, 8);
+        move_cursor(panel_label_column, term_rule_row);
         put_horizontals(31);
-        move_cursor(49, 9);
+        move_cursor(panel_label_column, term_days_row);
         // A term that does not fit the eleven places shows as asterisks.
         if (cs.calc_term_days > -1e10 && cs.calc_term_days < 1e11) {
             print_format(" Term ( Days ) =  %11.0lf  ", cs.calc_term_days);
@@ -76,17 +82,17 @@ void refresh_term_panel()
         }
     } else {
         const int column = cs.calc_column == 1 ? 1 : 0;
-        move_cursor(column == 0 ? 19 : 34, 7);
+        move_cursor(value_column(column), item_row(item_term));
         print_grouped(cs.option_param[column][item_term], 11, 0);
     }
-    if (cs.extra_fields_active != 0) {
-        draw_date_row(row_start_date, 6);
-        draw_date_row(row_expiry_date, 7);
+    if (cs.side_panel == side_panel_term) {
+        draw_date_row(term_start_date, item_row(term_start_date));
+        draw_date_row(term_expiry_date, item_row(term_expiry_date));
     }
     draw_date_box();
     if (cs.CAL != 0 && cs.hp_palmtop == 0) {
-        draw_month_panel(cs.extra_rows[row_start_date], 1, 0);
-        draw_month_panel(cs.extra_rows[row_expiry_date], 2, 0);
+        draw_month_panel(cs.extra_rows[term_start_date], 1, 0);
+        draw_month_panel(cs.extra_rows[term_expiry_date], 2, 0);
     }
 }
 
@@ -96,15 +102,15 @@ void draw_date_box()
     const double today = date_to_serial(cs.today_year, cs.today_month, cs.today_day);
     const double start = date_to_serial(cs.value_year, cs.value_month, cs.value_day);
     const double age = moon_age(cs.today_year, cs.today_month, cs.today_day);
-    move_cursor(49, 10);
+    move_cursor(panel_label_column, status_row);
     put_horizontals(31);
-    move_cursor(49, 11);
+    move_cursor(panel_label_column, today_row);
     print_format(" Today (%3.0lf)  ", age);
-    print_date(today, 0);
-    move_cursor(49, 12);
+    print_date(today, date_long_marked);
+    move_cursor(panel_label_column, start_row);
     put_text(" Start  Date  ");
-    print_date(start, 0);
-    move_cursor(49, 13);
+    print_date(start, date_long_marked);
+    move_cursor(panel_label_column, expiry_row);
     put_text(" Expiry Date  ");
-    print_date(start + cs.calc_term_days, 0);
+    print_date(start + cs.calc_term_days, date_long_marked);
 }

@@ -1,21 +1,18 @@
 #include "frame/corner_note.h"
 
+#include "frame/layout.h"
 #include "frame/screen.h"
 #include "state/calculation_state.h"
 
 namespace {
 
-std::string mark_text;
-std::string notice_text;
-bool notice_pending = false;
-// What the note shows now ("" blank, as the cleared screen left it).
-std::string shown;
+// The note's texts are cs.corner (the record).
 
 // The text the note should show now.
 std::string wanted()
 {
-    if (notice_pending) return notice_text;
-    if (!mark_text.empty() && flagged_cells_shown()) return mark_text;
+    if (cs.corner.notice_pending) return cs.corner.notice;
+    if (!cs.corner.mark.empty() && flagged_cells_shown()) return cs.corner.mark;
     return "";
 }
 
@@ -23,29 +20,29 @@ std::string wanted()
 
 int corner_note_column()
 {
-    return 76;
+    return corner_note_first_column;
 }
 
 int corner_note_row()
 {
-    return cs.hp_palmtop != 0 ? 24 : 1;
+    return cs.hp_palmtop != 0 ? key_bar_row : title_row;
 }
 
 void set_corner_mark(const std::string& text)
 {
-    mark_text = text.substr(0, corner_note_width);
+    cs.corner.mark = text.substr(0, corner_note_width);
 }
 
 void show_corner_notice(const std::string& text)
 {
-    notice_text = text.substr(0, corner_note_width);
-    notice_pending = true;
+    cs.corner.notice = text.substr(0, corner_note_width);
+    cs.corner.notice_pending = true;
 }
 
 void update_corner_note()
 {
     const std::string text = wanted();
-    if (text == shown) return;
+    if (text == cs.corner.shown) return;
     const ScreenPlace place = screen_place();
     move_cursor(corner_note_column(), corner_note_row());
     if (text.empty()) {
@@ -53,24 +50,16 @@ void update_corner_note()
         reset_attributes();
         put_spaces(corner_note_width);
     } else {
-        set_colour(45);
+        set_colour(colour_magenta);
         print_padded(text, corner_note_width);
     }
-    shown = text;
+    cs.corner.shown = text;
     restore_screen_place(place);
 }
 
 void corner_key_arrived()
 {
-    if (!notice_pending) return;
-    notice_pending = false;
+    if (!cs.corner.notice_pending) return;
+    cs.corner.notice_pending = false;
     update_corner_note();
-}
-
-void reset_corner_note()
-{
-    mark_text.clear();
-    notice_text.clear();
-    notice_pending = false;
-    shown.clear();
 }

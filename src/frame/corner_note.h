@@ -27,5 +27,3 @@ void update_corner_note();
 // The key wait calls it when a key has arrived: a notice goes.
 void corner_key_arrived();
 
-// Forgets the mark, a notice and what the note shows (tests).
-void reset_corner_note();

@@ -5,13 +5,12 @@
 #include <string_view>
 
 #include "frame/corner_note.h"
+#include "frame/layout.h"
 #include "frame/platform/platform.h"
 #include "frame/screen.h"
 #include "state/calculation_state.h"
 
 namespace {
-
-QuitHandler quit_handler = nullptr;
 
 // Idle polls between two clock refreshes.
 constexpr int poll_limit = 180;
@@ -21,7 +20,7 @@ constexpr int poll_limit = 180;
 bool input_ended()
 {
     if (!platform().quit_requested()) return false;
-    if (quit_handler != nullptr) quit_handler();
+    if (cs.quit_handler != nullptr) cs.quit_handler();
     return true;
 }
 
@@ -41,12 +40,12 @@ int seconds_to_clock_change(int second)
 
 void set_quit_handler(QuitHandler handler)
 {
-    quit_handler = handler;
+    cs.quit_handler = handler;
 }
 
 QuitHandler current_quit_handler()
 {
-    return quit_handler;
+    return cs.quit_handler;
 }
 
 // show_clock, giving the second it read.
@@ -131,7 +130,7 @@ static int draw_clock()
     highlight_attr();
     if (cs.hp_palmtop != 0) {
         cursor_off();
-        move_cursor(73, 1);
+        move_cursor(palmtop_clock_column, title_row);
         if (second % 5 == 0) {
             put_text("Vaskor ");
         } else {
@@ -139,7 +138,7 @@ static int draw_clock()
         }
     } else if (second % 3 != 0) {
         cursor_off();
-        move_cursor(54, 24);
+        move_cursor(clock_column, key_bar_row);
         put_time("", hour, minute);
     }
     return second;

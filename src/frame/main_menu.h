@@ -1,6 +1,10 @@
 // The home screen and dispatcher of the program.
 #pragma once
 
+// What the screens need before they draw, once the settings are read: the
+// menu texts, the labels and field formats of the market cs.DSP, the swap
+// tenors, and the routine that draws the option table into the title frame.
+void prepare_screens();
 // Runs the menu until quitting is confirmed.
 void main_menu();
 // Draws the menu screen with item selected; full = 1 redraws the left frame too.

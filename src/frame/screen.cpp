@@ -10,39 +10,30 @@
 
 namespace {
 
-// The screen column the next character goes to, as far as this program
-// moved the cursor and wrote (0 until the first move), and its row.
-int cursor_column = 0;
-int cursor_row = 0;
+// What the primitives know of the screen is cs.screen (the record): the
+// cursor as far as this program moved it and wrote, the attribute in force
+// and the flagged cells.
 
 constexpr int screen_columns = 80;
 constexpr int screen_rows = 24;
 
-// The attribute in force, as the last attribute primitive set it.
-int attributes[3] = {0, 0, 0};
-bool attributes_set = false;
-
-// Cells written while flagging is on (depth above 0), until something
-// else is written over them.
-int flagging = 0;
-bool flagged[screen_rows][screen_columns] = {};
-int flagged_count = 0;
+static_assert(sizeof cs.screen.flagged == screen_rows * screen_columns * sizeof(bool));
 
 void set_flag(int column, int row, bool on)
 {
     if (column < 1 || column > screen_columns || row < 1 || row > screen_rows) return;
-    bool& cell = flagged[row - 1][column - 1];
+    bool& cell = cs.screen.flagged[row - 1][column - 1];
     if (cell == on) return;
     cell = on;
-    flagged_count += on ? 1 : -1;
+    cs.screen.flagged_count += on ? 1 : -1;
 }
 
 void clear_flags()
 {
-    for (auto& row : flagged) {
+    for (auto& row : cs.screen.flagged) {
         for (bool& cell : row) cell = false;
     }
-    flagged_count = 0;
+    cs.screen.flagged_count = 0;
 }
 
 // Escape sequences: they move nothing unless they say so.
@@ -60,7 +51,7 @@ void emit(const char* text)
 // number while the cursor column is not known.
 int columns_left()
 {
-    return cursor_column > 0 ? screen_columns + 1 - cursor_column : 1 << 20;
+    return cs.screen.cursor_column > 0 ? screen_columns + 1 - cs.screen.cursor_column : 1 << 20;
 }
 
 // Characters shown on the screen: they move the cursor.  What would pass
@@ -71,9 +62,11 @@ void emit_text(const char* text, std::size_t count)
     if (left <= 0) return;
     if (count > static_cast<std::size_t>(left)) count = static_cast<std::size_t>(left);
     platform().write(text, count);
-    if (cursor_column > 0) {
-        for (std::size_t i = 0; i < count; ++i) set_flag(cursor_column + static_cast<int>(i), cursor_row, flagging > 0);
-        cursor_column += static_cast<int>(count);
+    if (cs.screen.cursor_column > 0) {
+        for (std::size_t i = 0; i < count; ++i) {
+            set_flag(cs.screen.cursor_column + static_cast<int>(i), cs.screen.cursor_row, cs.screen.flagging > 0);
+        }
+        cs.screen.cursor_column += static_cast<int>(count);
     }
 }
 
@@ -129,13 +122,8 @@ void move_cursor(int column, int row)
     end = put_decimal(end, column);
     *end++ = 'H';
     emit(buffer, static_cast<std::size_t>(end - buffer));
-    cursor_column = column;
-    cursor_row = row;
-}
-
-void forget_cursor_column()
-{
-    cursor_column = 0;
+    cs.screen.cursor_column = column;
+    cs.screen.cursor_row = row;
 }
 
 void set_attributes(int a, int b, int c)
@@ -148,10 +136,10 @@ void set_attributes(int a, int b, int c)
     end = put_decimal(end, c);
     *end++ = 'm';
     emit(buffer, static_cast<std::size_t>(end - buffer));
-    attributes[0] = a;
-    attributes[1] = b;
-    attributes[2] = c;
-    attributes_set = true;
+    cs.screen.attributes[0] = a;
+    cs.screen.attributes[1] = b;
+    cs.screen.attributes[2] = c;
+    cs.screen.attributes_set = true;
 }
 
 void set_colour(int background)
@@ -161,13 +149,13 @@ void set_colour(int background)
 
 void highlight_attr()
 {
-    set_attributes(0, 30, 46);
+    set_attributes(0, 30, colour_cyan);
 }
 
 void normal_attr()
 {
     if (cs.COL != 0) {
-        set_attributes(0, 30, 47);
+        set_attributes(0, 30, colour_white);
     } else {
         set_attributes(0, 30, 37);
     }
@@ -176,22 +164,22 @@ void normal_attr()
 void reset_attributes()
 {
     emit("\x1b[m");
-    attributes_set = false;
+    cs.screen.attributes_set = false;
 }
 
 void clear_screen()
 {
     // The console homes the cursor as it clears.
     emit("\x1b[2J");
-    cursor_column = 1;
-    cursor_row = 1;
+    cs.screen.cursor_column = 1;
+    cs.screen.cursor_row = 1;
     clear_flags();
 }
 
 void clear_line()
 {
     emit("\x1b[2K");
-    for (int column = 1; column <= screen_columns; ++column) set_flag(column, cursor_row, false);
+    for (int column = 1; column <= screen_columns; ++column) set_flag(column, cs.screen.cursor_row, false);
 }
 
 void ring_bell()
@@ -378,6 +366,10 @@ void print_grouped(double value, int width, int decimals)
     put_text(std::string_view(field, static_cast<std::size_t>(at)));
 }
 
+// The format is one of the callers' literal field formats ("%12.6lf"), of
+// one double, which the compiler cannot see through the parameter.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
 void print_number(const char* format, double value, int width)
 {
     char buffer[512];
@@ -393,6 +385,7 @@ void print_number(const char* format, double value, int width)
     }
     put_text(std::string_view(buffer, static_cast<std::size_t>(n)));
 }
+#pragma GCC diagnostic pop
 
 void print_format(const char* format, ...)
 {
@@ -408,22 +401,23 @@ void print_format(const char* format, ...)
 
 void begin_flagged_output()
 {
-    ++flagging;
+    ++cs.screen.flagging;
 }
 
 void end_flagged_output()
 {
-    if (flagging > 0) --flagging;
+    if (cs.screen.flagging > 0) --cs.screen.flagging;
 }
 
 bool flagged_cells_shown()
 {
-    return flagged_count > 0;
+    return cs.screen.flagged_count > 0;
 }
 
 ScreenPlace screen_place()
 {
-    return {cursor_column, cursor_row, {attributes[0], attributes[1], attributes[2]}, attributes_set};
+    const ScreenTracking& s = cs.screen;
+    return {s.cursor_column, s.cursor_row, {s.attributes[0], s.attributes[1], s.attributes[2]}, s.attributes_set};
 }
 
 void restore_screen_place(const ScreenPlace& place)
@@ -438,15 +432,7 @@ void restore_screen_place(const ScreenPlace& place)
     // the next text is still cut as before.
     if (place.column > 0 && place.row > 0) {
         move_cursor(place.column > screen_columns ? screen_columns : place.column, place.row);
-        cursor_column = place.column;
+        cs.screen.cursor_column = place.column;
     }
 }
 
-void reset_screen_tracking()
-{
-    cursor_column = 0;
-    cursor_row = 0;
-    attributes_set = false;
-    flagging = 0;
-    clear_flags();
-}

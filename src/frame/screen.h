@@ -20,16 +20,24 @@ enum BoxChar {
     box_bottom_right = 10,
 };
 
+// Backgrounds of set_colour (black text on them).
+enum Colour {
+    colour_red = 41,
+    colour_green = 42,    // the key bar
+    colour_yellow = 43,
+    colour_blue = 44,     // the key bar's gaps
+    colour_magenta = 45,  // warnings and the quit question
+    colour_cyan = 46,     // the highlight: the current field
+    colour_white = 47,    // normal text in the black-on-white scheme
+};
+
 // Text output never passes column 80: what would is not written, as a
 // screen line ends there.
 
 // Escape-sequence primitives.
 void move_cursor(int column, int row);       // "\e[%d;%dH", row first
-// Forgets the cursor column, as at program load: until the next move or
-// clear, text is not cut at the right edge.
-void forget_cursor_column();
 void set_attributes(int a, int b, int c);    // "\e[%d;%d;%dm"
-void set_colour(int background);             // black text on background 41..45
+void set_colour(int background);             // black text on a Colour
 void highlight_attr();                       // black on cyan
 void normal_attr();                          // by COL: black on white, or white on black
 void reset_attributes();                     // "\e[m"
@@ -92,5 +100,3 @@ ScreenPlace screen_place();
 // Sets the attribute and moves the cursor back to a saved place.
 void restore_screen_place(const ScreenPlace& place);
 
-// Forgets all of the above, as at program load (tests start with it).
-void reset_screen_tracking();

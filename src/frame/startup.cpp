@@ -22,11 +22,6 @@
 
 namespace {
 
-ExitFunction exit_function = &std::exit;
-
-// True while the run uses the real terminal (not a platform set by a test).
-bool on_terminal = false;
-
 // Writes a message on the plain console, at once.
 void console_message(const std::string& text)
 {
@@ -54,7 +49,7 @@ void apply_platform(int type)
 void quit_now()
 {
     int written = shutdown_program();
-    exit_function(written != 0 ? 0 : 1);
+    cs.exit_function(written != 0 ? 0 : 1);
 }
 
 const char usage_text[] =
@@ -106,11 +101,6 @@ std::string sample_hint(const std::string& name)
 
 }  // namespace
 
-void set_exit_function(ExitFunction function)
-{
-    exit_function = function != nullptr ? function : &std::exit;
-}
-
 int detect_platform()
 {
     int palmtop = platform().detect_palmtop();
@@ -158,14 +148,21 @@ int shutdown_program()
     clear_screen();
     cursor_on();
     platform().flush();
-    if (on_terminal) restore_terminal();
+    if (cs.on_terminal != 0) restore_terminal();
     if (written == 0) {
         std::fprintf(stderr, "Could not write Data File [ %s ]\n", cs.settings_file_name.c_str());
     }
     return written;
 }
 
-int run_program(int argc, char** argv)
+void start_run(Platform* platform, QuitHandler on_input_end)
+{
+    reset_state();
+    if (platform != nullptr) set_platform(platform);
+    set_quit_handler(on_input_end);
+}
+
+int run_program(int argc, char** argv, ExitFunction exit_function)
 {
     open_closed_standard_descriptors();
     CommandLine command_line = parse_command_line(argc, argv);
@@ -184,17 +181,17 @@ int run_program(int argc, char** argv)
         break;
     }
 
-    reset_state();
-    on_terminal = !platform_in_use();
-    if (on_terminal) set_platform(&terminal_platform());
-    set_quit_handler(&quit_now);
+    const bool on_terminal = !platform_in_use();
+    start_run(on_terminal ? &terminal_platform() : nullptr, &quit_now);
+    cs.on_terminal = on_terminal ? 1 : 0;
+    cs.exit_function = exit_function != nullptr ? exit_function : &std::exit;
 
     if (detect_platform() == 0) {
         console_message("\n  Could not understand your PC type.\n");
         return 1;
     }
     std::string size_message;
-    if (on_terminal && !terminal_size_ok(size_message)) {
+    if (cs.on_terminal != 0 && !terminal_size_ok(size_message)) {
         std::fprintf(stderr, "%s\n", size_message.c_str());
         return 1;
     }
@@ -210,7 +207,7 @@ int run_program(int argc, char** argv)
     clear_screen();
     if (opened == SettingsOpen::missing) {
         std::string message = "\n  Could not find Data File [ " + cs.settings_file_name + " ].\n";
-        if (on_terminal) {
+        if (cs.on_terminal != 0) {
             // The name as given, its bytes unchanged: not through the
             // code-page translation of the console.
             platform().flush();

@@ -1,5 +1,6 @@
 #include "frame/status_line.h"
 
+#include "frame/layout.h"
 #include "frame/screen.h"
 #include "state/calculation_state.h"
 
@@ -11,30 +12,30 @@ void show_calc_status(int code)
     // The iteration and binomial rows belong to the term / basis panel; over
     // the amount or bond panel the same rows hold other values, so the
     // redraw waits until the term panel is shown again.
-    if (cs.binomial_pending != 0 && cs.extra_fields_active != 0) {
+    if (cs.binomial_pending != 0 && cs.side_panel == side_panel_term) {
         normal_attr();
-        move_cursor(49, 8);
+        move_cursor(panel_label_column, iteration_row);
         put_text(" Iteration     =          ");
         print_number("%3.0lf", cs.ITR, 3);
         put_spaces(2);
-        move_cursor(49, 9);
+        move_cursor(panel_label_column, binomial_row);
         put_text(cs.option_extra_labels[6]);
         print_grouped(cs.extra_rows[6], 11, cs.extra_decimals[6]);
         put_spaces(2);
         cs.binomial_pending = 0;
     }
 
-    move_cursor(49, 10);
+    move_cursor(panel_label_column, status_row);
     switch (code) {
-    case 9:
-        set_colour(45);
+    case status_failed:
+        set_colour(colour_magenta);
         print_format("[(%4s) Could not calculate ! ]", column_name);
         if (cs.hp_palmtop == 0) {
             print_key_label(column_slot, 11, 24);
             print_key_label("Dont ", 12, 24);
         }
         break;
-    case 2:
+    case status_done:
         normal_attr();
         put_horizontals(31);
         if (cs.hp_palmtop == 0) {
@@ -43,11 +44,11 @@ void show_calc_status(int code)
             print_key_label("Done ", 12, 24);
         }
         break;
-    case 1:
-        set_colour(45);
+    case status_fee_data_missing:
+        set_colour(colour_magenta);
         put_text("[ Could not find Fee/Tax Data]");
         break;
-    case 0:
+    case status_clear:
         normal_attr();
         put_horizontals(31);
         break;

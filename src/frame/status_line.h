@@ -2,5 +2,11 @@
 // the key-bar slots 11 and 12 that echo it.
 #pragma once
 
-// code 0 clear, 1 fee data missing, 2 done, 9 calculation failed.
+// The codes of the status line.
+enum CalcStatus {
+    status_clear = 0,             // the panel's rule again
+    status_fee_data_missing = 1,  // "[ Could not find Fee/Tax Data]"
+    status_done = 2,              // the rule, and "Done " in the key bar
+    status_failed = 9,            // "[(Main) Could not calculate ! ]", "Dont "
+};
 void show_calc_status(int code);

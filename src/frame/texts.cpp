@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "frame/layout.h"
 #include "frame/platform/platform.h"
 #include "frame/screen.h"
 #include "state/calculation_state.h"
@@ -151,7 +152,7 @@ const char* key_bar_label(int slot)
 
 void draw_title_line()
 {
-    move_cursor(1, 1);
+    move_cursor(screen_left, title_row);
     highlight_attr();
     switch (cs.DSP) {
     case 0: put_text(japanese_texts().title); break;
@@ -160,24 +161,24 @@ void draw_title_line()
     case 3: put_text(" Vaskor  [FOREX / Option] "); break;
     default: break;
     }
-    move_cursor(27, 1);
-    set_colour(42);
+    move_cursor(title_middle_column, title_row);
+    set_colour(colour_green);
     put_text("   Financial Calculator   ");
-    move_cursor(53, 1);
+    move_cursor(title_right_column, title_row);
     highlight_attr();
     put_text(" 1998-2026 Ver 0.8n Vsk");
 }
 
 void draw_key_bar(int row)
 {
-    move_cursor(1, row);
-    set_colour(44);
+    move_cursor(screen_left, row);
+    set_colour(colour_blue);
     clear_line();
-    set_colour(42);
+    set_colour(colour_green);
     for (int slot = 1; slot <= 9; ++slot) print_key_label(key_labels[slot], slot, row);
     highlight_attr();
     print_key_label(key_labels[10], 10, row);
-    set_colour(42);
+    set_colour(colour_green);
     print_key_label(key_labels[11], 11, row);
     print_key_label(key_labels[12], 12, row);
     normal_attr();
@@ -185,33 +186,33 @@ void draw_key_bar(int row)
 
 void draw_help_line(int mode)
 {
-    if (mode != 0) {
+    if (mode != help_off) {
         highlight_attr();
     } else {
         normal_attr();
     }
-    move_cursor(1, 14);
+    move_cursor(table_left, help_row);
     put_box_char(box_bottom_left);
     switch (mode) {
-    case 0:
+    case help_off:
         put_horizontals(45);
         put_box_char(box_bottom_right);
         put_box_char(box_bottom_left);
         put_horizontals(31);
         break;
-    case 1:
+    case help_option_screen:
         put_text("[ (A)mount (B)ond (D)isp (R)everse (T)erm (H)elp on/off");
         put_text(" (Q)uit to Dos / prev.]");
         break;
-    case 2:
+    case help_panel:
         put_text("[                                                      ");
         put_text(" (Q)uit to Prev.Screen]");
         break;
-    case 3:
+    case help_menu:
         put_text("[ (A)mount (B)ond  (R)everse  (T)erm      (H)elp on/off");
         put_text(" (Q)uit to Dos / prev.]");
         break;
-    case 9:
+    case help_machine:
         if (cs.hp_palmtop == 0) {
             put_text("[ may not HP[1/2]00LX.");
             put_text(cs.english_dos == 1 ? " DOS/V  (English)" : " DOS/V (Japanese)");
@@ -224,12 +225,17 @@ void draw_help_line(int mode)
     if (cs.hp_palmtop == 0) put_box_char(box_bottom_right);
 }
 
+const char* basis_label()
+{
+    return cs.forward_basis == 1 ? "BS=FWD" : "BS=SPT";
+}
+
 void draw_option_columns_header()
 {
-    move_cursor(1, 2);
+    move_cursor(table_left, top_row);
     put_box_char(box_top_left);
     put_horizontals(1);
-    print_format("[  %-6s  ]", cs.basis_label);
+    print_format("[  %-6s  ]", basis_label());
     put_horizontals(4);
     put_text("[Main/Call]");
     put_horizontals(4);
@@ -240,7 +246,7 @@ void draw_option_columns_header()
 
 void draw_term_panel_title()
 {
-    move_cursor(48, 2);
+    move_cursor(panel_left, top_row);
     put_box_char(box_top_left);
     put_horizontals(1);
     put_text("[ Term/Basis Calc /");
@@ -258,25 +264,25 @@ void draw_option_header()
     draw_option_columns_header();
     draw_term_panel_title();
 
-    for (int row = 3; row <= 13; ++row) {
-        move_cursor(1, row);
+    for (int row = first_row; row <= last_row; ++row) {
+        move_cursor(table_left, row);
         put_box_char(box_vertical);
         put_spaces(15);
-        move_cursor(17, row);
+        move_cursor(main_rule_column, row);
         put_box_char(box_vertical);
         put_spaces(14);
-        move_cursor(32, row);
+        move_cursor(sub_rule_column, row);
         put_box_char(box_vertical);
         put_spaces(14);
-        move_cursor(47, row);
+        move_cursor(table_right, row);
         put_box_char(box_vertical);
-        move_cursor(48, row);
+        move_cursor(panel_left, row);
         put_box_char(box_vertical);
         put_spaces(31);
-        move_cursor(80, row);
+        move_cursor(panel_right, row);
         put_box_char(box_vertical);
     }
-    move_cursor(49, 10);
+    move_cursor(panel_label_column, status_row);
     put_horizontals(31);
-    draw_help_line(0);
+    draw_help_line(help_off);
 }

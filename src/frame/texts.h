@@ -12,12 +12,23 @@ void draw_title_line();
 // The function-key bar on the given row (callers pass 24, never on a palmtop).
 void draw_key_bar(int row);
 // The help line on row 14 in the given mode (0 redraws the frame edges).
+// The modes of the help line on row 14 (cs.help_mode).
+enum HelpMode {
+    help_off = 0,            // no help: the upper boxes' bottom edges
+    help_option_screen = 1,  // the option screen's keys
+    help_panel = 2,          // a panel or a screen of its own: the way back
+    help_menu = 3,           // the main menu's keys
+    help_machine = 9,        // the machine the program takes this one for
+};
 void draw_help_line(int mode);
 // Title line, option-screen frame and headers (contents come from the workbench).
 void draw_option_header();
 // Row 2 of the option table: the basis label and the two column headers
 // (columns 1 to 47), in the attribute in force.
 void draw_option_columns_header();
+// The option basis shown in the table's corner: "BS=FWD" while
+// forward_basis is 1, else "BS=SPT".
+const char* basis_label();
 // Row 2 of the term / basis panel: "[ Term/Basis Calc /360 ]" with YRS
 // (columns 48 to 80), in the attribute in force.
 void draw_term_panel_title();

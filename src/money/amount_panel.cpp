@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "frame/layout.h"
 #include "frame/screen.h"
 #include "frame/status_line.h"
 #include "frame/texts.h"
@@ -9,12 +10,6 @@
 #include "state/calculation_state.h"
 
 namespace {
-
-constexpr int value_column = 65;
-constexpr int label_column = 49;
-
-constexpr int status_fee_data_missing = 1;
-constexpr int status_calculation_failed = 9;
 
 // Value of an upper row (0 to 6) at the cursor, 15 columns: a price below
 // 1000 with seven decimals, everything else grouped with the row's decimals.
@@ -30,34 +25,18 @@ void print_upper_value(int row)
 
 }  // namespace
 
-FeeTable state_fee_table()
-{
-    FeeTable table{};
-    table.CNT = cs.CNT;
-    table.NKK = cs.NKK;
-    table.TPX = cs.TPX;
-    table.MGN = cs.MGN;
-    table.CTX = cs.CTX;
-    table.TTX = cs.TTX;
-    table.ITX = cs.ITX;
-    for (int i = 0; i < FeeTable::capacity; ++i) table.tiers[i] = cs.fee_tiers[i];
-    table.tier_count = cs.fee_tier_count;
-    table.present = cs.fee_table_present;
-    return table;
-}
-
 double trading_fee(double amount)
 {
-    return trading_fee(state_fee_table(), amount);
+    return trading_fee(cs.fees, amount);
 }
 
 void compute_amounts()
 {
     double* v = cs.amount_values;
-    const TradeAmounts trade = trade_amounts(TradeInputs{v[0], v[1], v[2]}, state_fee_table());
+    const TradeAmounts trade = trade_amounts(TradeInputs{v[0], v[1], v[2]}, cs.fees);
     v[3] = trade.amount;
     if (trade.status == trade_too_large) {
-        show_calc_status(status_calculation_failed);
+        show_calc_status(status_failed);
         return;
     }
     if (trade.status == trade_no_fee_data) {
@@ -79,45 +58,45 @@ void show_amounts()
 
     normal_attr();
     for (int row = 0; row <= 6; ++row) {
-        move_cursor(value_column, 3 + row);
+        move_cursor(amount_value_column, item_row(row));
         print_upper_value(row);
     }
-    move_cursor(label_column, 10);
+    move_cursor(panel_label_column, status_row);
     put_horizontals(31);
-    move_cursor(value_column, 11);
+    move_cursor(amount_value_column, item_row(amount_total_buy));
     print_grouped(v[8], 15, 0);
-    move_cursor(value_column, 12);
+    move_cursor(amount_value_column, item_row(amount_total_sell));
     print_grouped(v[9], 15, 0);
 }
 
 void draw_amount_screen()
 {
     normal_attr();
-    move_cursor(48, 2);
+    move_cursor(panel_left, top_row);
     put_box_char(box_top_left);
     put_box_char(box_horizontal);
     put_text("[ Amount/Fee Calc ]");
     put_horizontals(11);
     put_box_char(box_top_right);
 
-    for (int row = 3; row <= 13; ++row) {
-        move_cursor(48, row);
+    for (int row = first_row; row <= last_row; ++row) {
+        move_cursor(panel_left, row);
         put_box_char(box_vertical);
-        move_cursor(80, row);
+        move_cursor(panel_right, row);
         put_box_char(box_vertical);
     }
     for (int row = 0; row <= 6; ++row) {
-        move_cursor(label_column, 3 + row);
+        move_cursor(panel_label_column, item_row(row));
         put_text(cs.amount_labels[row]);
         print_upper_value(row);
     }
-    move_cursor(label_column, 10);
+    move_cursor(panel_label_column, status_row);
     put_horizontals(31);
     for (int row = 8; row <= 10; ++row) {
-        move_cursor(label_column, 3 + row);
+        move_cursor(panel_label_column, item_row(row));
         put_text(cs.amount_labels[row]);
         print_grouped(cs.amount_values[row], 15, cs.amount_decimals[row]);
     }
 
-    if (cs.help_mode != 0) draw_help_line(2);
+    if (cs.help_mode != help_off) draw_help_line(help_panel);
 }

@@ -7,8 +7,6 @@
 
 #include "money/fee_table.h"
 
-// The fee table of cs as the engine's value.
-FeeTable state_fee_table();
 // Fee of cs's schedule for the amount (trading_fee of the engine).
 double trading_fee(double amount);
 // Recalculates rows 3 to 6 from rows 0 to 2 and redraws the results.  An

@@ -4,6 +4,7 @@
 #include "dates/date_display.h"
 #include "dates/value_date.h"
 #include "frame/keyboard.h"
+#include "frame/layout.h"
 #include "frame/screen.h"
 #include "frame/texts.h"
 #include "frame/title_frame.h"
@@ -14,7 +15,7 @@
 void draw_tenor_dates()
 {
     normal_attr();
-    move_cursor(1, 2);
+    move_cursor(table_left, top_row);
     put_box_char(box_top_left);
     put_horizontals(1);
     put_text("[Money/SWAP]");
@@ -32,19 +33,19 @@ void draw_tenor_dates()
         // More than a year shows in years: 12 months is 12M, 24 months 2Y.
         const double number = months > 12 ? months / 12.0 : months;
         const char unit = months > 12 ? 'Y' : 'M';
-        move_cursor(1, 3 + i);
+        move_cursor(table_left, item_row(i));
         put_box_char(box_vertical);
         print_format(" %2.0lf%c:   Date: ", number, unit);
-        print_date(e, 0);
+        print_date(e, date_long_marked);
         print_format("( %4.0lf days ) ", e - s0);
     }
-    if (cs.help_mode != 0) draw_help_line(2);
+    if (cs.help_mode != help_off) draw_help_line(help_panel);
 }
 
 void run_swap_screen(int /*mode*/)
 {
     draw_tenor_dates();
-    if (cs.help_mode != 0) draw_help_line(2);
+    if (cs.help_mode != help_off) draw_help_line(help_panel);
     for (;;) {
         const int key = wait_key(cs.cursor_x, cs.cursor_y, 0);
         if (key == key_esc || key == key_esc_char || key == 'Q' || key == 'q' || key == 'M' ||
@@ -52,13 +53,13 @@ void run_swap_screen(int /*mode*/)
             break;
         }
         if (key == '?' || key == 'H' || key == 'h') {
-            cs.help_mode = cs.help_mode != 0 ? 0 : 2;
+            cs.help_mode = cs.help_mode != help_off ? help_off : help_panel;
             draw_help_line(cs.help_mode);
         } else if (key == 'A' || key == 'a' || key == 'B' || key == 'b') {
             // Reserved: nothing to do on this table.
         } else {
-            cs.help_mode = 2;
-            draw_help_line(2);
+            cs.help_mode = help_panel;
+            draw_help_line(help_panel);
         }
     }
     draw_title_frame(cs.from_main_menu != 0 ? 0 : 1);

@@ -1,10 +1,13 @@
 // American call and put on a CRR binomial tree.  A pure function of the
-// value types: no screen, no shared state; the tree lives on the stack.
+// value types: no screen, no shared state.
 #pragma once
 
 #include "pricing/closed_form.h"
 
+// The screen's tree has at most 50 levels; the command-line tool's up to
+// 10000.
 constexpr int binomial_max_steps = 50;
+constexpr int binomial_most_levels = 10000;
 
 // What the tree gives.
 struct BinomialResult {
@@ -25,3 +28,7 @@ using BinomialProgress = void (*)(void* context, int levels_done);
 // `progress` may be null.
 BinomialResult binomial_tree(const OptionInputs& in, int steps, BinomialProgress progress = nullptr,
                              void* context = nullptr);
+// The same tree with `levels` from 2 to binomial_most_levels (others become
+// 50); up to 50 levels its values are those of binomial_tree.
+BinomialResult binomial_tree_levels(const OptionInputs& in, int levels, BinomialProgress progress = nullptr,
+                                    void* context = nullptr);

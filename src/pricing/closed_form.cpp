@@ -37,6 +37,35 @@ double closed_form_premium(const OptionInputs& in, const OptionResults& at, int 
 
 int closed_form_greeks(const OptionInputs& in, OptionResults& out)
 {
+    // The one pass of closed_form_price, keeping only its Greeks: the
+    // premiums and elasticities of `out` stay as they were.
+    OptionResults all = out;
+    const int computed = closed_form_price(in, all);
+    out.rbs = all.rbs;
+    out.d1 = all.d1;
+    out.d2 = all.d2;
+    if (computed == 0) return 0;
+    out.pdf = all.pdf;
+    out.delta_call_pct = all.delta_call_pct;
+    out.delta_put_pct = all.delta_put_pct;
+    out.gamma = all.gamma;
+    out.vega = all.vega;
+    out.theta_call = all.theta_call;
+    out.theta_put = all.theta_put;
+    out.theta_call_day = all.theta_call_day;
+    out.theta_put_day = all.theta_put_day;
+    out.rho_dom_call = all.rho_dom_call;
+    out.rho_dom_put = all.rho_dom_put;
+    out.rho_for_call = all.rho_for_call;
+    out.rho_for_put = all.rho_for_put;
+    return 1;
+}
+
+// The Greeks and the premiums of closed_form_premium in one pass: each
+// normal value and discount factor is evaluated once, with the same
+// arithmetic, so the results are the same bit for bit.
+int closed_form_price(const OptionInputs& in, OptionResults& out)
+{
     if (closed_form_d(in, out) == 0) return 0;
 
     const bool forward = in.forward_basis != 0;
@@ -53,38 +82,24 @@ int closed_form_greeks(const OptionInputs& in, OptionResults& out)
 
     out.pdf = norm_pdf(d1);
     const double pdf = out.pdf;
-    const double n_d1 = norm_cdf(d1);
-    const double n_d2 = norm_cdf(d2);
-    const double n_minus_d1 = norm_cdf(-d1);
-    const double n_minus_d2 = norm_cdf(-d2);
+    double n_d1 = 0.0, n_minus_d1 = 0.0, n_d2 = 0.0, n_minus_d2 = 0.0;
+    norm_cdf_pair(d1, n_d1, n_minus_d1);
+    norm_cdf_pair(d2, n_d2, n_minus_d2);
+    const double er = std::exp(-r * t);
+    const double eq = forward ? 0.0 : std::exp(-q * t);
 
     // The deltas discount with r on the forward basis and with q on spot.
-    const double e = std::exp(-(forward ? r : q) * t);
+    const double e = forward ? er : eq;
     out.delta_call_pct = n_d1 * e * 100.0;
     out.delta_put_pct = -n_minus_d1 * e * 100.0;
-
     out.gamma = e * pdf / (s * v);
     out.vega = e * s * root_t * pdf;
 
-    const double er = std::exp(-r * t);
+    double call = 0.0, put = 0.0;
     if (forward) {
-        // Both thetas are the change of the premium with the remaining term.
         const double decay = s * pdf * sigma / (2.0 * root_t);
         out.theta_call = er * (-r * (s * n_d1 - k * n_d2) + decay);
         out.theta_put = er * (r * (s * n_minus_d1 - k * n_minus_d2) + decay);
-    } else {
-        // The call theta runs with the remaining term, the put theta with
-        // calendar time.
-        const double eq = std::exp(-q * t);
-        const double decay = s * eq * pdf * sigma / (2.0 * root_t);
-        out.theta_call = -q * s * eq * n_d1 + r * k * er * n_d2 + decay;
-        out.theta_put = -q * s * eq * n_minus_d1 + r * k * er * n_minus_d2 - decay;
-    }
-    out.theta_call_day = out.theta_call / in.days_per_year;
-    out.theta_put_day = out.theta_put / in.days_per_year;
-
-    if (forward) {
-        // One rho per side, discounted with the carry, for both rates.
         const double eb = std::exp(-in.carry * t);
         const double rho_call = -t * eb * (s * n_d1 - k * n_d2);
         const double rho_put = t * eb * (s * n_minus_d1 - k * n_minus_d2);
@@ -92,36 +107,25 @@ int closed_form_greeks(const OptionInputs& in, OptionResults& out)
         out.rho_for_call = rho_call;
         out.rho_dom_put = rho_put;
         out.rho_for_put = rho_put;
+        call = er * (s * n_d1 - k * n_d2);
+        put = er * (k * n_minus_d2 - s * n_minus_d1);
     } else {
-        const double eq = std::exp(-q * t);
+        const double decay = s * eq * pdf * sigma / (2.0 * root_t);
+        out.theta_call = -q * s * eq * n_d1 + r * k * er * n_d2 + decay;
+        out.theta_put = -q * s * eq * n_minus_d1 + r * k * er * n_minus_d2 - decay;
         out.rho_dom_call = k * t * er * n_d2;
         out.rho_dom_put = -k * t * er * n_minus_d2;
         out.rho_for_call = -s * t * eq * n_d1;
         out.rho_for_put = s * t * eq * n_minus_d1;
+        call = s * eq * n_d1 - k * er * n_d2;
+        put = k * er * n_minus_d2 - s * eq * n_minus_d1;
     }
-    return 1;
-}
+    out.theta_call_day = out.theta_call / in.days_per_year;
+    out.theta_put_day = out.theta_put / in.days_per_year;
 
-int closed_form_price(const OptionInputs& in, OptionResults& out)
-{
-    if (closed_form_greeks(in, out) == 0) return 0;
-
-    const double s = in.underlying;
-    const double t = in.years;
-    const double sigma = in.vol;
-    const double d1 = out.d1;
-    const double pdf = out.pdf;
-    const double root_t = std::sqrt(t);
-
-    const double call = closed_form_premium(in, out, 0);
-    const double put = closed_form_premium(in, out, 1);
     out.price_call = (call * 100000.0 + 0.1) / 100000.0;
     out.price_put = (put * 100000.0 + 0.1) / 100000.0;
-
-    const double n_d1 = norm_cdf(d1);
-    const double n_minus_d1 = norm_cdf(-d1);
-    if (in.forward_basis != 0) {
-        const double er = std::exp(-in.rate_dom * t);
+    if (forward) {
         out.lambda_call = -er * n_d1 * s / out.price_call;
         out.lambda_put = er * n_minus_d1 * s / out.price_put;
         const double vol_value = er * s * root_t * pdf * sigma;

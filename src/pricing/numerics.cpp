@@ -23,12 +23,14 @@ double tenth_power(int n)
     return int_power(0.1, n);
 }
 
-// Polynomial approximation of the cumulative normal, evaluated with t as
-// 1 + p|x| and the terms divided by its powers; the sum runs left to right.
-// The result is not clamped: at x = 0 it is the polynomial's 0.5000000005.
-double norm_cdf(double x)
+namespace {
+
+// Polynomial approximation of the cumulative normal at a = |x| >= 0,
+// evaluated with t as 1 + p a and the terms divided by its powers; the sum
+// runs left to right.  The result is not clamped: at 0 it is the
+// polynomial's 0.5000000005.
+double upper_value(double a)
 {
-    double a = std::fabs(x);
     double t = 1.0 + 0.2316419 * a;
     double t1 = 0.319381530 / t;
     double t2 = 0.356563782 / (t * t);
@@ -37,9 +39,23 @@ double norm_cdf(double x)
     double t5 = 1.330274429 / int_power(t, 5);
     double sum = t1 - t2 + t3 - t4 + t5;
     double z = std::exp(-a * a / 2.0) / std::sqrt(6.283185307179586);
-    double q = 1.0 - z * sum;
+    return 1.0 - z * sum;
+}
+
+}  // namespace
+
+double norm_cdf(double x)
+{
+    double q = upper_value(std::fabs(x));
     if (x >= 0.0) return q;
     return 1.0 - q;
+}
+
+void norm_cdf_pair(double x, double& at_x, double& at_minus_x)
+{
+    const double q = upper_value(std::fabs(x));
+    at_x = x >= 0.0 ? q : 1.0 - q;
+    at_minus_x = -x >= 0.0 ? q : 1.0 - q;
 }
 
 // One over sqrt(2 pi) times e to the half square; 0 once the exponential

@@ -29,8 +29,9 @@ void reset_state()
 
     cs.from_main_menu = 1;
     cs.option_screen_active = 1;
-    std::strcpy(cs.basis_label, "BS=SPT");
+    cs.side_panel = side_panel_none;
     cs.binomial_pending = 1;
+    std::strcpy(cs.number_text, "000000000000000");
 }
 
 void init_field_formats()
@@ -63,6 +64,4 @@ void clear_parameters()
     cs.calc_term_days = 0.0;
     cs.calc_vol_pct = 0.0;
     cs.calc_premium = 0.0;
-    cs.calc_rate_dom_pct = 0.0;
-    cs.calc_rate_for_pct = 0.0;
 }

@@ -1,5 +1,7 @@
 // The one shared record of the run.  Every screen, calculator and file
-// routine reads and writes `cs` directly; nothing else is shared.
+// routine reads and writes `cs` directly; nothing else of the screens lives
+// across calls (the platform layer keeps its own, in the platform object).
+// Fields are grouped by the part of the program that owns them.
 #pragma once
 
 #include <cstdint>
@@ -31,23 +33,88 @@ enum OptionItem {
     item_omega = 19,
 };
 
+// Rows of the term / basis panel (extra_rows).
+enum TermRow {
+    term_barrier = 0,      // BRP, a copy of the strike
+    term_forward = 1,      // FWP, the future / forward (or the spot on the forward basis)
+    term_basis = 2,        // BSP, forward - spot
+    term_start_date = 3,   // STD, serial
+    term_expiry_date = 4,  // EXD, serial
+    term_iterations = 5,   // the tree's step count
+    term_binomial = 6,     // the tree's premium
+};
+
+// Rows of the bond panel (bond_rows).
+enum BondRow {
+    bond_price = 0,         // BYD, per 100
+    bond_simple_yield = 1,  // BPC, percent
+    bond_coupon = 2,        // CPR, percent
+    bond_settlement = 3,    // EPD, serial
+    bond_maturity = 4,      // PMD, serial
+    bond_last_coupon = 5,   // serial
+    bond_accrued = 6,       // accrued interest after tax, per 100
+};
+
+// Rows of the amount / fee calculator (amount_values).
+enum AmountRow {
+    amount_price = 0,
+    amount_contracts = 1,
+    amount_unit = 2,
+    amount_contract_amount = 3,
+    amount_fee = 4,
+    amount_consumption_tax = 5,
+    amount_trading_tax = 6,
+    amount_total_buy = 8,
+    amount_total_sell = 9,
+    amount_margin = 10,
+};
+
+// What the screen primitives know of the screen they wrote (frame/screen).
+struct ScreenTracking {
+    int cursor_column;     // column the next character goes to; 0 not known
+    int cursor_row;        // row of the cursor; 0 not known
+    int attributes[3];     // the attribute in force, as last set
+    bool attributes_set;   // false: the terminal's default (after a reset)
+    int flagging;          // depth of begin_flagged_output calls
+    bool flagged[24][80];  // cells written while flagging, until written over
+    int flagged_count;     // how many of them are on the screen
+};
+
+// The corner note (frame/corner_note).
+struct CornerNote {
+    std::string mark;     // shown while a flagged cell is on the screen
+    std::string notice;   // shown until the next key
+    bool notice_pending;  // a notice waits for the next key
+    std::string shown;    // what the note shows now ("" blank)
+};
+
+// The panel on the right of the option table whose rows are the field set
+// of column 2 (one at a time).
+enum SidePanel {
+    side_panel_term = 0,    // term / basis panel: extra_rows
+    side_panel_amount = 1,  // amount / fee calculator: amount_values
+    side_panel_bond = 2,    // bond calculator: bond_rows
+    side_panel_none = 3,    // none opened yet (program load); column 2 reads extra_rows
+};
+
 struct CalculationState {
-    // --- Settings (persisted under their file keys) ---
-    double YRS;  // day-count basis, days per year (360 or 365)
-    double UPD;  // kept and written back only
-    int DSP;     // option market: 0 stock index (Japanese labels), 1 stock index, 2 JGB, 3 currency
-    int ITR;     // binomial step count
-    int COL;     // colour scheme: non-zero black on white, 0 white on black
-    int ACT;     // forward derivation: 0 continuous, 1 simple /360, 2 simple /365
-    int TIM;     // status clock on (non-zero)
-    int CAL;     // calendar choice (month calendar / three-month view when 1)
+    // --- Settings: the settings file's values, under its keys (state/settings_file) ---
+    double YRS;          // day-count basis, days per year (360 or 365)
+    double UPD;          // kept and written back only
+    int DSP;             // option market: 0 stock index (Japanese labels), 1 stock index, 2 JGB, 3 currency
+    int ITR;             // binomial step count
+    int COL;             // colour scheme: non-zero black on white, 0 white on black
+    int ACT;             // forward derivation: 0 continuous, 1 simple /360, 2 simple /365
+    int TIM;             // status clock on (non-zero)
+    int CAL;             // lower panel: 1 month calendars (the three-month view on the menu), 0 the Greeks
     int DSP_read;        // DSP as the settings file gave it, before its English twin
-    int market_changed;  // the user changed DSP in this run
+    int market_changed;  // 1 once the user changed DSP in this run (the save writes DSP then)
+    double mm_table[11][2];  // money-market table MM0..MMA: read and written back, shown nowhere
 
-    // --- Option columns: 0 Main/Call, 1 Sub/Put; items as OptionItem ---
-    double option_param[2][20];
+    // --- Option columns (the option screen): 0 Main/Call, 1 Sub/Put ---
+    double option_param[2][20];  // inputs 0..6 and results 8..19 by OptionItem
 
-    // --- Side-panel rows ---
+    // --- Panel rows (the side panels and calculators; values by row) ---
     // Term / basis panel: 0 BRP barrier (strike copy), 1 FWP future/forward,
     // 2 BSP basis, 3 STD start date, 4 EXD expiry date (serials),
     // 5 iteration count (restored from ITR), 6 binomial premium.
@@ -56,100 +123,101 @@ struct CalculationState {
     // 3 EPD settlement date, 4 PMD maturity date (serials),
     // 5 last coupon date (serial), 6 accrued interest after tax per 100.
     double bond_rows[7];
-    // Money-market table MM0..MMA: read and written back, shown nowhere.
-    double mm_table[11][2];
-    // Amount / fee calculator rows (see the amount calculator).
+    // Amount / fee calculator: 0 price, 1 contracts, 2 unit, 3 contract
+    // amount, 4 trading fee, 5 consumption tax, 6 trading tax, 8 total on a
+    // purchase, 9 total on a sale, 10 margin (money/amount_panel).
     double amount_values[11];
 
-    // --- Dates ---
-    int today_year, today_month, today_day, today_weekday;  // weekday 0 = Sunday
-    int value_year, value_month, value_day;     // start (spot) date
+    // --- Dates (dates/value_date; civil dates) ---
+    int today_year, today_month, today_day;     // the platform's date at start-up
+    int today_weekday;                          // 0 = Sunday
+    int value_year, value_month, value_day;     // start (spot) date of the option
     int expiry_year, expiry_month, expiry_day;  // value date + calc_term_days
 
-    // --- Working values of the option calculation ---
-    double calc_strike;        // K
-    double calc_underlying;    // S, or F on the forward basis
-    double calc_rate_dom;      // r, fraction
-    double calc_rate_for;      // q, fraction
-    double calc_rate_dom_pct;  // r in percent, driver's working copy
-    double calc_rate_for_pct;  // q in percent, driver's working copy
-    double calc_carry;         // b = r - q
-    double calc_years;         // T in years
-    double calc_vol;           // sigma, fraction
-    double calc_vol_pct;       // sigma in percent
-    double calc_term_days;     // term in days
-    double calc_premium;       // premium of the selected side (or the target)
-    int calc_loaded_column;    // option column last loaded into these working values
-    double spot_price;
-    double forward_price;
-    // Analysis values of the last closed-form run.
-    double calc_rbs, calc_d1, calc_d2, calc_pdf;
-    // Closed-form results.
-    double price_call, price_put;
+    // --- Working values of the option calculation (workbench/option_driver) ---
+    double calc_strike;      // K
+    double calc_underlying;  // S, or F on the forward basis
+    double calc_rate_dom;    // r, fraction per year
+    double calc_rate_for;    // q, fraction per year
+    double calc_carry;       // b = r - q
+    double calc_years;       // T in years
+    double calc_vol;         // sigma, fraction
+    double calc_vol_pct;     // sigma in percent; 0 while the volatility is implied from the premium
+    double calc_term_days;   // term in days
+    double calc_premium;     // premium of the selected side (or the target)
+    int calc_loaded_column;  // option column last loaded into these working values
+    double spot_price;       // spot of the loaded column (typed, or derived from the forward)
+    double forward_price;    // forward of the loaded column (typed, or derived from the spot)
+    // Convergence bound shared by the implied-volatility and bond-yield
+    // solvers: the bond calculation leaves its value for the next search.
+    double solver_tolerance;
+
+    // --- Results of the last calculation (workbench/option_pricing) ---
+    double calc_rbs;                       // analysis: (sigma^2 / 2 [+ b]) T
+    double calc_d1, calc_d2;               // analysis: d1, d2
+    double calc_pdf;                       // analysis: n(d1)
+    double price_call, price_put;          // closed-form premiums
     double delta_call_pct, delta_put_pct;  // delta x 100
     double gamma_value;                    // same for call and put
     double vega_value;                     // per 1.00 of volatility
     double theta_call, theta_put;          // per year
     double theta_call_day, theta_put_day;  // per year / YRS
-    double rho_dom_call, rho_dom_put, rho_for_call, rho_for_put;
-    double lambda_call, lambda_put, omega_call, omega_put;
-    // Binomial results.
-    double binomial_call, binomial_put, binomial_delta_call, binomial_delta_put;
-    // Convergence bound shared by the implied-volatility and bond-yield solvers.
-    double solver_tolerance;
+    double rho_dom_call, rho_dom_put;      // per 1.00 of the domestic rate
+    double rho_for_call, rho_for_put;      // per 1.00 of the foreign rate (dividend yield)
+    double lambda_call, lambda_put;        // elasticity
+    double omega_call, omega_put;          // omega
+    double binomial_call, binomial_put;              // American premiums on the tree
+    double binomial_delta_call, binomial_delta_put;  // deltas on the tree
 
-    // --- Tables loaded from files ---
-    HolidayTable holidays;
-    // Fee and tax table (VSMGN.TBL).
-    double CNT;  // contract unit
-    double NKK, TPX, MGN;  // kept, unused
-    double CTX;  // consumption-tax rate on the fee
-    double TTX;  // trading-tax rate on the amount
-    double ITX;  // withholding tax on interest (bond calculator)
-    FeeTier fee_tiers[FeeTable::capacity];
-    int16_t fee_tier_count;
-    int16_t fee_table_present;  // 1 when the first row has a non-zero field
+    // --- Tables loaded from the data files (state/data_files) ---
+    HolidayTable holidays;  // holiday list (VSHDY.LST)
+    FeeTable fees;          // fee and tax table (VSMGN.TBL), as the engine takes it
 
-    // --- Platform (fixed after detection) ---
-    int hp_palmtop;   // 0 not a palmtop; 1 model byte 0; 2 model byte 2
-    int nec_machine;  // 1 on an NEC PC-9801
-    int english_dos;  // 1 on English DOS/V (empty DBCS table)
-    char platform_label[31];
-    unsigned char box_chars[11];  // 0 vertical .. 10 bottom-right, see screen.h
-    int key_bar_columns[13];
-    std::string settings_file_name;
+    // --- Platform: the machine as detected at start-up (frame/startup) ---
+    int hp_palmtop;                // 0 not a palmtop; 1 model byte 0; 2 model byte 2
+    int nec_machine;               // 1 on an NEC PC-9801
+    int english_dos;               // 1 on English DOS/V (empty DBCS table)
+    char platform_label[31];       // the machine's line of the title
+    unsigned char box_chars[11];   // line-drawing bytes, by BoxChar (frame/screen.h)
+    int key_bar_columns[13];       // start column of each key-bar slot, 1..12
+    std::string settings_file_name;  // as given on the command line (VASKR.DAT)
 
-    // --- Screen and navigation ---
-    int field_column;  // 0 Main/Call, 1 Sub/Put, 2 side panel
-    int field_item;    // item within the column; the menu item on the menu
-    int cursor_x, cursor_y;
-    int help_mode;     // help line mode shown on row 14 (0 off)
-    int from_main_menu;
-    int option_screen_active;
-    int extra_fields_active;
-    int bond_screen_active;
-    int amount_screen_active;
-    int calc_column;    // column being calculated
-    int results_column; // column whose inputs the result rows belong to
-    int put_selected;   // 0 call side, 1 put side
-    int forward_basis;  // 0 underlying is spot, 1 forward
-    char basis_label[7];  // "BS=SPT" or "BS=FWD"
-    int value_changed;
-    int binomial_pending;
+    // --- Screen state: where the user is and what is on the screen ---
+    int field_column;          // 0 Main/Call, 1 Sub/Put, 2 side panel
+    int field_item;            // item within the column; the menu item on the menu
+    int cursor_x, cursor_y;    // screen position of the current field (1-based)
+    int help_mode;             // help line on row 14, a HelpMode (0 off)
+    int from_main_menu;        // 1 while a calculator runs from the menu, 0 on the option screen
+    int option_screen_active;  // 1 while the option table is on the screen (its help line)
+    SidePanel side_panel;      // the panel whose rows column 2 edits
+    int calc_column;           // option column being calculated
+    int results_column;        // column whose inputs the result rows belong to
+    int put_selected;          // 0 call side, 1 put side
+    int forward_basis;         // 0 the underlying typed is the spot, 1 the forward
+    int binomial_pending;      // 1 while the term panel's tree rows wait for a redraw
+    ScreenTracking screen;     // the cursor, attribute and flagged cells as written (frame/screen)
+    CornerNote corner;         // the corner note's texts (frame/corner_note)
+    char number_text[16];      // working text of the number entry field (workbench/number_field)
 
-    // --- Text tables (code-page bytes; one byte per screen column) ---
-    std::string menu_texts[11];          // 30 characters each
-    std::string option_labels[20];       // 15
-    std::string option_extra_labels[7];  // 18
-    std::string bond_labels[7];          // 18
-    std::string amount_labels[11];       // 16
+    // --- Hooks of the run (set by the start-up routine or a test; null until then) ---
+    void (*quit_handler)();            // end of input or a quit signal (frame/keyboard): save and end
+    void (*exit_function)(int);        // ends the process after quit_handler saved (std::exit)
+    void (*option_table_drawer)(int);  // draws the option table into the title frame
+    int on_terminal;                   // 1 while the run uses the real terminal (not a platform a test set)
 
-    // --- Field formats: decimals by row, negative for a date row ---
-    int option_decimals[20];
-    int extra_decimals[7];
-    int bond_decimals[7];
-    int amount_decimals[11];
-    int tenor_months[11];
+    // --- Texts (frame/texts; code-page bytes, one byte per screen column) ---
+    std::string menu_texts[11];          // main menu items, 30 characters each
+    std::string option_labels[20];       // option table rows, 15
+    std::string option_extra_labels[7];  // term / basis panel rows, 18
+    std::string bond_labels[7];          // bond panel rows, 18
+    std::string amount_labels[11];       // amount panel rows, 16
+
+    // --- Formats: decimals by row, negative for a date row ---
+    int option_decimals[20];  // option table, by OptionItem
+    int extra_decimals[7];    // term / basis panel
+    int bond_decimals[7];     // bond panel
+    int amount_decimals[11];  // amount panel
+    int tenor_months[11];     // months of the swap table's tenors
 };
 
 extern CalculationState cs;

@@ -35,17 +35,8 @@ int load_fee_table(const char* name)
     // table as a whole.
     const bool read = read_file(name, text);
     const FeeTable table = parse_fee_table(read ? std::string_view(text) : std::string_view());
-    cs.CNT = table.CNT;
-    cs.NKK = table.NKK;
-    cs.TPX = table.TPX;
-    cs.MGN = table.MGN;
-    cs.CTX = table.CTX;
-    cs.TTX = table.TTX;
-    cs.ITX = table.ITX;
-    for (int i = 0; i < FeeTable::capacity; ++i) cs.fee_tiers[i] = table.tiers[i];
-    cs.fee_tier_count = table.tier_count;
-    cs.fee_table_present = table.present;
+    cs.fees = table;
     if (!read) return 0;
-    cs.amount_values[2] = cs.CNT;
+    cs.amount_values[2] = cs.fees.CNT;
     return 1;
 }

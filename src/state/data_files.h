@@ -10,5 +10,5 @@ int load_holiday_list(const char* name);
 
 // Loads the fee keys and TBL rows into cs; 1 read, 0 cannot be opened (the
 // table is then empty).  Sets the contract unit of the amount calculator to
-// CNT and fee_table_present when the first row has a non-zero field.
+// CNT and fees.present when the first row has a non-zero field.
 int load_fee_table(const char* name);

@@ -9,10 +9,9 @@
 
 namespace {
 
-// The working text of the field.  Only the characters typed in the current
-// entry are ever read from it.
-constexpr int text_capacity = 16;
-char field_text[text_capacity] = "000000000000000";
+// The working text of the field is cs.number_text.  Only the characters
+// typed in the current entry are ever read from it.
+constexpr int text_capacity = static_cast<int>(sizeof cs.number_text);
 
 bool is_digit(int c)
 {
@@ -38,7 +37,7 @@ const char* find_in(const char* begin, const char* end, char c)
 void reprint(int i)
 {
     move_cursor(cs.cursor_x + i, cs.cursor_y);
-    put_char(field_text[i]);
+    put_char(cs.number_text[i]);
 }
 
 }  // namespace
@@ -102,16 +101,16 @@ double read_number_field(int first_key, double old_value, int max_chars)
     if (max_len < 1) max_len = 1;
 
     highlight_attr();
-    field_text[0] = static_cast<char>(first_key);
+    cs.number_text[0] = static_cast<char>(first_key);
     int pos = 1;
     int len = 1;
     bool point_allowed = first_key != '.';
     bool fraction_allowed = true;
 
     // The amount / fee fields are 15 columns wide, all others 11.
-    bool wide = cs.amount_screen_active != 0 && cs.field_column == 2;
+    bool wide = cs.side_panel == side_panel_amount && cs.field_column == 2;
     move_cursor(cs.cursor_x, cs.cursor_y);
-    put_char(field_text[0]);
+    put_char(cs.number_text[0]);
     put_spaces(wide ? 14 : 10);
 
     for (;;) {
@@ -127,15 +126,15 @@ double read_number_field(int first_key, double old_value, int max_chars)
         // place) rings the bell.
         if (is_digit(key)) {
             if (pos < max_len) {
-                field_text[pos] = static_cast<char>(key);
-                put_char(field_text[pos]);
+                cs.number_text[pos] = static_cast<char>(key);
+                put_char(cs.number_text[pos]);
                 ++pos;
             } else {
                 ring_bell();
             }
         } else if (key == '.') {
             if (pos < max_len && point_allowed) {
-                field_text[pos] = '.';
+                cs.number_text[pos] = '.';
                 put_char('.');
                 ++pos;
                 point_allowed = false;
@@ -145,9 +144,9 @@ double read_number_field(int first_key, double old_value, int max_chars)
         } else if (key == '/') {
             // Only after a text that reads as a positive number, and not
             // straight after the point.
-            if (pos < max_len && fraction_allowed && pos >= 1 && field_text[pos - 1] != '.' &&
-                decimal_text_value(field_text, pos) > 0.0) {
-                field_text[pos] = '/';
+            if (pos < max_len && fraction_allowed && pos >= 1 && cs.number_text[pos - 1] != '.' &&
+                decimal_text_value(cs.number_text, pos) > 0.0) {
+                cs.number_text[pos] = '/';
                 put_char('/');
                 ++pos;
                 fraction_allowed = false;
@@ -159,41 +158,41 @@ double read_number_field(int first_key, double old_value, int max_chars)
             ring_bell();
         } else if (key == key_right) {
             if (pos < len) {
-                put_char(field_text[pos]);
+                put_char(cs.number_text[pos]);
                 ++pos;
             }
         } else if (key == key_left) {
             if (pos > 0) {
                 --pos;
-                if (field_text[pos] == '.') point_allowed = true;
-                if (field_text[pos] == '/') fraction_allowed = true;
+                if (cs.number_text[pos] == '.') point_allowed = true;
+                if (cs.number_text[pos] == '/') fraction_allowed = true;
                 reprint(pos);
             }
         } else if (key == key_backspace) {
             if (pos > 0) {
                 --pos;
                 --len;
-                char removed = field_text[pos];
+                char removed = cs.number_text[pos];
                 if (removed == '.') point_allowed = true;
                 if (removed == '/') fraction_allowed = true;
                 move_cursor(cs.cursor_x + pos, cs.cursor_y);
                 put_char(' ');
                 if (pos < len) {
-                    for (int i = pos; i < len; ++i) field_text[i] = field_text[i + 1];
+                    for (int i = pos; i < len; ++i) cs.number_text[i] = cs.number_text[i + 1];
                     move_cursor(cs.cursor_x + pos, cs.cursor_y);
-                    for (int i = pos; i < len; ++i) put_char(field_text[i]);
+                    for (int i = pos; i < len; ++i) put_char(cs.number_text[i]);
                     put_char(' ');
                 }
             }
         } else if (key == key_enter) {
             // The text is read as it stands on the screen: Left re-allows
             // a mark it passes over, so the flags alone cannot tell.
-            field_text[len] = '\0';
-            const char* slash = std::strchr(field_text, '/');
-            if (slash == nullptr) return decimal_text_value(field_text, len);
-            const char* point = std::strchr(field_text, '.');
+            cs.number_text[len] = '\0';
+            const char* slash = std::strchr(cs.number_text, '/');
+            if (slash == nullptr) return decimal_text_value(cs.number_text, len);
+            const char* point = std::strchr(cs.number_text, '.');
             int point_missing = (point == nullptr || point > slash) ? 1 : 0;
-            double value = parse_fraction_text(field_text, point_missing);
+            double value = parse_fraction_text(cs.number_text, point_missing);
             // A fraction with no value leaves the field as it was.
             if (std::isnan(value)) {
                 ring_bell();

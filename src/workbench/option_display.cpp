@@ -4,6 +4,7 @@
 
 #include "bond/bond_panel.h"
 #include "dates/date_display.h"
+#include "frame/layout.h"
 #include "frame/screen.h"
 #include "frame/texts.h"
 #include "state/calculation_state.h"
@@ -24,12 +25,6 @@ struct SavedField {
     }
 };
 
-// Screen column of the value of option column col.
-int value_column(int col)
-{
-    return col == 1 ? 34 : 19;
-}
-
 // The unit mark after an option item.
 void put_unit_mark(int item)
 {
@@ -45,7 +40,7 @@ void put_unit_mark(int item)
 void show_general(double value, int decimals)
 {
     if (decimals < 0) {
-        print_date(value, 4);
+        print_date(value, date_field);
         return;
     }
     int shown = 0;
@@ -63,8 +58,8 @@ void show_general(double value, int decimals)
 // Label, both values and their unit marks of one option row.
 void draw_option_row(int item)
 {
-    int row = item + 3;
-    move_cursor(2, row);
+    int row = item_row(item);
+    move_cursor(table_label_column, row);
     print_padded(cs.option_labels[item], 15);
     for (int col = 0; col < 2; ++col) {
         move_cursor(value_column(col), row);
@@ -76,7 +71,8 @@ void draw_option_row(int item)
 // Vertical lines at columns 1, 17, 32, 47, 48 and 80 of a row, blanks between.
 void draw_panel_verticals(int row)
 {
-    static const int columns[] = {1, 17, 32, 47, 48, 80};
+    static const int columns[] = {table_left, main_rule_column, sub_rule_column,
+                                  table_right, panel_left, panel_right};
     for (int i = 0; i < 6; ++i) {
         move_cursor(columns[i], row);
         put_box_char(box_vertical);
@@ -96,7 +92,7 @@ void show_current_field()
 
 void draw_result_separator()
 {
-    move_cursor(1, 10);
+    move_cursor(table_left, result_rule_row);
     put_box_char(box_vertical);
     put_horizontals(1);
     put_text(cs.results_column == 1 ? "(Sub )" : "(Main)");
@@ -112,11 +108,9 @@ void draw_result_separator()
     put_box_char(box_vertical);
 }
 
-int active_side_panel()
+SidePanel active_side_panel()
 {
-    if (cs.amount_screen_active != 0) return side_panel_amount;
-    if (cs.bond_screen_active != 0) return side_panel_bond;
-    return side_panel_term;
+    return cs.side_panel == side_panel_none ? side_panel_term : cs.side_panel;
 }
 
 void show_field(int col, int item)
@@ -158,8 +152,8 @@ void draw_option_table(int with_analysis)
     normal_attr();
     cs.option_screen_active = 1;
     draw_option_columns_header();
-    for (int row = 3; row <= 13; ++row) {
-        int item = row - 3;
+    for (int row = first_row; row <= last_row; ++row) {
+        int item = row - first_row;
         if (item == item_other_price) {
             draw_result_separator();
         } else {
@@ -167,17 +161,17 @@ void draw_option_table(int with_analysis)
         }
     }
     if (with_analysis != 0 && cs.CAL == 0 && cs.hp_palmtop == 0) draw_risk_frame();
-    if (cs.help_mode != 0) draw_help_line(1);
+    if (cs.help_mode != help_off) draw_help_line(help_option_screen);
 }
 
 void relabel_option_table()
 {
     SavedField saved;
     normal_attr();
-    for (int row = 3; row <= 13; ++row) {
-        if (row == 10) continue;
-        move_cursor(2, row);
-        print_padded(cs.option_labels[row - 3], 15);
+    for (int row = first_row; row <= last_row; ++row) {
+        if (row == result_rule_row) continue;
+        move_cursor(table_label_column, row);
+        print_padded(cs.option_labels[row - first_row], 15);
     }
 }
 
@@ -185,7 +179,7 @@ void draw_risk_frame()
 {
     SavedField saved;
     normal_attr();
-    move_cursor(1, 15);
+    move_cursor(table_left, lower_top_row);
     put_box_char(box_top_left);
     put_horizontals(1);
     put_text("(Risk)");
@@ -201,9 +195,9 @@ void draw_risk_frame()
     put_horizontals(20);
     put_box_char(box_top_right);
 
-    for (int row = 16; row <= 22; ++row) draw_panel_verticals(row);
+    for (int row = greek_first_row; row < lower_bottom_row; ++row) draw_panel_verticals(row);
 
-    move_cursor(1, 23);
+    move_cursor(table_left, lower_bottom_row);
     put_box_char(box_bottom_left);
     put_horizontals(45);
     put_box_char(box_bottom_right);
@@ -215,11 +209,11 @@ void draw_risk_frame()
         " RBS           = ", " RFR           = ", " D1            = ", " D2            = ",
         " PDF           = ", " DL1           = ", " DL2           = ",
     };
-    for (int row = 16; row <= 22; ++row) {
-        move_cursor(2, row);
-        print_padded(cs.option_labels[row - 3], 15);
-        move_cursor(49, row);
-        put_text(analysis_labels[row - 16]);
+    for (int row = greek_first_row; row < lower_bottom_row; ++row) {
+        move_cursor(table_label_column, row);
+        print_padded(cs.option_labels[row - first_row], 15);
+        move_cursor(panel_label_column, row);
+        put_text(analysis_labels[row - greek_first_row]);
     }
 }
 
@@ -227,8 +221,8 @@ void show_greeks()
 {
     SavedField saved;
     normal_attr();
-    for (int row = 16; row <= 22; ++row) {
-        int item = row - 3;
+    for (int row = greek_first_row; row < lower_bottom_row; ++row) {
+        int item = row - first_row;
         for (int col = 0; col < 2; ++col) {
             move_cursor(value_column(col), row);
             show_field(col, item);
@@ -238,7 +232,7 @@ void show_greeks()
     const double analysis[7] = {cs.calc_rbs, cs.calc_carry,     cs.calc_d1,       cs.calc_d2,
                                 cs.calc_pdf, cs.delta_call_pct, cs.delta_put_pct};
     for (int i = 0; i < 7; ++i) {
-        move_cursor(66, 16 + i);
+        move_cursor(analysis_value_column, greek_first_row + i);
         print_number("%12.6lf", analysis[i], 12);
     }
 }
@@ -251,14 +245,14 @@ void redraw_palmtop_screen()
     draw_option_columns_header();
     draw_term_panel_title();
 
-    for (int row = 3; row <= 9; ++row) {
-        int item = row - 3;
+    for (int row = first_row; row <= item_row(item_premium); ++row) {
+        int item = row - first_row;
         draw_panel_verticals(row);
         draw_option_row(item);
-        move_cursor(49, row);
+        move_cursor(panel_label_column, row);
         print_padded(cs.option_extra_labels[item], 18);
         if (item == 3 || item == 4) {
-            print_date(cs.extra_rows[item], 4);
+            print_date(cs.extra_rows[item], date_field);
         } else {
             print_grouped(cs.extra_rows[item], 11, cs.extra_decimals[item]);
         }
@@ -275,10 +269,10 @@ void field_up(int first, int span)
 {
     normal_attr();
     show_current_field();
-    if (cs.cursor_y > first + 3) {
+    if (cs.cursor_y > item_row(first)) {
         cs.cursor_y -= 1;
     } else {
-        cs.cursor_y = first + 3 + span;
+        cs.cursor_y = item_row(first + span);
     }
     if (cs.field_item > first) {
         cs.field_item -= 1;
@@ -293,10 +287,10 @@ void field_down(int first, int span)
 {
     normal_attr();
     show_current_field();
-    if (cs.cursor_y < first + 3 + span) {
+    if (cs.cursor_y < item_row(first + span)) {
         cs.cursor_y += 1;
     } else {
-        cs.cursor_y = first + 3;
+        cs.cursor_y = item_row(first);
     }
     if (cs.field_item < first + span) {
         cs.field_item += 1;
@@ -311,7 +305,7 @@ void field_switch()
 {
     normal_attr();
     show_current_field();
-    cs.cursor_x = cs.cursor_x == 19 ? 34 : 19;
+    cs.cursor_x = cs.cursor_x == main_value_column ? sub_value_column : main_value_column;
     cs.field_column = cs.field_column == 0 ? 1 : 0;
     cs.calc_column = cs.field_column;
     highlight_attr();

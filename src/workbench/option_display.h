@@ -1,13 +1,11 @@
 // The option table, the Greeks panel and every value field.
 #pragma once
 
-// The side panel whose rows are the active field set (column 2).
-enum SidePanel {
-    side_panel_term = 0,    // extra_rows (also when no panel flag is set)
-    side_panel_amount = 1,  // amount_values
-    side_panel_bond = 2,    // bond_rows
-};
-int active_side_panel();
+#include "state/calculation_state.h"
+
+// The side panel whose rows are the active field set (column 2): the term
+// panel's until another is opened.
+SidePanel active_side_panel();
 
 // Prints the value of field (col, item) at the cursor in the attribute in
 // force: col 0 and 1 are the option columns, col 2 the active side panel.

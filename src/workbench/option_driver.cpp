@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "frame/layout.h"
 #include "frame/screen.h"
 #include "frame/status_line.h"
 #include "pricing/option_inputs.h"
@@ -10,10 +11,6 @@
 #include "workbench/option_pricing.h"
 
 namespace {
-
-// The status codes of show_calc_status.
-constexpr int status_done = 2;
-constexpr int status_failed = 9;
 
 // The strike / underlying consistency after a change of one of them: when
 // the two are far apart (one at most half the other), the other takes the
@@ -107,8 +104,6 @@ void load_column(int col)
     }
     cs.calc_term_days = param[item_term];
     cs.calc_vol_pct = param[item_vol];
-    cs.calc_rate_dom_pct = param[item_rate_dom];
-    cs.calc_rate_for_pct = param[item_rate_for];
     cs.calc_rate_dom = param[item_rate_dom] / 100.0;
     cs.calc_rate_for = param[item_rate_for] / 100.0;
     cs.calc_carry = cs.calc_rate_dom - cs.calc_rate_for;
@@ -237,27 +232,27 @@ void show_calc_results()
     int saved_item = cs.field_item;
 
     normal_attr();
-    move_cursor(cs.calc_column == 1 ? 34 : 19, 2);
+    move_cursor(value_column(cs.calc_column), top_row);
     print_format("[%s/%s]", column_name(cs.calc_column), cs.put_selected == 1 ? "Put " : "Call");
 
-    for (int row = 8; row <= 13; ++row) {
-        int item = row - 3;
+    for (int row = item_row(item_vol); row <= last_row; ++row) {
+        int item = row - first_row;
         if (item == item_other_price) {
             draw_result_separator();
             continue;
         }
         const char* mark = (item == item_vol || item == item_delta) ? " %" : "  ";
-        move_cursor(19, row);
+        move_cursor(main_value_column, row);
         show_field(0, item);
         put_text(mark);
-        move_cursor(34, row);
+        move_cursor(sub_value_column, row);
         show_field(1, item);
         put_text(mark);
     }
 
-    if (cs.extra_fields_active != 0) {
+    if (cs.side_panel == side_panel_term) {
         for (int i = 0; i < 3; ++i) {
-            move_cursor(67, 3 + i);
+            move_cursor(panel_value_column, item_row(i));
             print_grouped(cs.extra_rows[i], 11, 4);
         }
     }

@@ -1,5 +1,6 @@
 #include "workbench/option_pricing.h"
 
+#include "frame/layout.h"
 #include "frame/screen.h"
 #include "pricing/binomial.h"
 #include "pricing/implied_vol.h"
@@ -99,10 +100,15 @@ double solve_implied_vol()
 
 namespace {
 
+// Where the tree's lines go in the term panel.
+constexpr int progress_column = 75;   // levels done, at the end of the iteration row
+constexpr int tree_call_column = 65;  // American call premium on the binomial row
+constexpr int tree_put_column = 72;   // American put premium
+
 // The tree's progress: the levels done so far at the end of row 8.
 void show_tree_progress(void* /*context*/, int levels_done)
 {
-    move_cursor(75, 8);
+    move_cursor(progress_column, iteration_row);
     print_format("%3d", levels_done);
 }
 
@@ -111,23 +117,23 @@ void show_tree_progress(void* /*context*/, int levels_done)
 void price_binomial(int steps)
 {
     normal_attr();
-    move_cursor(49, 8);
+    move_cursor(panel_label_column, iteration_row);
     print_format(" Calculating ...   (Itr)  %3d", 1);
 
     const BinomialResult tree = binomial_tree(working_option_inputs(), steps, show_tree_progress);
     cs.ITR = tree.levels;
-    cs.extra_rows[5] = tree.levels;
+    cs.extra_rows[term_iterations] = tree.levels;
     cs.calc_carry = tree.carry;
     cs.binomial_call = tree.call;
     cs.binomial_put = tree.put;
     cs.binomial_delta_call = tree.delta_call;
     cs.binomial_delta_put = tree.delta_put;
-    cs.extra_rows[6] = 0.0;
+    cs.extra_rows[term_binomial] = 0.0;
 
-    move_cursor(65, 9);
+    move_cursor(tree_call_column, binomial_row);
     print_grouped(cs.binomial_call, 6, 2);
-    move_cursor(72, 9);
+    move_cursor(tree_put_column, binomial_row);
     print_grouped(cs.binomial_put, 6, 2);
-    move_cursor(49, 8);
+    move_cursor(panel_label_column, iteration_row);
     print_format(" CRRbin Done ! =   (Itr)  %3d  ", cs.ITR);
 }

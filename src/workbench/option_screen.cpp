@@ -1,12 +1,13 @@
 #include "workbench/option_screen.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "bond/bond_panel.h"
 #include "dates/calendar.h"
 #include "dates/term_panel.h"
+#include "frame/key_table.h"
 #include "frame/keyboard.h"
+#include "frame/layout.h"
 #include "frame/screen.h"
 #include "frame/texts.h"
 #include "frame/title_frame.h"
@@ -27,11 +28,6 @@ constexpr int entry_length = 8;
 int upper_case(int key)
 {
     return (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key;
-}
-
-int value_column(int col)
-{
-    return col == 1 ? 34 : 19;
 }
 
 void show_current_field()
@@ -61,13 +57,13 @@ void enter_option_value(int key)
     double old_value = cs.option_param[col][item];
     double value = read_number_field(key, old_value, entry_length);
     move_cursor(cs.cursor_x, cs.cursor_y);
-    cs.value_changed = value != old_value ? 1 : 0;
-    if (cs.value_changed != 0 && option_value_accepted(col, item, value) == 0) {
+    bool changed = value != old_value;
+    if (changed && option_value_accepted(col, item, value) == 0) {
         // Past its input limit: the field keeps its old value.
         ring_bell();
-        cs.value_changed = 0;
+        changed = false;
     }
-    if (cs.value_changed == 0) return;
+    if (!changed) return;
 
     double* param = cs.option_param[col];
     param[item] = value;
@@ -95,9 +91,7 @@ void open_amount_panel()
     cs.amount_values[0] = price;
     show_current_field_normal();
     if (active_side_panel() != side_panel_amount || price_changed) {
-        cs.amount_screen_active = 1;
-        cs.extra_fields_active = 0;
-        cs.bond_screen_active = 0;
+        cs.side_panel = side_panel_amount;
         draw_amount_screen();
         if (cs.amount_values[0] != 0.0 && cs.amount_values[1] != 0.0) compute_amounts();
     }
@@ -108,9 +102,7 @@ void open_bond_panel()
 {
     show_current_field_normal();
     if (active_side_panel() != side_panel_bond) {
-        cs.bond_screen_active = 1;
-        cs.extra_fields_active = 0;
-        cs.amount_screen_active = 0;
+        cs.side_panel = side_panel_bond;
         open_bond_calculator();
     }
     side_panel_loop();
@@ -120,9 +112,7 @@ void open_term_panel()
 {
     show_current_field_normal();
     if (active_side_panel() != side_panel_term) {
-        cs.extra_fields_active = 1;
-        cs.amount_screen_active = 0;
-        cs.bond_screen_active = 0;
+        cs.side_panel = side_panel_term;
         draw_term_panel();
         refresh_term_panel();
     }
@@ -133,7 +123,7 @@ void toggle_clock()
 {
     if (cs.TIM == 1) {
         cs.TIM = 0;
-        set_colour(42);
+        set_colour(colour_green);
         print_key_label("TIME ", 9, 24);
     } else {
         cs.TIM = 1;
@@ -176,9 +166,7 @@ void reverse_and_redraw()
     draw_option_header();
     cs.option_screen_active = 1;
     // The redraw shows the term panel, so its rows are the panel's fields.
-    cs.extra_fields_active = 1;
-    cs.amount_screen_active = 0;
-    cs.bond_screen_active = 0;
+    cs.side_panel = side_panel_term;
     if (cs.hp_palmtop == 0) draw_key_bar(24);
     draw_option_table(1);
     draw_term_panel();
@@ -191,129 +179,189 @@ void reverse_and_redraw()
     }
     cs.field_column = 0;
     cs.field_item = 0;
-    cs.cursor_x = 19;
-    cs.cursor_y = 3;
-    if (cs.help_mode != 0) draw_help_line(1);
+    cs.cursor_x = main_value_column;
+    cs.cursor_y = item_row(item_strike);
+    if (cs.help_mode != help_off) draw_help_line(help_option_screen);
 }
 
 void toggle_help()
 {
-    if (cs.help_mode != 0) {
-        cs.help_mode = 0;
-        draw_help_line(0);
+    if (cs.help_mode != help_off) {
+        cs.help_mode = help_off;
+        draw_help_line(help_off);
     } else {
-        cs.help_mode = 1;
-        draw_help_line(1);
+        cs.help_mode = help_option_screen;
+        draw_help_line(help_option_screen);
     }
 }
 
 void show_help()
 {
-    cs.help_mode = 1;
-    draw_help_line(1);
+    cs.help_mode = help_option_screen;
+    draw_help_line(help_option_screen);
     move_cursor(cs.cursor_x, cs.cursor_y);
 }
+
+// The option screen's key actions: each gets the key and returns 1 when it
+// leaves the screen.
+int move_up(int /*key*/)
+{
+    field_up(0, 6);
+    return 0;
+}
+
+int move_down(int /*key*/)
+{
+    field_down(0, 6);
+    return 0;
+}
+
+int switch_column(int /*key*/)
+{
+    field_switch();
+    return 0;
+}
+
+int amount_panel_key(int /*key*/)
+{
+    open_amount_panel();
+    return 0;
+}
+
+int bond_panel_key(int /*key*/)
+{
+    open_bond_panel();
+    return 0;
+}
+
+int term_panel_key(int /*key*/)
+{
+    open_term_panel();
+    return 0;
+}
+
+int basis_key(int /*key*/)
+{
+    toggle_option_basis();
+    return 0;
+}
+
+int day_count_key(int /*key*/)
+{
+    toggle_day_count();
+    return 0;
+}
+
+int clock_key(int /*key*/)
+{
+    toggle_clock();
+    return 0;
+}
+
+int reverse_key(int /*key*/)
+{
+    reverse_and_redraw();
+    return 0;
+}
+
+int lower_panel_key(int /*key*/)
+{
+    toggle_lower_panel();
+    return 0;
+}
+
+int market_key(int /*key*/)
+{
+    change_market();
+    return 0;
+}
+
+int tree_key(int /*key*/)
+{
+    price_binomial(cs.ITR);
+    cs.binomial_pending = 1;
+    return 0;
+}
+
+int swap_key(int /*key*/)
+{
+    run_swap_screen(0);
+    return 0;
+}
+
+int machine_help_key(int /*key*/)
+{
+    if (cs.hp_palmtop == 0) {
+        cs.help_mode = help_machine;
+        draw_help_line(help_machine);
+    }
+    return 0;
+}
+
+int help_key(int /*key*/)
+{
+    toggle_help();
+    return 0;
+}
+
+int leave_key(int /*key*/)
+{
+    return 1;
+}
+
+// Any other key: a digit, '.' or '-' starts an entry, the rest shows the help.
+int other_key(int key)
+{
+    if ((key >= '0' && key <= '9') || key == '.' || key == '-') {
+        enter_option_value(key);
+    } else {
+        show_help();
+    }
+    return 0;
+}
+
+using OptionKeyAction = int (*)(int key);
+
+// The option screen's keys; letters in upper case stand for both cases.
+const KeyBinding<OptionKeyAction> option_keys[] = {
+    {key_up, move_up},
+    {key_down, move_down},
+    {key_enter, move_down},
+    {key_right, switch_column},
+    {key_left, switch_column},
+    {key_f5, amount_panel_key},
+    {'A', amount_panel_key},
+    {key_f6, bond_panel_key},
+    {'B', bond_panel_key},
+    {key_tab, term_panel_key},
+    {key_f7, term_panel_key},
+    {'T', term_panel_key},
+    {key_f1, basis_key},
+    {key_f2, basis_key},
+    {'V', basis_key},
+    {key_f8, day_count_key},
+    {'Y', day_count_key},
+    {key_f9, clock_key},
+    {key_alt_c, reverse_key},
+    {key_home, reverse_key},
+    {'R', reverse_key},
+    {'C', lower_panel_key},
+    {'D', market_key},
+    {'I', tree_key},
+    {'M', swap_key},
+    {'L', machine_help_key},
+    {'?', help_key},
+    {'H', help_key},
+    {key_esc, leave_key},
+    {key_esc_char, leave_key},
+    {key_f10, leave_key},
+    {'Q', leave_key},
+};
 
 // Runs the command of one key; returns 1 when the key quits the screen.
 int run_command(int key)
 {
-    if ((key >= '0' && key <= '9') || key == '.' || key == '-') {
-        enter_option_value(key);
-        return 0;
-    }
-    switch (key) {
-    case key_up:
-        field_up(0, 6);
-        return 0;
-    case key_down:
-    case key_enter:
-        field_down(0, 6);
-        return 0;
-    case key_right:
-    case key_left:
-        field_switch();
-        return 0;
-    case key_f5:
-        open_amount_panel();
-        return 0;
-    case key_f6:
-        open_bond_panel();
-        return 0;
-    case key_tab:
-    case key_f7:
-        open_term_panel();
-        return 0;
-    case key_f1:
-    case key_f2:
-        toggle_option_basis();
-        return 0;
-    case key_f8:
-        toggle_day_count();
-        return 0;
-    case key_f9:
-        toggle_clock();
-        return 0;
-    case key_alt_c:
-    case key_home:
-        reverse_and_redraw();
-        return 0;
-    case key_esc:
-    case key_esc_char:
-    case key_f10:
-        return 1;
-    case '?':
-        toggle_help();
-        return 0;
-    default:
-        break;
-    }
-    switch (upper_case(key)) {
-    case 'A':
-        open_amount_panel();
-        return 0;
-    case 'B':
-        open_bond_panel();
-        return 0;
-    case 'T':
-        open_term_panel();
-        return 0;
-    case 'V':
-        toggle_option_basis();
-        return 0;
-    case 'Y':
-        toggle_day_count();
-        return 0;
-    case 'C':
-        toggle_lower_panel();
-        return 0;
-    case 'D':
-        change_market();
-        return 0;
-    case 'R':
-        reverse_and_redraw();
-        return 0;
-    case 'I':
-        price_binomial(cs.ITR);
-        cs.binomial_pending = 1;
-        return 0;
-    case 'M':
-        run_swap_screen(0);
-        return 0;
-    case 'L':
-        if (cs.hp_palmtop == 0) {
-            cs.help_mode = 9;
-            draw_help_line(9);
-        }
-        return 0;
-    case 'H':
-        toggle_help();
-        return 0;
-    case 'Q':
-        return 1;
-    default:
-        show_help();
-        return 0;
-    }
+    return action_of(option_keys, upper_case(key), &other_key)(key);
 }
 
 }  // namespace
@@ -365,29 +413,27 @@ void toggle_option_basis()
         cs.option_param[col][item_underlying] = cs.forward_price;
         cs.option_extra_labels[1] = " Spot    Price =  ";
         shown_other = cs.spot_price;
-        std::strcpy(cs.basis_label, "BS=FWD");
     } else {
         cs.forward_basis = 0;
         build_labels(cs.DSP);
         cs.option_param[col][item_underlying] = cs.spot_price;
         cs.option_extra_labels[1] = " Future/Forward=  ";
         shown_other = cs.forward_price;
-        std::strcpy(cs.basis_label, "BS=SPT");
     }
-    move_cursor(2, 4);
+    move_cursor(table_label_column, item_row(item_underlying));
     print_padded(cs.option_labels[item_underlying], 15);
-    move_cursor(value_column(col), 4);
+    move_cursor(value_column(col), item_row(item_underlying));
     print_grouped(cs.option_param[col][item_underlying], 11, decimals);
     // The other price goes into the term panel's row only while that panel
     // is on the screen; the amount and bond panels keep their rows.
-    if (cs.extra_fields_active != 0 && active_side_panel() == side_panel_term) {
-        move_cursor(49, 4);
-        put_text(cs.option_extra_labels[1]);
-        move_cursor(67, 4);
+    if (cs.side_panel == side_panel_term) {
+        move_cursor(panel_label_column, item_row(term_forward));
+        put_text(cs.option_extra_labels[term_forward]);
+        move_cursor(panel_value_column, item_row(term_forward));
         print_grouped(shown_other, 11, 4);
     }
-    move_cursor(3, 2);
-    print_format("[  %-6s  ]", cs.basis_label);
+    move_cursor(basis_column, top_row);
+    print_format("[  %-6s  ]", basis_label());
     calculate_option(cs.calc_column, cs.put_selected);
     highlight_attr();
 }
@@ -402,7 +448,7 @@ void toggle_day_count()
         cs.YRS = 365.0;
         print_key_label(" /365", 8, 24);
     }
-    if (cs.extra_fields_active != 0) {
+    if (cs.side_panel == side_panel_term) {
         normal_attr();
         draw_term_panel_title();
     }
@@ -414,11 +460,9 @@ void option_screen()
     set_option_table_drawer(&draw_option_table);
 
     cs.option_screen_active = 1;
-    cs.extra_fields_active = 1;
-    cs.bond_screen_active = 0;
-    cs.amount_screen_active = 0;
-    cs.cursor_y = 3;
-    cs.cursor_x = 19;
+    cs.side_panel = side_panel_term;
+    cs.cursor_y = item_row(item_strike);
+    cs.cursor_x = main_value_column;
     cs.field_item = 0;
     cs.field_column = 0;
     cs.CAL = 1;
@@ -440,7 +484,6 @@ void option_screen()
 
     int quit = 0;
     while (quit == 0) {
-        cs.value_changed = 0;
         int key = wait_key(cs.cursor_x, cs.cursor_y, 0);
         highlight_attr();
         quit = run_command(key);

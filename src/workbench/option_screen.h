@@ -2,7 +2,7 @@
 #pragma once
 
 // Runs the option screen until a quit key.  The caller sets from_main_menu
-// to 0 and extra_fields_active and option_screen_active to 1 before the call.
+// to 0, side_panel to the term panel and option_screen_active to 1 before the call.
 void option_screen();
 
 // 1 when value may be stored as item of column col (the input limits of the

@@ -5,7 +5,9 @@
 #include "bond/bond_panel.h"
 #include "dates/date_entry.h"
 #include "dates/term_panel.h"
+#include "frame/key_table.h"
 #include "frame/keyboard.h"
+#include "frame/layout.h"
 #include "frame/screen.h"
 #include "frame/texts.h"
 #include "money/amount_panel.h"
@@ -32,13 +34,15 @@ PanelFields panel_fields()
 {
     switch (active_side_panel()) {
     case side_panel_amount:
-        return {side_panel_amount, 0, 2, 1, 65};
+        return {side_panel_amount, 0, 2, 1, amount_value_column};
     case side_panel_bond:
-        return {side_panel_bond, 0, 4, 1, 67};
+        return {side_panel_bond, 0, 4, 1, panel_value_column};
     default:
         // From the main menu only the two date rows can be reached.
-        if (cs.from_main_menu != 0) return {side_panel_term, 3, 1, 4, 67};
-        return {side_panel_term, 0, 5, 4, 67};
+        if (cs.from_main_menu != 0) {
+            return {side_panel_term, term_start_date, 1, term_expiry_date, panel_value_column};
+        }
+        return {side_panel_term, 0, 5, term_expiry_date, panel_value_column};
     }
 }
 
@@ -57,7 +61,9 @@ int panel_letter(int kind)
 
 bool is_date_field(int kind, int item)
 {
-    return kind != side_panel_amount && (item == 3 || item == 4);
+    // The settlement and maturity dates of the bond panel are on the same
+    // rows as the start and expiry dates of the term panel.
+    return kind != side_panel_amount && (item == term_start_date || item == term_expiry_date);
 }
 
 // Simple yields of government bonds have been below zero, so the bond
@@ -94,8 +100,8 @@ void show_current_field(bool highlighted)
 
 void show_panel_help()
 {
-    cs.help_mode = 2;
-    draw_help_line(2);
+    cs.help_mode = help_panel;
+    draw_help_line(help_panel);
 }
 
 void apply_bond_value(int item, double old_value, double value)
@@ -110,10 +116,9 @@ void apply_bond_value(int item, double old_value, double value)
     cs.option_param[col][item_strike] = price;
     cs.option_param[col][item_underlying] = price;
     normal_attr();
-    int x = col == 1 ? 34 : 19;
-    move_cursor(x, 3);
+    move_cursor(value_column(col), item_row(item_strike));
     print_grouped(price, 11, 4);
-    move_cursor(x, 4);
+    move_cursor(value_column(col), item_row(item_underlying));
     print_grouped(price, 11, 4);
     calculate_option(col, col);
 }
@@ -152,6 +157,117 @@ bool apply_term_value(int item, double old_value, double value)
     return true;
 }
 
+// A digit or '.' starts an entry into the current row; a changed value
+// (price and yield: every entry) is stored and recalculated.
+void enter_panel_value(const PanelFields& panel, int key)
+{
+    int item = cs.field_item;
+    double* values = panel_values(panel.kind);
+    double old_value = values[item];
+    double value = 0.0;
+    // A start date the panel refuses must not stay the value date
+    // that the date entry made it.
+    int value_year = cs.value_year;
+    int value_month = cs.value_month;
+    int value_day = cs.value_day;
+    if (is_date_field(panel.kind, item)) {
+        value = enter_date(key, old_value);
+    } else {
+        value = read_number_field(key, old_value, entry_length);
+        move_cursor(cs.cursor_x, cs.cursor_y);
+    }
+    // Price and yield recalculate after every entry.
+    const bool changed = value != old_value || (panel.kind == side_panel_bond && item <= bond_simple_yield);
+    if (!changed) return;
+    switch (panel.kind) {
+    case side_panel_amount:
+        cs.amount_values[item] = value;
+        compute_amounts();
+        break;
+    case side_panel_bond:
+        apply_bond_value(item, old_value, value);
+        break;
+    default:
+        if (!apply_term_value(item, old_value, value)) {
+            cs.value_year = value_year;
+            cs.value_month = value_month;
+            cs.value_day = value_day;
+        }
+        break;
+    }
+}
+
+// A side panel's key actions: each gets the panel and the key and returns
+// true when it leaves the panel.
+using PanelKeyAction = bool (*)(const PanelFields& panel, int key);
+
+bool panel_up_key(const PanelFields& panel, int /*key*/)
+{
+    field_up(panel.first, panel.span);
+    return false;
+}
+
+bool panel_down_key(const PanelFields& panel, int /*key*/)
+{
+    field_down(panel.first, panel.span);
+    return false;
+}
+
+// The letter of the panel leaves it; the other panels' letters show the help.
+bool panel_letter_key(const PanelFields& panel, int key)
+{
+    int upper = (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key;
+    if (upper == panel_letter(panel.kind)) return true;
+    show_panel_help();
+    return false;
+}
+
+bool leave_panel_key(const PanelFields& /*panel*/, int /*key*/)
+{
+    return true;
+}
+
+bool panel_help_key(const PanelFields& /*panel*/, int /*key*/)
+{
+    if (cs.help_mode != help_off) {
+        cs.help_mode = help_off;
+        draw_help_line(help_off);
+    } else {
+        show_panel_help();
+    }
+    return false;
+}
+
+// A digit, '.' or (where the field takes one) '-' starts an entry; a minus
+// sign elsewhere rings the bell; every other key shows the help.
+bool other_panel_key(const PanelFields& panel, int key)
+{
+    if ((key >= '0' && key <= '9') || key == '.' || (key == '-' && takes_minus(panel.kind, cs.field_item))) {
+        enter_panel_value(panel, key);
+    } else {
+        if (key == '-') ring_bell();  // a field that takes no minus sign
+        show_panel_help();
+    }
+    return false;
+}
+
+// The keys of every side panel; letters in upper case stand for both cases.
+const KeyBinding<PanelKeyAction> panel_keys[] = {
+    {key_up, panel_up_key},
+    {key_down, panel_down_key},
+    {key_enter, panel_down_key},
+    {'A', panel_letter_key},
+    {'B', panel_letter_key},
+    {'T', panel_letter_key},
+    {key_esc, leave_panel_key},
+    {key_esc_char, leave_panel_key},
+    {key_f10, leave_panel_key},
+    {key_left, leave_panel_key},
+    {'Q', leave_panel_key},
+    {'?', panel_help_key},
+    {'H', panel_help_key},
+};
+
 }  // namespace
 
 void side_panel_loop()
@@ -161,79 +277,20 @@ void side_panel_loop()
     int saved_column = cs.field_column;
     int saved_item = cs.field_item;
 
-    if (cs.help_mode != 0) show_panel_help();
+    if (cs.help_mode != help_off) show_panel_help();
 
     PanelFields panel = panel_fields();
     cs.field_column = 2;
     cs.field_item = panel.start;
     cs.cursor_x = panel.column;
-    cs.cursor_y = panel.start + 3;
+    cs.cursor_y = item_row(panel.start);
     show_current_field(true);
 
     for (;;) {
-        cs.value_changed = 0;
         int key = wait_key(cs.cursor_x, cs.cursor_y, 0);
         highlight_attr();
         int upper = (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key;
-        int item = cs.field_item;
-
-        if ((key >= '0' && key <= '9') || key == '.' || (key == '-' && takes_minus(panel.kind, item))) {
-            double* values = panel_values(panel.kind);
-            double old_value = values[item];
-            double value = 0.0;
-            // A start date the panel refuses must not stay the value date
-            // that the date entry made it.
-            int value_year = cs.value_year;
-            int value_month = cs.value_month;
-            int value_day = cs.value_day;
-            if (is_date_field(panel.kind, item)) {
-                value = enter_date(key, old_value);
-            } else {
-                value = read_number_field(key, old_value, entry_length);
-                move_cursor(cs.cursor_x, cs.cursor_y);
-            }
-            cs.value_changed = value != old_value ? 1 : 0;
-            // Price and yield recalculate after every entry.
-            if (panel.kind == side_panel_bond && item <= 1) cs.value_changed = 1;
-            if (cs.value_changed != 0) {
-                switch (panel.kind) {
-                case side_panel_amount:
-                    cs.amount_values[item] = value;
-                    compute_amounts();
-                    break;
-                case side_panel_bond:
-                    apply_bond_value(item, old_value, value);
-                    break;
-                default:
-                    if (!apply_term_value(item, old_value, value)) {
-                        cs.value_year = value_year;
-                        cs.value_month = value_month;
-                        cs.value_day = value_day;
-                    }
-                    break;
-                }
-            }
-        } else if (key == key_up) {
-            field_up(panel.first, panel.span);
-        } else if (key == key_down || key == key_enter) {
-            field_down(panel.first, panel.span);
-        } else if (upper == 'A' || upper == 'B' || upper == 'T') {
-            if (upper == panel_letter(panel.kind)) break;
-            show_panel_help();
-        } else if (key == key_esc || key == key_esc_char || key == key_f10 || key == key_left ||
-                   upper == 'Q') {
-            break;
-        } else if (key == '?' || upper == 'H') {
-            if (cs.help_mode != 0) {
-                cs.help_mode = 0;
-                draw_help_line(0);
-            } else {
-                show_panel_help();
-            }
-        } else {
-            if (key == '-') ring_bell();  // a field that takes no minus sign
-            show_panel_help();
-        }
+        if (action_of(panel_keys, upper, &other_panel_key)(panel, key)) break;
         show_current_field(true);
     }
 
@@ -246,12 +303,12 @@ void side_panel_loop()
     if (panel.kind == side_panel_bond && from_option_screen) {
         // The bond price went into the underlying: the cursor goes there.
         cs.field_item = item_underlying;
-        cs.cursor_y = item_underlying + 3;
+        cs.cursor_y = item_row(item_underlying);
     }
     cs.option_screen_active = 1;
     if (from_option_screen) {
         // The option screen's help line again; the mode stays the panel's.
-        if (cs.help_mode != 0) draw_help_line(1);
+        if (cs.help_mode != help_off) draw_help_line(help_option_screen);
         show_current_field(true);
     }
 }

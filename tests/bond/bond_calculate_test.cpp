@@ -25,7 +25,7 @@ protected:
     {
         build_labels(1);
         init_field_formats();
-        cs.ITX = 0.2;
+        cs.fees.ITX = 0.2;
     }
     void calculate(double price, double simple_yield, double coupon, Ymd settlement, Ymd maturity)
     {

@@ -16,7 +16,7 @@ protected:
     {
         build_labels(1);
         init_field_formats();
-        cs.ITX = 0.2;
+        cs.fees.ITX = 0.2;
         cs.bond_rows[0] = 97.0;
         cs.bond_rows[1] = 4.0;
         cs.bond_rows[2] = 3.0;

@@ -127,7 +127,7 @@ TEST(CalendarScreen, DatesViewShowsTodayStartAndExpiry)
 
     // The bond panel shows settlement and maturity under the same labels.
     env.clear_output();
-    cs.bond_screen_active = 1;
+    cs.side_panel = side_panel_bond;
     draw_calendar(0);
     s = env.screen();
     EXPECT_EQ(s.plain(31, 15, 20), "[Start = 1999/08/02]");

@@ -132,7 +132,7 @@ TEST(DateEntry, NewStartDateBecomesTheValueDate)
     {
         TestEnv env;
         cs.field_item = 3;
-        cs.extra_fields_active = 1;
+        cs.side_panel = side_panel_term;
         cs.value_year = 1999;
         cs.value_month = 5;
         cs.value_day = 11;
@@ -150,8 +150,7 @@ TEST(DateEntry, NewStartDateBecomesTheValueDate)
     for (int item : {3, 4}) {
         TestEnv env;
         cs.field_item = item;
-        cs.extra_fields_active = item == 4 ? 1 : 0;
-        cs.bond_screen_active = item == 3 ? 1 : 0;
+        cs.side_panel = item == 4 ? side_panel_term : side_panel_bond;
         cs.value_year = 1999;
         cs.value_month = 5;
         cs.value_day = 11;

@@ -20,7 +20,7 @@ void stand_alone(TestEnv& env, double term)
     build_labels(0);
     init_field_formats();
     cs.from_main_menu = 1;
-    cs.extra_fields_active = 1;
+    cs.side_panel = side_panel_term;
     cs.option_screen_active = 0;
     cs.calc_term_days = term;
 }

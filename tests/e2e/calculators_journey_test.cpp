@@ -119,8 +119,11 @@ TEST_F(CalculatorJourney, TermCalculatorCountsTheDaysToATypedExpiry)
     type("19990811\r");
     ASSERT_TRUE(s.wait_for_text("Expiry Date  1999/08/11 :Wed")) << s.screen().dump();
     EXPECT_EQ(row(49, 9, 31), " Term ( Days ) =           92  ");
-    // An expiry before the start is refused: the term stays.
+    // An expiry before the start is refused: the term stays.  The cursor
+    // moved up to the start date after it says the entry has been read.
     type("19990501\r");
+    type(PtySession::key_up);
+    ASSERT_TRUE(s.wait_until([&] { return s.screen().background(67, 6) == 46; })) << s.screen().dump();
     EXPECT_EQ(row(49, 9, 31), " Term ( Days ) =           92  ");
     quit();
 }

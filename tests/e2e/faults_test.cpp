@@ -61,22 +61,30 @@ TEST_F(Faults, QuitSignalOnAnyScreenSavesAndRestores)
 {
     struct Case {
         const char* keys;      // from the menu to the screen, a value typed
+        const char* shown;     // on the screen once the keys are answered (or nullptr)
+        int lit_x, lit_y;      // else the field the cursor is on then
         const char* saved;     // a line the saved file must hold
         int signal_number;
     } cases[] = {
-        {"1\r123\r", "SKP    123.00000", SIGTERM},                       // option screen
-        {"1\r\t", "SKP  21000.00000", SIGHUP},                           // term panel of the option screen
-        {"5\r\x1b[B\x1b[B", "CPR      1.50000", SIGINT},                  // bond calculator
-        {"7\r", "YRS       365.00", SIGTERM},                            // amount calculator
-        {"1\r\x1b[B55\r", "SPT     55.00000", SIGTERM},                   // option screen, underlying
-        {"q", "DSP            0", SIGHUP},  // quit question: the stored market, not its English twin
+        {"1\r123\r", "123.0000", 0, 0, "SKP    123.00000", SIGTERM},   // option screen
+        {"1\r\t", nullptr, 67, 7, "SKP  21000.00000", SIGHUP},        // term panel of the option screen
+        {"5\r\x1b[B\x1b[B", nullptr, 67, 6, "CPR      1.50000", SIGINT},  // bond calculator
+        {"7\r", "[ Amount/Fee Calc ]", 0, 0, "YRS       365.00", SIGTERM},  // amount calculator
+        {"1\r\x1b[B55\r", "55.0000", 0, 0, "SPT     55.00000", SIGTERM},   // option screen, underlying
+        // Quit question: the stored market, not its English twin.
+        {"q", "(Q)uit to Dos (y/n) ?]", 0, 0, "DSP            0", SIGHUP},
     };
     for (const auto& c : cases) {
         samples.restore("VASKR.DAT");
         PtySession s;
         start(s, options());
         s.send(c.keys);
-        s.pump(400);
+        if (c.shown != nullptr) {
+            ASSERT_TRUE(s.wait_for_text(c.shown)) << c.keys << "\n" << s.screen().dump();
+        } else {
+            ASSERT_TRUE(s.wait_until([&] { return s.screen().background(c.lit_x, c.lit_y) == 46; }))
+                << c.keys << "\n" << s.screen().dump();
+        }
         s.signal(c.signal_number);
         int status = -1;
         ASSERT_TRUE(s.wait_exit(status)) << c.keys;
@@ -102,7 +110,7 @@ TEST_F(Faults, KillDuringTheSaveLeavesTheOldOrTheNewFile)
         PtySession s;
         start(s, options());
         s.send("r");  // colours reversed: the new file says COL 0
-        s.pump(100);
+        ASSERT_TRUE(s.wait_until([&] { return s.screen().background(50, 5) == 40; })) << s.screen().dump();
         s.send("qy");
         usleep(static_cast<useconds_t>(random() % 3000));
         s.signal(SIGKILL);
@@ -185,7 +193,7 @@ TEST_F(Faults, HugeAndGarbageSettingsFilesStartAndQuit)
         PtySession s;
         start(s, options());
         s.send("1\r");
-        s.pump(300);
+        ASSERT_TRUE(s.wait_for_text("[Main/Call]", 10000)) << s.screen().dump();
         s.send_key_pause(PtySession::key_esc);
         s.send("qy");
         int status = -1;

@@ -44,14 +44,17 @@ TEST_F(MenuJourney, StartMoveReverseQuitAndTheSettingsAreWrittenBack)
     EXPECT_EQ(s.screen().plain(49, 4, 31), "1 Option Pricing ( B=S=G=K   ) ");
     EXPECT_EQ(s.screen().background(50, 4), 46);
 
+    auto background_is = [&](int column, int row, int colour) {
+        return s.wait_until([&] { return s.screen().background(column, row) == colour; });
+    };
     s.send(PtySession::key_up);
-    s.pump(300);
+    background_is(50, 12, 46);
     EXPECT_EQ(s.screen().background(50, 12), 46) << s.screen().dump();
     s.send("5");
-    s.pump(300);
+    background_is(50, 8, 46);
     EXPECT_EQ(s.screen().background(50, 8), 46);
     s.send("r");  // reverse: the normal text goes white on black
-    s.pump(300);
+    background_is(50, 5, 40);
     EXPECT_EQ(s.screen().background(50, 5), 40);
     s.send("h");
     ASSERT_TRUE(s.wait_for_text("(H)elp on/off")) << s.screen().dump();
@@ -59,7 +62,9 @@ TEST_F(MenuJourney, StartMoveReverseQuitAndTheSettingsAreWrittenBack)
     s.send("q");
     ASSERT_TRUE(s.wait_for_text("(Q)uit to Dos (y/n) ?]")) << s.screen().dump();
     s.send("n");
-    s.pump(300);
+    // The question gone says the answer was read.
+    ASSERT_TRUE(s.wait_until([&] { return !s.screen().contains("(Q)uit to Dos (y/n) ?]"); }))
+        << s.screen().dump();
     EXPECT_EQ(s.screen().background(50, 8), 46);
     s.send("q");
     ASSERT_TRUE(s.wait_for_text("(Q)uit to Dos (y/n) ?]"));
@@ -109,7 +114,7 @@ TEST_F(MenuJourney, EndOfInputSavesLikeAConfirmedQuit)
     ASSERT_TRUE(s.start(options("en"))) << s.error();
     ASSERT_TRUE(s.wait_for_text("9 Quit to Dos"));
     s.send("r");
-    s.pump(200);
+    ASSERT_TRUE(s.wait_until([&] { return s.screen().background(50, 5) == 40; })) << s.screen().dump();
     s.hang_up();
     int status = -1;
     ASSERT_TRUE(s.wait_exit(status));

@@ -139,8 +139,9 @@ TEST_F(VariantsJourney, PalmtopClockNoKeyBarAndTheCalendarScreen)
     expect_text("[Today = 1999/05/07]");
     expect_text("Sn Mn Tu Wd Th Fr St");
     s.send_key_pause(PtySession::key_esc);
-    s.pump(200);
-    expect_text("6 Finacial Calendar");
+    // The menu item lay under the calendar's box: shown again, it says the
+    // menu has been drawn over the calendar.
+    ASSERT_TRUE(s.wait_for_text("6 Finacial Calendar")) << s.screen().dump();
     EXPECT_FALSE(s.screen().contains("Sn Mn Tu Wd Th Fr St"));
     type("qy");
     end_run();

@@ -31,7 +31,8 @@ protected:
         ASSERT_TRUE(s.wait_for_text("9 Quit to Dos")) << s.screen().dump();
         s.send("1\r");
         ASSERT_TRUE(s.wait_for_text("[Main/Call]")) << s.screen().dump();
-        s.pump(200);
+        // The current field (the strike) lit is the screen's last stroke.
+        ASSERT_TRUE(s.wait_until([&] { return s.screen().background(19, 3) == 46; })) << s.screen().dump();
     }
     static void type(PtySession& s, const std::string& keys)
     {
@@ -84,6 +85,7 @@ TEST_F(WorkbenchJourney, TheExampleOptionFromTypingToRestart)
         EXPECT_EQ(s.screen().plain(2, 4, 15), " Forward Price ");
         const std::string up = PtySession::key_up;
         type(s, up + up + up + up + "100\r");  // from the volatility up to the forward
+        s.wait_until([&] { return values(s, 11) == "     3.9382  |     3.9382  "; });
         EXPECT_EQ(values(s, 11), "     3.9382  |     3.9382  ");
         type(s, "v");
         ASSERT_TRUE(s.wait_for_text("BS=SPT")) << s.screen().dump();
@@ -92,6 +94,7 @@ TEST_F(WorkbenchJourney, TheExampleOptionFromTypingToRestart)
         // A premium typed instead of a volatility: the volatility is implied.
         for (int i = 0; i < 5; ++i) type(s, down);
         type(s, "4.5\r");
+        s.wait_until([&] { return s.screen().plain(19, 8, 13) == "      20.83 %"; });
         EXPECT_EQ(s.screen().plain(19, 8, 13), "      20.83 %") << s.screen().dump();
 
         // A premium no volatility can give.
@@ -110,10 +113,11 @@ TEST_F(WorkbenchJourney, TheExampleOptionFromTypingToRestart)
     {
         PtySession s;
         start(s);
+        s.wait_until([&] { return values(s, 3) == "   100.0000  |   100.0000  "; });
         EXPECT_EQ(values(s, 3), "   100.0000  |   100.0000  ") << s.screen().dump();
         EXPECT_EQ(s.screen().plain(19, 5, 11), "    5.00000");
         EXPECT_EQ(s.screen().plain(19, 6, 11), "    2.00000");
-        EXPECT_TRUE(s.screen().contains("[ Term/Basis Calc /360 ]"));
+        EXPECT_TRUE(s.wait_for_text("[ Term/Basis Calc /360 ]"));
         s.send_key_pause(PtySession::key_esc);
         s.send("qy");
         int status = -1;

@@ -195,4 +195,16 @@ TEST(PrintFormat, WritesNothingPastTheRightEdge)
     EXPECT_EQ(env.plat.output, "\x1b[2;75H012345");
 }
 
+// The cursor column is run state: a reset forgets where the last run left
+// the cursor, so text is no longer cut at an edge it cannot know.
+TEST(PrintFormat, AResetForgetsTheCursorColumn)
+{
+    TestEnv env;
+    move_cursor(79, 2);
+    reset_state();
+    env.clear_output();
+    put_text("0123456789");
+    EXPECT_EQ(env.plat.output, "0123456789");
+}
+
 }  // namespace

@@ -40,11 +40,9 @@ protected:
         char pattern[] = "/tmp/vaskor-startup-XXXXXX";
         folder = mkdtemp(pattern);
         fs::current_path(folder);
-        set_exit_function(&throw_exit);
     }
     void TearDown() override
     {
-        set_exit_function(nullptr);
         fs::current_path(previous);
         fs::remove_all(folder);
     }
@@ -69,7 +67,7 @@ protected:
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         try {
-            return run_program(static_cast<int>(argv.size()), argv.data());
+            return run_program(static_cast<int>(argv.size()), argv.data(), &throw_exit);
         } catch (const ProgramEnded& ended) {
             return ended.status;
         }

@@ -36,14 +36,12 @@ TEST(StatusLine, PendingBinomialRowsAreRedrawnOnceOverTheTermPanelOnly)
     init_field_formats();
     cs.ITR = 25;
     cs.extra_rows[6] = 4.5;
-    cs.extra_fields_active = 0;
-    cs.amount_screen_active = 1;
+    cs.side_panel = side_panel_amount;
     show_calc_status(1);
     EXPECT_EQ(env.screen().plain(49, 8, 10), "          ");
     EXPECT_EQ(cs.binomial_pending, 1);
 
-    cs.amount_screen_active = 0;
-    cs.extra_fields_active = 1;
+    cs.side_panel = side_panel_term;
     show_calc_status(2);
     ScreenModel s = env.screen();
     EXPECT_EQ(s.plain(49, 8, 31), " Iteration     =           25  ");

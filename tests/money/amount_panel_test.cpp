@@ -11,10 +11,10 @@ namespace {
 
 void set_tiers(std::initializer_list<FeeTier> tiers)
 {
-    cs.fee_tier_count = 0;
-    for (const FeeTier& tier : tiers) cs.fee_tiers[cs.fee_tier_count++] = tier;
-    const FeeTier& first = cs.fee_tiers[0];
-    cs.fee_table_present = (first.threshold != 0.0 || first.rate != 0.0 || first.fixed != 0.0) ? 1 : 0;
+    cs.fees.tier_count = 0;
+    for (const FeeTier& tier : tiers) cs.fees.tiers[cs.fees.tier_count++] = tier;
+    const FeeTier& first = cs.fees.tiers[0];
+    cs.fees.present = (first.threshold != 0.0 || first.rate != 0.0 || first.fixed != 0.0) ? 1 : 0;
 }
 
 // The panel as the calculator shows it: labels, formats and the example
@@ -27,8 +27,8 @@ protected:
         init_field_formats();
         cs.binomial_pending = 0;
         set_tiers({{100000000.0, 0.001, 200000.0}, {0.0, 0.002, 0.0}});
-        cs.CTX = 0.05;
-        cs.TTX = 0.001;
+        cs.fees.CTX = 0.05;
+        cs.fees.TTX = 0.001;
     }
     void enter(double price, double contracts, double unit)
     {
@@ -125,7 +125,7 @@ TEST_F(AmountPanel, AmountAtTheLimitFailsWithoutRedrawing)
 
 TEST_F(AmountPanel, WithoutFeeDataTheAmountIsKeptAndTheMessageShown)
 {
-    cs.fee_table_present = 0;
+    cs.fees.present = 0;
     cs.amount_values[4] = 7.0;
     enter(15000.0, 10.0, 1000.0);
     EXPECT_EQ(cs.amount_values[3], 150000000.0);

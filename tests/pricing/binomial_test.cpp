@@ -52,6 +52,29 @@ TEST(BinomialTree, StepCountsOutsideTheRangeBecomeFifty)
     EXPECT_EQ(binomial_tree(example, 2).levels, 2);
 }
 
+TEST(BinomialTree, LongerTreesAgreeWithTheScreensUpToFiftyAndConverge)
+{
+    for (int steps : {2, 3, 10, 49, 50}) {
+        const BinomialResult screen = binomial_tree(example, steps);
+        const BinomialResult tool = binomial_tree_levels(example, steps);
+        EXPECT_EQ(tool.call, screen.call) << steps;
+        EXPECT_EQ(tool.put, screen.put) << steps;
+        EXPECT_EQ(tool.delta_call, screen.delta_call) << steps;
+    }
+    // With more levels the values settle: the call toward the European
+    // 4.33589 (early exercise hardly pays with q below r).
+    const BinomialResult thousand = binomial_tree_levels(example, 1000);
+    const BinomialResult most = binomial_tree_levels(example, binomial_most_levels);
+    EXPECT_EQ(thousand.levels, 1000);
+    EXPECT_EQ(most.levels, binomial_most_levels);
+    EXPECT_NEAR(thousand.call, 4.336089, 1e-6);
+    EXPECT_NEAR(thousand.put, 3.655423, 1e-6);
+    EXPECT_NEAR(most.call, thousand.call, 1e-3);
+    EXPECT_NEAR(most.put, thousand.put, 1e-3);
+    EXPECT_EQ(binomial_tree_levels(example, binomial_most_levels + 1).levels, 50);
+    EXPECT_EQ(binomial_tree_levels(example, 1).levels, 50);
+}
+
 TEST(BinomialTree, WithoutYieldTheCallIsNeverExercisedEarly)
 {
     OptionInputs in = example;

@@ -180,4 +180,32 @@ TEST_F(ClosedForm, InputsAtTheEdgeOfTheRangeGiveAResultOrARefusal)
     }
 }
 
+TEST_F(ClosedForm, PriceInOnePassEqualsItsPartsBitForBit)
+{
+    // The premiums as closed_form_premium gives them and the Greeks of
+    // closed_form_greeks, over both bases and a spread of inputs.
+    for (int forward = 0; forward < 2; ++forward) {
+        for (double k : {60.0, 97.5, 100.0, 143.0}) {
+            for (double vol : {0.03, 0.2, 0.9}) {
+                for (double t : {0.01, 0.25, 3.0}) {
+                    set_inputs(k, 100.0, 0.05, 0.02, t, vol, forward);
+                    OptionResults all{}, greeks{};
+                    const int priced = closed_form_price(in, all);
+                    ASSERT_EQ(closed_form_greeks(in, greeks), priced);
+                    if (priced == 0) continue;
+                    EXPECT_EQ(all.price_call, (closed_form_premium(in, greeks, 0) * 100000.0 + 0.1) / 100000.0);
+                    EXPECT_EQ(all.price_put, (closed_form_premium(in, greeks, 1) * 100000.0 + 0.1) / 100000.0);
+                    const double pairs[][2] = {
+                        {all.delta_call_pct, greeks.delta_call_pct}, {all.delta_put_pct, greeks.delta_put_pct},
+                        {all.gamma, greeks.gamma},                   {all.vega, greeks.vega},
+                        {all.theta_call, greeks.theta_call},         {all.theta_put, greeks.theta_put},
+                        {all.rho_dom_call, greeks.rho_dom_call},     {all.rho_for_put, greeks.rho_for_put},
+                    };
+                    for (const auto& pair : pairs) EXPECT_EQ(pair[0], pair[1]);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace

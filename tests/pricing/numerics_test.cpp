@@ -74,6 +74,16 @@ TEST(NormCdf, NegativeSideIsOneMinusTheSameTail)
     }
 }
 
+TEST(NormCdf, PairGivesBothSidesBitForBit)
+{
+    for (double x : {0.0, -0.0, 1e-9, -1e-9, 0.125, -0.125, 1.96, -3.7, 36.9, -40.0}) {
+        double at_x = 0.0, at_minus_x = 0.0;
+        norm_cdf_pair(x, at_x, at_minus_x);
+        EXPECT_EQ(at_x, norm_cdf(x)) << x;
+        EXPECT_EQ(at_minus_x, norm_cdf(-x)) << x;
+    }
+}
+
 TEST(NormCdf, FarTailsAndInfinitiesStayInRange)
 {
     const double inf = std::numeric_limits<double>::infinity();

@@ -36,14 +36,10 @@ TEST(CalculationState, ResetGivesTheValuesOfProgramLoad)
     EXPECT_EQ(cs.help_mode, 0);
     EXPECT_EQ(cs.from_main_menu, 1);
     EXPECT_EQ(cs.option_screen_active, 1);
-    EXPECT_EQ(cs.extra_fields_active, 0);
-    EXPECT_EQ(cs.bond_screen_active, 0);
-    EXPECT_EQ(cs.amount_screen_active, 0);
+    EXPECT_EQ(cs.side_panel, side_panel_none);
     EXPECT_EQ(cs.calc_column, 0);
     EXPECT_EQ(cs.put_selected, 0);
     EXPECT_EQ(cs.forward_basis, 0);
-    EXPECT_EQ(std::string(cs.basis_label), "BS=SPT");
-    EXPECT_EQ(cs.value_changed, 0);
     EXPECT_EQ(cs.binomial_pending, 1);
     EXPECT_EQ(cs.settings_file_name, "VASKR.DAT");
 }
@@ -80,7 +76,6 @@ TEST(CalculationState, ClearParametersZeroesInputsPremiumAndWorkingValuesOnly)
     }
     cs.calc_strike = cs.spot_price = cs.calc_term_days = 1.0;
     cs.calc_vol_pct = cs.calc_premium = 1.0;
-    cs.calc_rate_dom_pct = cs.calc_rate_for_pct = 1.0;
     cs.calc_years = 0.25;
     cs.forward_price = 101.0;
     cs.YRS = 365.0;
@@ -98,8 +93,6 @@ TEST(CalculationState, ClearParametersZeroesInputsPremiumAndWorkingValuesOnly)
     EXPECT_EQ(cs.calc_term_days, 0.0);
     EXPECT_EQ(cs.calc_vol_pct, 0.0);
     EXPECT_EQ(cs.calc_premium, 0.0);
-    EXPECT_EQ(cs.calc_rate_dom_pct, 0.0);
-    EXPECT_EQ(cs.calc_rate_for_pct, 0.0);
     EXPECT_EQ(cs.calc_years, 0.25);
     EXPECT_EQ(cs.forward_price, 101.0);
     EXPECT_EQ(cs.YRS, 365.0);

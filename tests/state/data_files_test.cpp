@@ -42,22 +42,22 @@ TEST_F(DataFile, FeeTableGoesIntoTheRecordWithItsContractUnit)
     ASSERT_EQ(load_fee_table(write("CNT 1000\r\nTBL 1000000, 0.009, 2500\r\nTBL 0, 0.0115, 0\r\n"
                                    "CTX 0.05\nITX 0.2\n")),
               1);
-    EXPECT_EQ(cs.CNT, 1000.0);
-    EXPECT_EQ(cs.CTX, 0.05);
-    EXPECT_EQ(cs.ITX, 0.2);
-    ASSERT_EQ(cs.fee_tier_count, 2);
-    EXPECT_EQ(cs.fee_tiers[0].fixed, 2500.0);
-    EXPECT_EQ(cs.fee_tiers[1].rate, 0.0115);
-    EXPECT_EQ(cs.fee_table_present, 1);
+    EXPECT_EQ(cs.fees.CNT, 1000.0);
+    EXPECT_EQ(cs.fees.CTX, 0.05);
+    EXPECT_EQ(cs.fees.ITX, 0.2);
+    ASSERT_EQ(cs.fees.tier_count, 2);
+    EXPECT_EQ(cs.fees.tiers[0].fixed, 2500.0);
+    EXPECT_EQ(cs.fees.tiers[1].rate, 0.0115);
+    EXPECT_EQ(cs.fees.present, 1);
     EXPECT_EQ(cs.amount_values[2], 1000.0);  // the contract unit of the amount calculator
 
     // A missing file leaves everything at zero but the amount rows.
     EXPECT_EQ(load_fee_table(missing().c_str()), 0);
-    EXPECT_EQ(cs.CNT, 0.0);
-    EXPECT_EQ(cs.ITX, 0.0);
-    EXPECT_EQ(cs.fee_tier_count, 0);
-    EXPECT_EQ(cs.fee_tiers[0].threshold, 0.0);
-    EXPECT_EQ(cs.fee_table_present, 0);
+    EXPECT_EQ(cs.fees.CNT, 0.0);
+    EXPECT_EQ(cs.fees.ITX, 0.0);
+    EXPECT_EQ(cs.fees.tier_count, 0);
+    EXPECT_EQ(cs.fees.tiers[0].threshold, 0.0);
+    EXPECT_EQ(cs.fees.present, 0);
     EXPECT_EQ(cs.amount_values[2], 1000.0);
     EXPECT_EQ(load_fee_table(nullptr), 0);
 }
@@ -85,8 +85,8 @@ TEST_F(DataFile, FilesWithoutEndAreNoFiles)
     EXPECT_EQ(load_holiday_list("/dev/zero"), 0);
     EXPECT_EQ(cs.holidays.count, 0);
     EXPECT_EQ(load_fee_table("/dev/zero"), 0);
-    EXPECT_EQ(cs.fee_tier_count, 0);
-    EXPECT_EQ(cs.fee_table_present, 0);
+    EXPECT_EQ(cs.fees.tier_count, 0);
+    EXPECT_EQ(cs.fees.present, 0);
 }
 
 }  // namespace

@@ -297,6 +297,18 @@ bool PtySession::wait_for_output(std::string_view bytes, int timeout_ms)
     }
 }
 
+bool PtySession::wait_until(const std::function<bool()>& ready, int timeout_ms)
+{
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        if (ready()) return true;
+        if (output_ended_) return false;
+        long left = left_ms(deadline);
+        if (left == 0) return false;
+        read_available(static_cast<int>(left < 50 ? left : 50));
+    }
+}
+
 bool PtySession::wait_exit(int& status, int timeout_ms)
 {
     if (pid_ <= 0) return false;

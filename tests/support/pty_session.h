@@ -94,6 +94,10 @@ public:
     bool wait_for_text(std::string_view text, int timeout_ms = 5000);
     // Waits until the output so far contains bytes (raw, not the screen).
     bool wait_for_output(std::string_view bytes, int timeout_ms = 5000);
+    // Waits until ready() holds (looked at after each piece of output); false
+    // after timeout_ms.  A check that something is not shown waits first for
+    // what the program draws when it has answered the keys.
+    bool wait_until(const std::function<bool()>& ready, int timeout_ms = 5000);
     const ScreenModel& screen() const { return screen_; }
     // Every byte the program wrote.
     const std::string& output() const { return output_; }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "frame/corner_note.h"
 #include "frame/keyboard.h"
 #include "frame/screen.h"
+#include "frame/startup.h"
 #include "state/calculation_state.h"
 
 namespace {
@@ -18,12 +18,7 @@ TestEnv::TestEnv()
 {
     if (platform_in_use()) previous_platform_ = &platform();
     previous_handler_ = current_quit_handler();
-    reset_state();
-    forget_cursor_column();  // no test inherits where another left the cursor
-    reset_screen_tracking();  // nor the cells it flagged or the attribute it set
-    reset_corner_note();      // nor what the corner note shows
-    set_platform(&plat);
-    set_quit_handler(&end_script);
+    start_run(&plat, &end_script);
 }
 
 TestEnv::~TestEnv()

@@ -13,7 +13,7 @@ struct ScriptEnded {};
 
 class TestEnv {
 public:
-    TestEnv();   // reset_state(), installs the scripted platform and the handler
+    TestEnv();   // start_run with the scripted platform and the handler
     ~TestEnv();  // puts back the platform and handler in use before
     TestEnv(const TestEnv&) = delete;
     TestEnv& operator=(const TestEnv&) = delete;

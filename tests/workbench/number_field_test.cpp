@@ -148,12 +148,13 @@ TEST(NumberField, StartClearsElevenColumnsOrFifteenInTheAmountPanel)
     } cases[] = {{0, 2, 11}, {1, 0, 11}, {1, 2, 15}};
     for (const auto& c : cases) {
         TestEnv env;
-        cs.amount_screen_active = c.amount_active;
+        cs.side_panel = c.amount_active != 0 ? side_panel_amount : side_panel_none;
         cs.field_column = c.field_column;
         env.plat.output = "\x1b[3;19H####################";
         entry(env, "5\r");
         ScreenModel s = env.screen();
-        EXPECT_EQ(s.text(19, 3, 20), "5" + std::string(c.width - 1, ' ') + std::string(20 - c.width, '#'));
+        EXPECT_EQ(s.text(19, 3, 20), "5" + std::string(static_cast<std::size_t>(c.width - 1), ' ') +
+                                          std::string(static_cast<std::size_t>(20 - c.width), '#'));
         // The field is edited in black on cyan.
         EXPECT_EQ(s.background(19, 3), 46);
     }

@@ -64,9 +64,9 @@ TEST(ShowField, DecimalsShrinkAsTheValueGrowsAndEachSetHasItsFormat)
     for (const auto& c : cases) {
         TestEnv env;
         init_field_formats();
-        cs.amount_screen_active = c.panel == amount_set;
-        cs.bond_screen_active = c.panel == bond_set;
-        cs.extra_fields_active = c.panel == term_set;
+        cs.side_panel = c.panel == amount_set ? side_panel_amount
+                        : c.panel == bond_set ? side_panel_bond
+                                              : side_panel_term;
         *field_of(c) = c.value;
         show_field(c.col, c.item);
         EXPECT_EQ(env.plat.output, c.shown) << c.panel << " " << c.item << " " << c.value;
@@ -91,7 +91,7 @@ TEST(ShowField, ContractPriceFormatIsDecidedByTheBondPrice)
     for (const auto& c : cases) {
         TestEnv env;
         init_field_formats();
-        cs.amount_screen_active = 1;
+        cs.side_panel = side_panel_amount;
         cs.bond_rows[0] = c.bond_price;
         cs.amount_values[0] = c.value;
         show_field(2, 0);
@@ -107,7 +107,7 @@ TEST(ShowField, ItemsOutsideTheirSetPrintNothing)
     show_field(1, -1);
     show_field(3, 0);
     show_field(2, 7);  // the term panel has rows 0 to 6
-    cs.amount_screen_active = 1;
+    cs.side_panel = side_panel_amount;
     show_field(2, 11);
     EXPECT_EQ(env.plat.output, "");
 }

@@ -70,7 +70,7 @@ TEST(CalculateOption, ResultRowsAndStatusAtTheirPlaces)
 {
     TestEnv env;
     set_example();
-    cs.extra_fields_active = 1;
+    cs.side_panel = side_panel_term;
     calculate_option(0, 0);
     ScreenModel s = env.screen();
     EXPECT_EQ(s.text(19, 2, 11), "[Main/Call]");

@@ -139,7 +139,7 @@ TEST(OptionScreenRandomKeys, NoSequenceLeavesTheFieldOrStoresNotANumber)
             EXPECT_TRUE(env.run([] {
                 for (;;) {
                     cs.from_main_menu = 0;
-                    cs.extra_fields_active = 1;
+                    cs.side_panel = side_panel_term;
                     cs.option_screen_active = 1;
                     option_screen();
                 }

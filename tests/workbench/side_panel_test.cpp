@@ -232,8 +232,7 @@ TEST(WorkbenchBondPanel, ATypedPriceBecomesStrikeAndUnderlyingAndTheCursorGoesTo
     env.plat.press(key_up);  // the price
     env.plat.type("101.5\rq");
     run_screen(env);
-    EXPECT_EQ(cs.bond_screen_active, 1);
-    EXPECT_EQ(cs.extra_fields_active, 0);
+    EXPECT_EQ(cs.side_panel, side_panel_bond);
     EXPECT_EQ(cs.bond_rows[0], 101.5);
     EXPECT_EQ(cs.option_param[0][item_strike], 101.5);
     EXPECT_EQ(cs.option_param[0][item_underlying], 101.5);
@@ -347,7 +346,7 @@ TEST(WorkbenchAmountPanel, OpensWithTheCutPremiumAndRecalculatesOnEntry)
     prepare_example(env);
     env.plat.type("A10\r");
     run_screen(env);
-    EXPECT_EQ(cs.amount_screen_active, 1);
+    EXPECT_EQ(cs.side_panel, side_panel_amount);
     EXPECT_EQ(cs.amount_values[0], 4.33);
     EXPECT_EQ(cs.amount_values[1], 10.0);
     EXPECT_NEAR(cs.amount_values[3], 43.3, 1e-9);
@@ -391,8 +390,7 @@ TEST(SidePanelLoop, ReverseAfterTheBondPanelMakesTheTermPanelActiveAgain)
     set_bond();
     env.plat.type("BqRT");
     run_screen(env);
-    EXPECT_EQ(cs.extra_fields_active, 1);
-    EXPECT_EQ(cs.bond_screen_active, 0);
+    EXPECT_EQ(cs.side_panel, side_panel_term);
     EXPECT_EQ(cs.field_item, 4);  // the term panel's expiry row
     EXPECT_EQ(env.screen().plain(48, 2, 26), "+-[ Term/Basis Calc /360 ]");
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dates/value_date.h"
+#include "frame/main_menu.h"
 #include "frame/texts.h"
 #include "state/calculation_state.h"
 #include "support/test_env.h"
@@ -17,13 +18,10 @@ inline void prepare_workbench(TestEnv& env, int dsp = 1)
     cs.today_year = env.plat.year;
     cs.today_month = env.plat.month;
     cs.today_day = env.plat.day;
-    build_menu_texts();
-    build_labels(dsp);
-    init_field_formats();
-    init_tenor_months();
+    prepare_screens();
     add_business_days(cs.today_year, cs.today_month, cs.today_day, 2);
     cs.from_main_menu = 0;
-    cs.extra_fields_active = 1;
+    cs.side_panel = side_panel_term;
     cs.option_screen_active = 1;
 }
 

@@ -41,12 +41,16 @@ int parse_year(const char* text)
     return year;
 }
 
+// The format is one of this file's literal messages, of up to four ints.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
 std::string format_text(const char* format, int a, int b = 0, int c = 0, int d = 0)
 {
     char buffer[200];
     std::snprintf(buffer, sizeof buffer, format, a, b, c, d);
     return buffer;
 }
+#pragma GCC diagnostic pop
 
 // "2026 to 2035 fit (10 years)" or "no year from 2020 fits".
 std::string fitting_years(int first_year)

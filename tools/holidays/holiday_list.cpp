@@ -18,9 +18,10 @@ HolidayTable table_of(const std::vector<HolidayLine>& lines)
     HolidayTable table{};
     const int n = std::min(static_cast<int>(lines.size()), list_capacity);
     for (int i = 0; i < n; ++i) {
-        table.year[i] = static_cast<int16_t>(lines[i].year);
-        table.month[i] = static_cast<int16_t>(lines[i].month);
-        table.day[i] = static_cast<int16_t>(lines[i].day);
+        const HolidayLine& line = lines[static_cast<std::size_t>(i)];
+        table.year[i] = static_cast<int16_t>(line.year);
+        table.month[i] = static_cast<int16_t>(line.month);
+        table.day[i] = static_cast<int16_t>(line.day);
     }
     table.count = static_cast<int16_t>(n);
     return table;

@@ -143,20 +143,20 @@ void ConsoleOutput::set_code_page(CodePage code_page)
 
 void ConsoleOutput::build_single_table()
 {
-    for (int b = 0; b < 256; ++b) {
+    for (std::size_t b = 0; b < 256; ++b) {
         single_[b].bytes[0] = static_cast<char>(b);
         single_[b].length = 1;
     }
     const bool cp932 = code_page_ == CodePage::cp932;
     if (!cp932 && !shift_jis_terminal_) {
         // CP437 to UTF-8 from the table: no converter to load at start.
-        for (int b = 0x80; b < 256; ++b) set_glyph(single_[b], cp437_high[b - 0x80]);
+        for (std::size_t b = 0x80; b < 256; ++b) set_glyph(single_[b], cp437_high[b - 0x80]);
     } else if (!(cp932 && shift_jis_terminal_)) {
         // Bytes from 80h through the converter; what it cannot show is '?'.
         const char* from = cp932 ? "CP932" : "CP437";
         const char* to = shift_jis_terminal_ ? "CP932" : "UTF-8";
         iconv_t cd = iconv_open(to, from);
-        for (int b = 0x80; b < 256; ++b) {
+        for (std::size_t b = 0x80; b < 256; ++b) {
             auto byte = static_cast<unsigned char>(b);
             Glyph g{};
             bool ok = cd != no_converter && convert(cd, &byte, 1, g);
@@ -181,7 +181,7 @@ const ConsoleOutput::Row& ConsoleOutput::dbcs_row(unsigned char lead)
         converter_ = cd;
     }
     auto cd = static_cast<iconv_t>(converter_);
-    for (int t = 0; t < 256; ++t) {
+    for (std::size_t t = 0; t < 256; ++t) {
         Glyph& g = (*row)[t];
         unsigned char pair[2] = {lead, static_cast<unsigned char>(t)};
         // A character the converter does not know still takes its two columns.

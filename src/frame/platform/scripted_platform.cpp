@@ -4,7 +4,7 @@
 
 void ScriptedPlatform::type(const std::string& text)
 {
-    for (unsigned char c : text) keys.push_back(key_word_of_char(c));
+    for (char c : text) keys.push_back(key_word_of_char(static_cast<unsigned char>(c)));
 }
 
 void ScriptedPlatform::set_background_palette(int value)

@@ -1,0 +1,710 @@
+// vaskor-calc beside the screens: the same inputs typed into the option,
+// bond and amount screens and given to the command show the same digits;
+// the worked examples of the engines; books with good and bad rows; usage
+// errors.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bond/bond_panel.h"
+#include "calc_command.h"
+#include "dates/date_arith.h"
+#include "frame/texts.h"
+#include "money/amount_panel.h"
+#include "state/calculation_state.h"
+#include "state/data_files.h"
+#include "support/test_env.h"
+#include "workbench/option_driver.h"
+#include "workbench/option_pricing.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string data_folder = std::string(VASKOR_SOURCE_DIR) + "/data";
+
+struct CalcRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string read_back(std::FILE* f)
+{
+    std::string text;
+    std::rewind(f);
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+    return text;
+}
+
+// Runs vaskor-calc in this process with `input` on its standard input.
+CalcRun calc(const std::vector<std::string>& args, const std::string& input = "")
+{
+    std::vector<std::string> words = {"vaskor-calc"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::FILE* in = std::tmpfile();
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    std::fwrite(input.data(), 1, input.size(), in);
+    std::rewind(in);
+    CalcRun run;
+    run.status = run_calc_command(static_cast<int>(words.size()), argv.data(), in, out, err);
+    std::fclose(in);
+    run.out = read_back(out);
+    run.err = read_back(err);
+    return run;
+}
+
+// "name value" lines into a map.
+std::map<std::string, std::string> lines_of(const std::string& out)
+{
+    std::map<std::string, std::string> values;
+    std::istringstream lines(out);
+    std::string name, value;
+    while (lines >> name >> value) values[name] = value;
+    return values;
+}
+
+// A screen field as the digits it shows: blanks and group separators out.
+std::string digits_at(const ScreenModel& s, int column, int row, int width)
+{
+    std::string shown;
+    for (char c : s.plain(column, row, width)) {
+        if (c != ' ' && c != ',') shown.push_back(c);
+    }
+    return shown;
+}
+
+struct Place {
+    const char* name;
+    int column, row, width;
+};
+
+// Where the option screen shows each result (call column 19, put column
+// 34; the analysis panel; the term panel's forward, spot and basis).
+const Place option_places[] = {
+    {"call", 19, 11, 11},           {"put", 34, 11, 11},
+    {"call_delta", 19, 12, 11},     {"put_delta", 34, 12, 11},
+    {"gamma", 19, 13, 11},          {"vega", 19, 16, 11},
+    {"call_theta", 19, 17, 11},     {"put_theta", 34, 17, 11},
+    {"call_theta_day", 19, 18, 11}, {"put_theta_day", 34, 18, 11},
+    {"call_rho", 19, 19, 11},       {"put_rho", 34, 19, 11},
+    {"call_rho_foreign", 19, 20, 11}, {"put_rho_foreign", 34, 20, 11},
+    {"call_lambda", 19, 21, 11},    {"put_lambda", 34, 21, 11},
+    {"call_omega", 19, 22, 11},     {"put_omega", 34, 22, 11},
+    {"d1", 66, 18, 12},             {"d2", 66, 19, 12},
+    {"basis", 67, 5, 11},
+};
+
+struct OptionCase {
+    const char* what;
+    double strike, underlying, domestic, foreign, days, vol, premium;
+    bool put, forward;
+    int year, act;
+    bool american;
+};
+
+const OptionCase option_cases[] = {
+    {"spot basis", 100, 100, 5, 2, 90, 20, 0, false, false, 360, 0, false},
+    {"forward basis", 100, 100, 5, 2, 90, 20, 0, false, true, 360, 0, false},
+    {"index, 365 days, simple carry", 21000, 20500, 0.5, 1.5, 120, 18.5, 0, false, false, 365, 1, false},
+    {"call premium typed", 100, 100, 5, 2, 90, 0, 4.5, false, false, 360, 0, false},
+    {"put premium typed", 100, 100, 5, 2, 90, 0, 4.5, true, false, 360, 0, false},
+    {"put premium typed, forward basis", 100, 103, 1, 3, 200, 0, 6.25, true, true, 365, 0, false},
+    {"across a year end", 140.5, 138.2, 0.1, 4.8, 400, 11, 0, false, false, 365, 2, false},
+    {"American", 100, 100, 5, 2, 90, 20, 0, false, false, 360, 0, true},
+    {"American from a typed put premium", 95, 100, 3, 0, 180, 0, 2.1, true, false, 360, 0, true},
+};
+
+std::string number(double x)
+{
+    std::ostringstream text;
+    text.precision(17);
+    text << x;
+    return text.str();
+}
+
+TEST(CalcCommand, OptionDigitsAgreeWithTheOptionScreen)
+{
+    for (const OptionCase& c : option_cases) {
+        SCOPED_TRACE(c.what);
+        // The option screen: the column typed, then calculated as the
+        // command loop does (the put premium is typed in the Sub column).
+        TestEnv env;
+        init_field_formats();
+        build_labels(1);
+        cs.value_year = 1999;
+        cs.value_month = 5;
+        cs.value_day = 11;
+        cs.YRS = c.year;
+        cs.ACT = c.act;
+        cs.forward_basis = c.forward ? 1 : 0;
+        cs.side_panel = side_panel_term;
+        const int col = c.put ? 1 : 0;
+        cs.calc_column = col;
+        cs.put_selected = col;
+        cs.field_column = col;
+        cs.field_item = item_term;
+        double* p = cs.option_param[col];
+        p[item_strike] = c.strike;
+        p[item_underlying] = c.underlying;
+        p[item_rate_dom] = c.domestic;
+        p[item_rate_for] = c.foreign;
+        p[item_term] = c.days;
+        p[item_vol] = c.vol;
+        p[item_premium] = c.premium;
+        calculate_option(col, col);
+        if (c.american) price_binomial(50);
+        const ScreenModel s = env.screen();
+        ASSERT_FALSE(s.contains("Could not calculate"));
+
+        std::vector<std::string> args = {"option", "--strike", number(c.strike), "--underlying",
+                                         number(c.underlying), "--domestic", number(c.domestic),
+                                         "--foreign", number(c.foreign), "--days", number(c.days),
+                                         "--year", std::to_string(c.year), "--act", std::to_string(c.act),
+                                         "--start", "1999-05-11"};
+        if (c.vol != 0) {
+            args.insert(args.end(), {"--vol", number(c.vol)});
+        } else {
+            args.insert(args.end(), {"--premium", number(c.premium)});
+        }
+        if (c.put) args.push_back("--put");
+        if (c.forward) args.push_back("--forward");
+        if (c.american) args.push_back("--american");
+        const CalcRun run = calc(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::map<std::string, std::string> shown = lines_of(run.out);
+
+        for (const Place& place : option_places) {
+            EXPECT_EQ(shown[place.name], digits_at(s, place.column, place.row, place.width)) << place.name;
+        }
+        EXPECT_EQ(shown[c.forward ? "spot" : "forward"], digits_at(s, 67, 4, 11));
+        EXPECT_EQ(shown["vol"], digits_at(s, c.put ? 34 : 19, 8, 11));
+        if (c.american) {
+            EXPECT_EQ(shown["american_call"], digits_at(s, 65, 9, 6));
+            EXPECT_EQ(shown["american_put"], digits_at(s, 72, 9, 6));
+        }
+    }
+}
+
+struct BondCase {
+    const char* settle;
+    const char* maturity;
+    double coupon, price, yield, tax;
+};
+
+const BondCase bond_cases[] = {
+    {"2000-04-15", "2005-03-20", 3, 100, 0, 0.2},
+    {"2000-04-15", "2005-03-20", 3, 0, 2.5, 0.2},
+    {"1999-06-20", "2009-06-20", 1.8, 99.5, 0, 0.2},
+    {"2026-12-22", "2036-09-20", 1.4, 98.125, 0, 0.20315},
+    {"2026-12-22", "2031-03-20", 0.6, 0, 1.125, 0.20315},
+};
+
+CivilDate civil(const char* iso)
+{
+    CivilDate d{};
+    d.year = static_cast<int16_t>(std::stoi(std::string(iso, 4)));
+    d.month = static_cast<int16_t>(std::stoi(std::string(iso + 5, 2)));
+    d.day = static_cast<int16_t>(std::stoi(std::string(iso + 8, 2)));
+    return d;
+}
+
+TEST(CalcCommand, BondDigitsAgreeWithTheBondScreen)
+{
+    for (const BondCase& c : bond_cases) {
+        SCOPED_TRACE(std::string(c.settle) + " " + c.maturity);
+        TestEnv env;
+        init_field_formats();
+        build_labels(1);
+        const CivilDate a = civil(c.settle);
+        const CivilDate b = civil(c.maturity);
+        cs.bond_rows[0] = c.price;
+        cs.bond_rows[1] = c.yield;
+        cs.bond_rows[2] = c.coupon;
+        cs.bond_rows[3] = date_to_serial(a.year, a.month, a.day);
+        cs.bond_rows[4] = date_to_serial(b.year, b.month, b.day);
+        cs.fees.ITX = c.tax;
+        draw_bond_panel();
+        bond_calculate(0, 2);
+        const ScreenModel s = env.screen();
+
+        std::vector<std::string> args = {"bond", "--settle", c.settle, "--maturity", c.maturity,
+                                         "--coupon", number(c.coupon), "--tax", number(c.tax)};
+        if (c.price != 0) {
+            args.insert(args.end(), {"--price", number(c.price)});
+        } else {
+            args.insert(args.end(), {"--yield", number(c.yield)});
+        }
+        const CalcRun run = calc(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::map<std::string, std::string> shown = lines_of(run.out);
+        EXPECT_EQ(shown["price"], digits_at(s, 67, 3, 11));
+        EXPECT_EQ(shown["simple_yield"], digits_at(s, 67, 4, 11));
+        EXPECT_EQ(shown["accrued_days"], digits_at(s, 60, 8, 3));
+        EXPECT_EQ(shown["accrued_interest"], digits_at(s, 67, 9, 11));
+        EXPECT_EQ(shown["irr"], digits_at(s, 67, 11, 11));
+        EXPECT_EQ(shown["annual_yield"], digits_at(s, 67, 12, 11));
+        EXPECT_EQ(shown["current_yield"], digits_at(s, 67, 13, 11));
+    }
+}
+
+struct AmountCase {
+    double price, contracts, unit;
+};
+
+const AmountCase amount_cases[] = {
+    {15000, 10, 1000}, {21050.5, 3, 1000}, {99.5, 120, 0}, {0, 10, 1000}, {820, 1, 100000},
+};
+
+TEST(CalcCommand, AmountDigitsAgreeWithTheAmountScreen)
+{
+    const std::string fees = data_folder + "/VSMGN.TBL";
+    for (const AmountCase& c : amount_cases) {
+        SCOPED_TRACE(c.price);
+        TestEnv env;
+        init_field_formats();
+        build_labels(1);
+        load_fee_table(fees.c_str());
+        cs.amount_values[0] = c.price;
+        cs.amount_values[1] = c.contracts;
+        cs.amount_values[2] = c.unit;
+        compute_amounts();
+        const ScreenModel s = env.screen();
+
+        const CalcRun run = calc({"amount", "--price", number(c.price), "--contracts", number(c.contracts),
+                                  "--unit", number(c.unit), "--fees", fees});
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::map<std::string, std::string> shown = lines_of(run.out);
+        EXPECT_EQ(shown["amount"], digits_at(s, 65, 6, 15));
+        EXPECT_EQ(shown["fee"], digits_at(s, 65, 7, 15));
+        EXPECT_EQ(shown["consumption_tax"], digits_at(s, 65, 8, 15));
+        EXPECT_EQ(shown["trading_tax"], digits_at(s, 65, 9, 15));
+        EXPECT_EQ(shown["buy_total"], digits_at(s, 65, 11, 15));
+        EXPECT_EQ(shown["sell_total"], digits_at(s, 65, 12, 15));
+    }
+}
+
+// ------------------------------------------------------ worked examples
+
+const std::vector<std::string> example_option = {"option",    "--strike",  "100", "--underlying", "100",
+                                                 "--domestic", "5",        "--foreign", "2", "--days",
+                                                 "90",         "--start",  "1999-05-11"};
+
+std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more)
+{
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+// The --json numbers of a run, by name.
+std::map<std::string, double> json_numbers(const std::string& out)
+{
+    std::map<std::string, double> values;
+    std::size_t at = 0;
+    while ((at = out.find('"', at)) != std::string::npos) {
+        const std::size_t end = out.find('"', at + 1);
+        const std::string name = out.substr(at + 1, end - at - 1);
+        std::size_t value = out.find_first_not_of(": ", end + 1);
+        if (out[value] == '"') {
+            at = out.find('"', value + 1) + 1;
+            continue;
+        }
+        values[name] = std::strtod(out.c_str() + value, nullptr);
+        at = out.find_first_of(",}", value);
+    }
+    return values;
+}
+
+struct Expected {
+    const char* name;
+    double value, within;
+};
+
+void expect_json(const std::vector<std::string>& args, const std::vector<Expected>& expected)
+{
+    const CalcRun run = calc(with(args, {"--json"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::map<std::string, double> got = json_numbers(run.out);
+    for (const Expected& e : expected) {
+        ASSERT_TRUE(got.count(e.name)) << e.name << " in " << run.out;
+        EXPECT_NEAR(got[e.name], e.value, e.within) << e.name;
+    }
+}
+
+TEST(CalcCommand, ClosedFormExamples)
+{
+    expect_json(with(example_option, {"--vol", "20"}),
+                {{"d1", 0.125, 1e-9},           {"d2", 0.025, 1e-9},          {"call", 4.335886, 1e-6},
+                 {"put", 3.592418, 1e-6},        {"call_delta", 54.6996, 1e-4}, {"put_delta", -44.8016, 1e-4},
+                 {"gamma", 0.039386, 1e-6},      {"vega", 19.6932, 1e-4},      {"call_theta", 9.3015, 1e-4},
+                 {"put_theta", -6.3536, 1e-4},   {"call_theta_day", 0.025837, 1e-6},
+                 {"put_theta_day", -0.017649, 1e-6}, {"call_rho", 12.5909, 1e-4}, {"put_rho", -12.0985, 1e-4},
+                 {"call_rho_foreign", -13.6749, 1e-4}, {"put_rho_foreign", 11.2004, 1e-4}});
+    expect_json(with(example_option, {"--vol", "20", "--forward"}),
+                {{"d1", 0.05, 1e-9},            {"d2", -0.05, 1e-9},          {"call", 3.938239, 1e-6},
+                 {"put", 3.938239, 1e-6},        {"call_delta", 51.3480, 1e-4}, {"put_delta", -47.4098, 1e-4},
+                 {"call_theta", 7.6730, 1e-4},   {"put_theta", 7.6730, 1e-4},  {"call_rho", -0.989495, 1e-6},
+                 {"put_rho", -0.989495, 1e-6},   {"call_rho_foreign", -0.989495, 1e-6},
+                 {"put_rho_foreign", -0.989495, 1e-6}, {"call_lambda", -13.0383, 1e-4},
+                 {"put_lambda", 12.0383, 1e-4}});
+    // The shown digits: six decimals round, the field's four are cut.
+    const CalcRun run = calc(with(example_option, {"--vol", "20"}));
+    EXPECT_NE(run.out.find("call 4.3358\nput 3.5924\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nvol 20.00\nexpiry 1999-08-09\n"), std::string::npos) << run.out;
+}
+
+TEST(CalcCommand, ImpliedVolatilityExamples)
+{
+    expect_json(with(example_option, {"--premium", "4.5"}), {{"vol", 20.83332, 1e-9}});
+    expect_json(with(example_option, {"--premium", "4.5", "--put"}), {{"vol", 24.60751, 1e-9}});
+    // Below the premium at any volatility: the walk leaves the range.
+    const CalcRun low = calc(with(example_option, {"--premium", "0.5"}));
+    EXPECT_EQ(low.status, 1);
+    EXPECT_EQ(low.out, "");
+    EXPECT_EQ(low.err, "vaskor-calc option: Could not calculate\n");
+}
+
+TEST(CalcCommand, TreeExamples)
+{
+    expect_json(with(example_option, {"--vol", "20", "--american"}),
+                {{"american_call", 4.34675, 1e-5}, {"american_put", 3.66611, 1e-5},
+                 {"american_call_delta", 0.54699, 1e-5}, {"american_put_delta", -0.45890, 1e-5}});
+    expect_json(with(example_option, {"--vol", "20", "--american", "--steps", "10"}),
+                {{"american_call", 4.31871, 1e-5}, {"american_put", 3.63659, 1e-5}});
+    expect_json(with(example_option, {"--vol", "20", "--american", "--steps", "1000"}),
+                {{"american_call", 4.336089, 1e-6}, {"american_put", 3.655423, 1e-6}});
+    std::vector<std::string> no_yield = example_option;
+    no_yield[8] = "0";  // --foreign 0
+    expect_json(with(no_yield, {"--vol", "20", "--american"}), {{"american_call", 4.63399, 1e-5}});
+}
+
+TEST(CalcCommand, BondExamples)
+{
+    const std::vector<std::string> bond = {"bond", "--settle", "2000-04-15", "--maturity", "2005-03-20",
+                                           "--coupon", "3", "--tax", "0.2"};
+    CalcRun run = calc(with(bond, {"--price", "100"}));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out,
+              "simple_yield 3.00000\nprice 100.0000000\naccrued_days 26\naccrued_interest 0.1709589\n"
+              "irr 3.03711\nannual_yield 3.06017\ncurrent_yield 3.00000\nlast_coupon 2000-03-20\n");
+    run = calc(with(bond, {"--yield", "2.5"}));
+    std::map<std::string, std::string> shown = lines_of(run.out);
+    EXPECT_EQ(shown["price"], "102.1940000");
+    EXPECT_EQ(shown["irr"], "2.56629");
+    EXPECT_EQ(shown["annual_yield"], "2.58276");
+    EXPECT_EQ(shown["current_yield"], "2.93559");
+    run = calc(with(bond, {"--yield", "0"}));
+    shown = lines_of(run.out);
+    EXPECT_EQ(shown["price"], "114.7860000");
+    EXPECT_EQ(shown["irr"], "0.07126");
+    run = calc({"bond", "--settle", "1999-06-20", "--maturity", "2009-06-20", "--coupon", "1.8", "--price", "99.5",
+                "--tax", "0.2"});
+    shown = lines_of(run.out);
+    EXPECT_EQ(shown["accrued_days"], "0");
+    EXPECT_EQ(shown["accrued_interest"], "0.0000000");
+    EXPECT_EQ(shown["simple_yield"], "1.85900");
+    EXPECT_EQ(shown["irr"], "1.85501");
+    EXPECT_EQ(shown["current_yield"], "1.80905");
+}
+
+TEST(CalcCommand, AmountExample)
+{
+    const fs::path folder = fs::temp_directory_path() / ("vaskor_calc_fees_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path table = folder / "VSMGN.TBL";
+    std::ofstream(table) << "TBL 100000000, 0.001, 200000\nTBL 0, 0.002, 0\nCTX 0.05\nTTX 0.001\n";
+    const CalcRun run =
+        calc({"amount", "--price", "15000", "--contracts", "10", "--unit", "1000", "--fees", table.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "amount 150000000\nfee 350000\nconsumption_tax 17500\ntrading_tax 150000\n"
+              "buy_total 150517500\nsell_total 149482500\n");
+    fs::remove_all(folder);
+}
+
+TEST(CalcCommand, DateCommands)
+{
+    EXPECT_EQ(calc({"days", "1999-05-11", "1999-08-11"}).out, "from 1999-05-11\nto 1999-08-11\ndays 92\n");
+    const std::string holidays = data_folder + "/VSHDY.LST";
+    // Friday 7 May 1999 without holidays: Tuesday 11 May.
+    const fs::path empty = fs::temp_directory_path() / ("vaskor_calc_empty_" + std::to_string(::getpid()));
+    fs::create_directories(empty);
+    std::ofstream(empty / "VSHDY.LST") << "# no holidays\n";
+    EXPECT_EQ(calc({"spot", "1999-05-07", "--holidays", (empty / "VSHDY.LST").string()}).out,
+              "date 1999-05-07\nspot 1999-05-11\n");
+    const CalcRun tenors = calc({"tenors", "1999-05-07", "--holidays", (empty / "VSHDY.LST").string()});
+    std::map<std::string, std::string> shown = lines_of(tenors.out);
+    EXPECT_EQ(shown["tenor_1m"], "1999-06-11");
+    EXPECT_EQ(shown["days_1m"], "31");
+    EXPECT_EQ(shown["tenor_3m"], "1999-08-11");
+    EXPECT_EQ(shown["days_3m"], "92");
+    EXPECT_EQ(shown["tenor_12m"], "2000-05-11");
+    EXPECT_EQ(shown["days_12m"], "366");
+    EXPECT_EQ(shown["tenor_2y"], "2001-05-11");
+    EXPECT_EQ(shown["days_2y"], "731");
+    // New Year's closures of the shipped list: 30 December 2026 is spot
+    // on 5 January 2027.
+    const CalcRun spot = calc({"spot", "2026-12-30", "--holidays", holidays, "--json"});
+    EXPECT_EQ(spot.out, "{\"date\": \"2026-12-30\", \"spot\": \"2027-01-05\"}\n");
+    EXPECT_EQ(spot.err, "");
+    fs::remove_all(empty);
+}
+
+TEST(CalcCommand, SideFilesMissingOrPastTheirReachAreSaid)
+{
+    const fs::path folder = fs::temp_directory_path() / ("vaskor_calc_side_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string settings = (folder / "VASKR.DAT").string();
+    std::ofstream(settings) << "YRS       365.00\nACT            0\n";
+    // No holiday list beside the settings file (nor here): said, and the
+    // weekends still count.
+    CalcRun run = calc({"spot", "1999-05-07", "--settings", settings});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "date 1999-05-07\nspot 1999-05-11\n");
+    EXPECT_NE(run.err.find("no holiday list VSHDY.LST beside the settings file or in the current folder"),
+              std::string::npos)
+        << run.err;
+    // A list whose last dated line is in 2027 does not reach 2028.
+    std::ofstream(folder / "VSHDY.LST") << "0101\n20270111 a dated line\n0505 an every-year line after it\n";
+    run = calc({"spot", "2027-12-28", "--settings", settings});
+    EXPECT_EQ(run.err, "");
+    run = calc({"tenors", "2027-12-28", "--settings", settings});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.err.find("2028-01-31 is past the holiday list's reach (2027)"), std::string::npos) << run.err;
+    // A list without dated lines claims no reach.
+    std::ofstream(folder / "VSHDY.LST") << "0101\n0505\n";
+    run = calc({"tenors", "2027-12-28", "--settings", settings});
+    EXPECT_EQ(run.err, "");
+    // The settings file's day count is the option's default.
+    run = calc(with(example_option, {"--vol", "20", "--settings", settings, "--json"}));
+    EXPECT_NEAR(json_numbers(run.out)["d1"], (0.02 + 0.03) * 90 / 365 / (0.2 * std::sqrt(90.0 / 365)), 1e-12);
+    // An amount without a fee table: the amount, and why the rest is not.
+    run = calc({"amount", "--price", "15000", "--contracts", "10", "--unit", "1000", "--settings", settings});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "amount 150000000\n");
+    EXPECT_NE(run.err.find("no fee table VSMGN.TBL"), std::string::npos) << run.err;
+    fs::remove_all(folder);
+}
+
+// ------------------------------------------------------------- books
+
+TEST(CalcCommand, BookRowsGoodAndBad)
+{
+    const std::string book =
+        "strike,underlying,domestic,foreign,days,vol,premium,put,start\r\n"
+        "100,100,5,2,90,20,,,1999-05-11\r\n"
+        "100,100,5,2,90,2O,,,1999-05-11\r\n"
+        "100,100,5,2,-90,20,,,1999-05-11\r\n"
+        "100,100,5,2,90,20,,,1999-02-30\r\n"
+        ",100,5,2,90,20,,,1999-05-11\r\n"
+        "\r\n"
+        "100,100,5,2,90,,4.5,yes,1999-05-11\r\n"
+        "100,100,5,2,90,,0.5,no,1999-05-11\r\n"
+        "\"100\",100,5,2,90,20,,0,1999-05-11\r\n";
+    const CalcRun run = calc({"option", "--csv", "--year", "360"}, book);
+    EXPECT_EQ(run.status, 1);
+    std::istringstream out(run.out);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(out, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 9u) << run.out;
+    EXPECT_EQ(lines[0].rfind("strike,underlying,domestic,foreign,days,vol,premium,put,start,call,put,", 0), 0u);
+    EXPECT_EQ(lines[1].rfind("100,100,5,2,90,20,,,1999-05-11,4.3358,3.5924,54.6996,", 0), 0u) << lines[1];
+    const std::string empty_results(25, ',');
+    EXPECT_EQ(lines[2], "100,100,5,2,90,2O,,,1999-05-11" + empty_results);
+    EXPECT_EQ(lines[3], "100,100,5,2,-90,20,,,1999-05-11" + empty_results);
+    EXPECT_EQ(lines[4], "100,100,5,2,90,20,,,1999-02-30" + empty_results);
+    EXPECT_EQ(lines[5], ",100,5,2,90,20,,,1999-05-11" + empty_results);
+    EXPECT_NE(lines[6].find(",24.60,"), std::string::npos) << lines[6];  // the put's implied volatility
+    EXPECT_EQ(lines[7], "100,100,5,2,90,,0.5,no,1999-05-11" + empty_results);
+    // A quoted field is written back as it came.
+    EXPECT_EQ(lines[8].rfind("\"100\",100,5,2,90,20,,0,1999-05-11,4.3358,", 0), 0u) << lines[8];
+
+    EXPECT_NE(run.err.find("row 2 (line 3), field vol: not a number above 0: \"2O\"\n"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("row 3 (line 4), field days: not a whole number of days, 0 or more: \"-90\"\n"),
+              std::string::npos);
+    EXPECT_NE(run.err.find("row 4 (line 5), field start: not a calendar date YYYY-MM-DD, from 1980-01-01: "
+                           "\"1999-02-30\"\n"),
+              std::string::npos);
+    EXPECT_NE(run.err.find("row 5 (line 6), field strike: missing\n"), std::string::npos);
+    EXPECT_NE(run.err.find("row 7 (line 9): Could not calculate\n"), std::string::npos);
+}
+
+TEST(CalcCommand, BookOfBondsTakesFlagsForMissingColumns)
+{
+    const CalcRun run = calc({"bond", "--csv", "--tax", "0.2", "--settle", "2000-04-15"},
+                             "maturity,coupon,price,yield\n2005-03-20,3,100,\n2005-03-20,3,,2.5\n2000-03-20,3,100,\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out,
+              "maturity,coupon,price,yield,simple_yield,price,accrued_days,accrued_interest,irr,annual_yield,"
+              "current_yield,last_coupon\n"
+              "2005-03-20,3,100,,3.00000,100.0000000,26,0.1709589,3.03711,3.06017,3.00000,2000-03-20\n"
+              "2005-03-20,3,,2.5,2.50000,102.1940000,26,0.1709589,2.56629,2.58276,2.93559,2000-03-20\n"
+              "2000-03-20,3,100,,,,,,,,,\n");
+    EXPECT_EQ(run.err, "vaskor-calc bond: row 3 (line 4), field maturity: a date after the settlement date\n");
+}
+
+TEST(CalcCommand, BookLineWithoutEndIsOneBadRow)
+{
+    const std::string book = "price,contracts,unit\n" + std::string(3u << 20, '7') + "\n15000,10,1000\n";
+    const CalcRun run = calc({"amount", "--csv", "--fees", data_folder + "/VSMGN.TBL"}, book);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out,
+              "price,contracts,unit,amount,fee,consumption_tax,trading_tax,buy_total,sell_total\n"
+              ",,,,,,,,\n"
+              "15000,10,1000,150000000,140000,14000,0,150154000,149846000\n");
+    EXPECT_EQ(run.err, "vaskor-calc amount: row 1 (line 2): a line longer than 1 MiB\n");
+}
+
+// ------------------------------------------------------ usage errors
+
+struct UsageCase {
+    std::vector<std::string> args;
+    const char* input;
+    const char* message;
+};
+
+TEST(CalcCommand, UsageErrorsStopWithStatusTwo)
+{
+    const std::vector<std::string> option = {"option", "--strike", "100", "--underlying", "100", "--domestic", "5",
+                                             "--foreign", "2", "--days", "90"};
+    const UsageCase cases[] = {
+        {{}, "", "Usage: vaskor-calc COMMAND"},
+        {{"price"}, "", "unknown command \"price\""},
+        {with(option, {"--vol", "20", "--colour"}), "", "unknown flag \"--colour\""},
+        {with(option, {"--vol"}), "", "--vol needs a value (V)"},
+        {{"option", "--strike", "1OO"}, "", "--strike: not a number above 0: \"1OO\""},
+        {{"option", "--days", "-5"}, "", "--days: not a whole number of days, 0 or more: \"-5\""},
+        {{"option", "--days", "12.5"}, "", "--days: not a whole number of days"},
+        {{"option", "--start", "2026-02-30"}, "", "--start: not a calendar date YYYY-MM-DD"},
+        {{"option", "--year", "366"}, "", "--year: not 360 or 365"},
+        {{"option", "--act", "3"}, "", "--act: not 0 (continuous)"},
+        {{"option", "--steps", "1"}, "", "--steps: not a whole number from 2 to 10000"},
+        {{"option", "--steps", "10001"}, "", "--steps: not a whole number from 2 to 10000"},
+        {{"option", "--put=maybe"}, "", "--put: not 1, yes or true"},
+        {{"option", "--strike", "100"}, "", "missing --underlying"},
+        {option, "", "--vol: missing (give vol or premium)"},
+        {with(option, {"--vol", "20", "--premium", "4"}), "", "--premium: give vol or premium, not both"},
+        {with(option, {"--vol", "20", "--csv", "--json"}), "", "--csv and --json exclude each other"},
+        {with(option, {"--vol", "20", "--holidays", "/nonexistent/VSHDY.LST"}), "",
+         "cannot read the holiday list /nonexistent/VSHDY.LST"},
+        {with(option, {"--vol", "20", "--settings", "/nonexistent/VASKR.DAT"}), "",
+         "cannot read the settings file /nonexistent/VASKR.DAT"},
+        {{"bond", "--settle", "2005-03-20", "--maturity", "2000-04-15", "--coupon", "3", "--price", "100"}, "",
+         "--maturity: a date after the settlement date"},
+        {{"bond", "--tax", "20"}, "", "--tax: not a fraction from 0 to below 1"},
+        {{"amount", "--price", "-5"}, "", "--price: not a number, 0 or more"},
+        {{"days", "1999-05-11"}, "", "give two dates, FROM and TO"},
+        {{"days", "1999-05-11", "1999-13-01"}, "", "TO: a calendar date"},
+        {{"spot", "1999-05-07", "1999-05-08"}, "", "unexpected argument \"1999-05-08\""},
+        {{"option", "--csv"}, "strike,underlying,colour\n", "unknown column \"colour\""},
+        {{"option", "--csv"}, "strike,strike\n", "names the column \"strike\" twice"},
+        {{"option", "--csv"}, "strike,underlying,domestic,foreign,vol\n",
+         "the book has no column \"days\" and --days is not given"},
+        {{"option", "--csv"}, "", "has no header line"},
+        // A book's bytes never reach the terminal as control codes.
+        {{"option", "--csv"}, "strike,\x1b[2Jcolour\n", "unknown column \"\\x1B[2Jcolour\""},
+    };
+    for (const UsageCase& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args) line += a + " ";
+        SCOPED_TRACE(line);
+        const CalcRun run = calc(c.args, c.input);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        if (!c.args.empty()) {
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;  // one line
+        }
+    }
+}
+
+TEST(CalcCommand, HelpOnEveryCommand)
+{
+    for (const char* command : {"option", "bond", "amount", "days", "spot", "tenors"}) {
+        const CalcRun run = calc({command, "--help"});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out.rfind(std::string("Usage: vaskor-calc ") + command, 0), 0u) << run.out;
+        EXPECT_EQ(run.err, "");
+    }
+    EXPECT_EQ(calc({"--help"}).status, 0);
+}
+
+}  // namespace
+
+#include "number_text.h"
+
+namespace {
+
+struct ShownCase {
+    double value;
+    ShownAs how;
+    const char* text;
+};
+
+TEST(CalcNumberText, TheScreensDigitsWithoutSeparators)
+{
+    const ShownCase cases[] = {
+        {4.3358859, {ShownAs::grouped, 4}, "4.3358"},      // six decimals round, the field's are cut
+        {4.3358996, {ShownAs::grouped, 4}, "4.3359"},      // 4.335900 after the six-decimal rounding
+        {-0.0000004, {ShownAs::grouped, 4}, "0.0000"},     // all zeros: no minus sign
+        {-0.00004, {ShownAs::rounded, 4}, "0.0000"},
+        {-12.5, {ShownAs::grouped, 0}, "-12"},
+        {1234567.891, {ShownAs::grouped, 2}, "1234567.89"},
+        {0.125, {ShownAs::rounded, 2}, "0.12"},            // a tie rounds as printf does
+        {2.675, {ShownAs::rounded, 2}, "2.67"},            // the double is below 2.675
+        {0.1709589, {ShownAs::rounded, 7}, "0.1709589"},
+        {1234.5678, {ShownAs::general, 4}, "1234.56"},
+        {123456.7, {ShownAs::general, 4}, "123456"},
+        {999.99999, {ShownAs::general, 4}, "999.9999"},
+        {1e20, {ShownAs::grouped, 4}, "100000000000000000000.0000"},
+    };
+    for (const ShownCase& c : cases) {
+        std::string text;
+        append_shown(text, c.value, c.how);
+        EXPECT_EQ(text, c.text) << c.value;
+    }
+    std::string text;
+    append_shortest(text, 0.1);
+    text += " ";
+    append_shortest(text, 1.0 / 3.0);
+    text += " ";
+    append_shortest(text, 100.0);
+    EXPECT_EQ(text, "0.1 0.3333333333333333 100");
+}
+
+TEST(CalcNumberText, NumbersReadWholeOrNotAtAll)
+{
+    const std::pair<const char*, double> good[] = {
+        {"100", 100}, {"-2.5", -2.5}, {"+5", 5}, {".5", 0.5}, {"5.", 5}, {"1e3", 1000},
+        {"0.1", 0.1}, {"20.833320000000008", 20.833320000000008}, {"12345678901234567890", 12345678901234567890.0},
+    };
+    for (const auto& [text, value] : good) {
+        double x = 0;
+        EXPECT_TRUE(read_number(text, x)) << text;
+        EXPECT_EQ(x, value) << text;
+    }
+    for (const char* text : {"", "-", "+", "1,000", " 5", "5 ", "2O", "inf", "nan", "1e999", "0x10", "+-5", "--5"}) {
+        double x = 0;
+        EXPECT_FALSE(read_number(text, x)) << text;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+#include "calc_command.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc_book.h"
+#include "calc_commands.h"
+#include "calc_run.h"
+#include "frame/platform/data_files.h"
+#include "number_text.h"
+
+using namespace calc;
+
+namespace {
+
+// ---------------------------------------------------------------- settings
+
+// YRS, ACT and ITR of the settings file: "KEY number" lines, "#" comments.
+bool read_settings_defaults(Run& run)
+{
+    std::string text;
+    if (!read_regular_file(run.settings, text)) {
+        say(run, "cannot read the settings file " + run.settings);
+        return false;
+    }
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string_view line(text.data() + at, end - at);
+        at = end + 1;
+        if (line.empty() || line[0] == '#') continue;
+        const std::size_t key_end = line.find_first_of(" \t\r");
+        if (key_end == std::string_view::npos) continue;
+        const std::string_view key = line.substr(0, key_end);
+        std::string_view rest = line.substr(key_end);
+        const std::size_t first = rest.find_first_not_of(" \t");
+        if (first == std::string_view::npos) continue;
+        rest = rest.substr(first);
+        rest = rest.substr(0, rest.find_first_of(" \t\r"));
+        double x = 0.0;
+        if (!read_number(rest, x)) continue;
+        if (key == "YRS" && (x == 360.0 || x == 365.0)) run.year_days = x;
+        if (key == "ACT") run.act = static_cast<int>(x);
+        if (key == "ITR") {
+            const int steps = static_cast<int>(x);
+            run.steps = steps >= 2 && steps <= 50 ? steps : 50;
+        }
+    }
+    return true;
+}
+
+// Whether every input the command needs is among the flags.
+bool inputs_given(const Run& run)
+{
+    for (const char* name : run.command->required) {
+        if (!run.flag(name).given) return false;
+    }
+    return true;
+}
+
+bool write_out(std::FILE* out, const std::string& text)
+{
+    return std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
+}
+
+int run_single(Run& run, Form form, std::FILE* out)
+{
+    for (const char* name : run.command->required) {
+        if (!run.flag(name).given) return usage_error(run, std::string("missing --") + name);
+    }
+    const std::vector<ResultEntry> entries = run.command->results(run);
+    ResultRow row;
+    row.clear(static_cast<int>(entries.size()));
+    RowReport report;
+    run.command->compute(run, run.flags.data(), row, report);
+    if (run.side_file_failed) return calc_status_usage;
+    if (report.outcome == Outcome::bad) {
+        if (run.command->fields.empty() || report.field == "FROM" || report.field == "TO") {
+            return usage_error(run, report.field + ": " + report.message);
+        }
+        return usage_error(run, "--" + report.field + ": " + report.message);
+    }
+    bool any = false;
+    for (int i = 0; i < row.count; ++i) any = any || row.present[i];
+    std::string text;
+    if (any) write_single(text, form, entries, row);
+    if (!write_out(out, text)) {
+        say(run, "cannot write the results");
+        return calc_status_failed;
+    }
+    if (report.outcome == Outcome::failed) {
+        std::fprintf(run.err, "vaskor-calc %s: %s\n", run.command->name, report.message.c_str());
+        return calc_status_failed;
+    }
+    return calc_status_done;
+}
+
+}  // namespace
+
+int run_calc_command(int argc, char** argv, std::FILE* in, std::FILE* out, std::FILE* err)
+{
+    if (argc < 2) {
+        std::fputs(general_usage, err);
+        return calc_status_usage;
+    }
+    const std::string_view first = argv[1];
+    if (first == "--help" || first == "-h" || first == "help") {
+        if (first == "help" && argc > 2) {
+            for (const Command& c : commands()) {
+                if (argv[2] == std::string_view(c.name)) {
+                    std::string text;
+                    append_help(text, c);
+                    return write_out(out, text) ? calc_status_done : calc_status_failed;
+                }
+            }
+        }
+        return write_out(out, general_usage) ? calc_status_done : calc_status_failed;
+    }
+    if (first == "--version") {
+        return write_out(out, std::string("vaskor-calc ") + VASKOR_VERSION + "\n") ? calc_status_done
+                                                                                     : calc_status_failed;
+    }
+
+    Run run;
+    run.err = err;
+    for (const Command& c : commands()) {
+        if (first == c.name) run.command = &c;
+    }
+    if (run.command == nullptr) {
+        std::fprintf(err, "vaskor-calc: unknown command %s (see vaskor-calc --help)\n", quoted(argv[1]).c_str());
+        return calc_status_usage;
+    }
+    const Command& c = *run.command;
+    run.flags.assign(c.fields.size(), FieldValue{});
+
+    bool csv = false, json = false, settings_given = false;
+    for (int i = 2; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::string text;
+            append_help(text, c);
+            return write_out(out, text) ? calc_status_done : calc_status_failed;
+        }
+        if (arg.size() < 3 || arg.substr(0, 2) != "--") {
+            if (arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9')) {
+                return usage_error(run, "unknown flag " + quoted(arg));
+            }
+            if (static_cast<int>(run.positional.size()) >= c.positional_max) {
+                return usage_error(run, "unexpected argument " + quoted(arg));
+            }
+            run.positional.emplace_back(arg);
+            continue;
+        }
+        std::string name(arg.substr(2));
+        std::string value;
+        bool has_value = false;
+        const std::size_t equals = name.find('=');
+        if (equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name.resize(equals);
+            has_value = true;
+        }
+        if (name == "csv" || name == "json") {
+            if (has_value) return usage_error(run, "--" + name + " takes no value");
+            (name == "csv" ? csv : json) = true;
+            continue;
+        }
+        if (name == "settings" && c.name != std::string_view("days")) {
+            if (!has_value) {
+                if (i + 1 >= argc) return usage_error(run, "--settings needs a file name");
+                value = argv[++i];
+            }
+            if (value.empty()) return usage_error(run, "--settings needs a file name");
+            run.settings = value;
+            settings_given = true;
+            continue;
+        }
+        const int field = run.index_of(name.c_str());
+        if (field < 0) return usage_error(run, "unknown flag " + quoted("--" + name));
+        const Field& f = c.fields[static_cast<std::size_t>(field)];
+        FieldValue& slot = run.flags[static_cast<std::size_t>(field)];
+        if (f.kind == FieldKind::toggle) {
+            if (has_value) {
+                std::string why;
+                if (!read_field(f.kind, value, slot, why)) {
+                    return usage_error(run, "--" + name + ": not " + why + ": " + quoted(value));
+                }
+            } else {
+                slot.given = true;
+                slot.number = 1.0;
+            }
+            continue;
+        }
+        if (!has_value) {
+            if (i + 1 >= argc) return usage_error(run, "--" + name + " needs a value (" + f.value + ")");
+            value = argv[++i];
+        }
+        std::string why;
+        if (!read_field(f.kind, value, slot, why)) {
+            return usage_error(run, "--" + name + ": not " + why + ": " + quoted(value));
+        }
+    }
+    if (static_cast<int>(run.positional.size()) < c.positional_min) {
+        return usage_error(run, c.positional_min == 2 ? "give two dates, FROM and TO (YYYY-MM-DD)"
+                                                      : "missing argument");
+    }
+    if (csv && json) return usage_error(run, "--csv and --json exclude each other");
+    if (settings_given && !read_settings_defaults(run)) return calc_status_usage;
+
+    if (c.takes_book && csv && !inputs_given(run)) {
+        if (isatty(fileno(in)) != 0) {
+            return usage_error(run, "give the inputs as flags, or a book of CSV rows on standard input");
+        }
+        return run_book(run, in, out);
+    }
+    return run_single(run, csv ? Form::csv : json ? Form::json : Form::lines, out);
+}

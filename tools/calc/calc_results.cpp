@@ -1,0 +1,76 @@
+#include "calc_results.h"
+
+#include "calc_fields.h"
+
+namespace calc {
+
+// The value as shown at p (room for shown_text_limit characters).
+char* put_value(char* p, const ResultEntry& entry, const ResultRow& row, int i)
+{
+    if (entry.date) return put_date(p, row.date[i]);
+    if (entry.shown_price) {
+        const double v = row.value[i];
+        return put_shown(p, v, v < 1000.0 ? rounded(7) : grouped(0));
+    }
+    return put_shown(p, row.value[i], entry.how);
+}
+
+void append_value(std::string& out, const ResultEntry& entry, const ResultRow& row, int i)
+{
+    char text[shown_text_limit];
+    out.append(text, static_cast<std::size_t>(put_value(text, entry, row, i) - text));
+}
+
+void append_json_value(std::string& out, const ResultEntry& entry, const ResultRow& row, int i)
+{
+    if (!row.present[i]) {
+        out += "null";
+    } else if (entry.date) {
+        out.push_back('"');
+        append_date(out, row.date[i]);
+        out.push_back('"');
+    } else {
+        append_shortest(out, row.value[i]);
+    }
+}
+
+void write_single(std::string& out, Form form, const std::vector<ResultEntry>& entries, const ResultRow& row)
+{
+    const int n = static_cast<int>(entries.size());
+    switch (form) {
+    case Form::lines:
+        for (int i = 0; i < n; ++i) {
+            if (!row.present[i]) continue;
+            out += entries[static_cast<std::size_t>(i)].name;
+            out.push_back(' ');
+            append_value(out, entries[static_cast<std::size_t>(i)], row, i);
+            out.push_back('\n');
+        }
+        break;
+    case Form::csv:
+        for (int i = 0; i < n; ++i) {
+            if (i > 0) out.push_back(',');
+            out += entries[static_cast<std::size_t>(i)].name;
+        }
+        out.push_back('\n');
+        for (int i = 0; i < n; ++i) {
+            if (i > 0) out.push_back(',');
+            if (row.present[i]) append_value(out, entries[static_cast<std::size_t>(i)], row, i);
+        }
+        out.push_back('\n');
+        break;
+    case Form::json:
+        out.push_back('{');
+        for (int i = 0; i < n; ++i) {
+            if (i > 0) out += ", ";
+            out.push_back('"');
+            out += entries[static_cast<std::size_t>(i)].name;
+            out += "\": ";
+            append_json_value(out, entries[static_cast<std::size_t>(i)], row, i);
+        }
+        out += "}\n";
+        break;
+    }
+}
+
+}  // namespace calc

@@ -1,0 +1,122 @@
+#include "calc_run.h"
+
+#include "calc_command.h"
+#include "frame/platform/data_files.h"
+
+namespace calc {
+
+std::string quoted(std::string_view text)
+{
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i == 60) {
+            out += "...";
+            break;
+        }
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out.push_back(static_cast<char>(c));
+        }
+    }
+    out += "\"";
+    return out;
+}
+
+void say(Run& run, const std::string& text)
+{
+    std::fprintf(run.err, "vaskor-calc: %s\n", text.c_str());
+}
+
+namespace {
+
+// Reads a side file: the one named by its flag, else the one found beside
+// the settings file or in the current folder.  A missing file is said once.
+bool read_side(Run& run, const char* flag_name, const char* side_name, const char* what,
+               const char* without, std::string& text)
+{
+    const int flag = run.index_of(flag_name);
+    if (flag >= 0 && run.flags[static_cast<std::size_t>(flag)].given) {
+        const std::string& path = run.flags[static_cast<std::size_t>(flag)].text;
+        if (read_regular_file(path, text)) return true;
+        say(run, std::string("cannot read the ") + what + " " + path);
+        run.side_file_failed = true;
+        return false;
+    }
+    const std::string path = find_side_file(run.settings, side_name);
+    if (!path.empty() && read_regular_file(path, text)) return true;
+    say(run, std::string("no ") + what + " " + side_name +
+                 (run.settings.find('/') != std::string::npos ? " beside the settings file or" : "") +
+                 " in the current folder: " + without);
+    return false;
+}
+
+}  // namespace
+
+void need_holidays(Run& run)
+{
+    if (run.holidays_read) return;
+    run.holidays_read = true;
+    std::string text;
+    // Without a list the table is empty (text stays empty).
+    read_side(run, "holidays", holiday_list_name, "holiday list",
+              "only weekends and the second Mondays of January and October count", text);
+    calc_use_holiday_text(text);
+    run.reach = calc_holiday_reach();
+}
+
+void need_fees(Run& run)
+{
+    if (run.fees_read) return;
+    run.fees_read = true;
+    std::string text;
+    read_side(run, "fees", fee_table_name, "fee table", "no fees, taxes or contract unit", text);
+    calc_use_fee_text(text);
+}
+
+// A date the business-day rules gave: a warning once a run when the
+// holiday list does not reach its year.
+void check_reach(Run& run, CalcDate date)
+{
+    if (run.reach_warned || run.reach == 0 || date.year <= run.reach) return;
+    run.reach_warned = true;
+    std::string text;
+    append_date(text, date);
+    say(run, text + " is past the holiday list's reach (" + std::to_string(run.reach) +
+                 "): its holidays are not known, only weekends and the fixed Monday rules count");
+}
+
+CalcDate spot_of(Run& run, CalcDate trade)
+{
+    need_holidays(run);
+    const CalcDate spot = calc_spot_date(trade);
+    check_reach(run, trade);
+    check_reach(run, spot);
+    return spot;
+}
+
+void bad(RowReport& report, const char* field, const std::string& message)
+{
+    report.outcome = Outcome::bad;
+    report.field = field;
+    report.message = message;
+}
+
+void failed(RowReport& report, const std::string& message)
+{
+    report.outcome = Outcome::failed;
+    report.message = message;
+}
+
+int usage_error(Run& run, const std::string& message)
+{
+    // One line: what is wrong, and where the flags are told.
+    std::fprintf(run.err, "vaskor-calc %s: %s (see vaskor-calc %s --help)\n", run.command->name, message.c_str(),
+                 run.command->name);
+    return calc_status_usage;
+}
+
+}  // namespace calc

@@ -1,0 +1,95 @@
+// One run of vaskor-calc: the command's table entry, the flags given, the
+// defaults of the settings file, the side files read, and the messages.
+#pragma once
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc_engine.h"
+#include "calc_fields.h"
+#include "calc_results.h"
+
+namespace calc {
+
+enum class Outcome { done, bad, failed };
+
+// What became of one calculation.
+struct RowReport {
+    Outcome outcome = Outcome::done;
+    std::string field;    // bad: the field at fault
+    std::string message;  // bad: what the field should be; failed: why
+};
+
+struct Run;
+
+struct Command {
+    const char* name;
+    const char* synopsis;
+    const char* about;
+    std::vector<Field> fields;
+    bool takes_book;
+    int positional_min, positional_max;
+    // Fields that must be given (alternatives are checked by compute).
+    std::vector<const char*> required;
+    // The results for this run (the command may add the tree's).
+    std::vector<ResultEntry> (*results)(const Run& run);
+    void (*compute)(Run& run, const FieldValue* values, ResultRow& row, RowReport& report);
+};
+
+// The state of one run of the command.
+struct Run {
+    const Command* command = nullptr;
+    std::FILE* err = nullptr;
+    std::vector<FieldValue> flags;  // by field index
+    std::vector<std::string> positional;
+    std::string settings;
+    // Defaults of the settings file.
+    double year_days = 360.0;
+    int act = 0;
+    int steps = 50;
+    bool american_column = false;
+    // Side files, read when first needed.
+    bool holidays_read = false;
+    bool fees_read = false;
+    bool side_file_failed = false;
+    int reach = 0;
+    bool reach_warned = false;
+    bool has_today_spot = false;
+    CalcDate today_spot;
+
+    int index_of(const char* name) const
+    {
+        for (std::size_t i = 0; i < command->fields.size(); ++i) {
+            if (std::strcmp(command->fields[i].name, name) == 0) return static_cast<int>(i);
+        }
+        return -1;
+    }
+    const FieldValue& flag(const char* name) const { return flags[static_cast<std::size_t>(index_of(name))]; }
+};
+
+// User text in a message: in double quotes, control bytes as \xHH (so that
+// no byte of a book can drive the terminal), cut after 60 bytes.
+std::string quoted(std::string_view text);
+// "vaskor-calc: text" on the run's standard error.
+void say(Run& run, const std::string& text);
+// "vaskor-calc COMMAND: message (see ... --help)"; the usage status.
+int usage_error(Run& run, const std::string& message);
+
+// The side files, read once a run when first needed: from the flag naming
+// them, else beside the settings file or in the current folder.  A missing
+// one is said; one named by a flag that cannot be read stops the run.
+void need_holidays(Run& run);
+void need_fees(Run& run);
+// A date the business-day rules gave: warned of once a run when the
+// holiday list does not reach its year.
+void check_reach(Run& run, CalcDate date);
+// The spot date of a trade date, by the holiday list.
+CalcDate spot_of(Run& run, CalcDate trade);
+
+void bad(RowReport& report, const char* field, const std::string& message);
+void failed(RowReport& report, const std::string& message);
+
+}  // namespace calc

@@ -1,0 +1,250 @@
+// vaskor-calc's questions put to the calculator's engines (vaskor_engine),
+// on the rules of the option, bond and amount screens.  The one file that
+// knows the engines' own types.
+#include "calc_engine.h"
+
+#include <cmath>
+#include <ctime>
+
+#include "bond/bond_yield.h"
+#include "dates/business_days.h"
+#include "dates/date_arith.h"
+#include "dates/holidays.h"
+#include "money/amounts.h"
+#include "money/fee_table.h"
+#include "pricing/binomial.h"
+#include "pricing/closed_form.h"
+#include "pricing/implied_vol.h"
+#include "pricing/option_inputs.h"
+
+namespace {
+
+// The implied-volatility bound of a fresh run of the program (a bond
+// calculation on the screen tightens it for the rest of that run).
+constexpr double implied_vol_tolerance = 0.00001;
+
+HolidayTable holidays{};
+FeeTable fees{};
+
+CalcDate from_serial(double serial)
+{
+    const CivilDate d = serial_to_date(serial);
+    return {d.year, d.month, d.day};
+}
+
+double to_serial(CalcDate d)
+{
+    return date_to_serial(d.year, d.month, d.day);
+}
+
+// The term of the last options asked for, by value date and term: a book
+// repeats the same few of them.
+struct TermMemo {
+    CalcDate start;
+    double days = -1.0;
+    double year_days = 0.0;
+    OptionTerm term{};
+};
+TermMemo term_memo[4096];
+
+OptionTerm term_of(CalcDate start, double days, double year_days)
+{
+    const auto slot = (static_cast<unsigned>(days) + static_cast<unsigned>(start.day) * 977u +
+                       static_cast<unsigned>(start.month) * 3119u + static_cast<unsigned>(start.year) * 31u) &
+                      4095u;
+    TermMemo& memo = term_memo[slot];
+    if (memo.days == days && memo.year_days == year_days && memo.start.year == start.year &&
+        memo.start.month == start.month && memo.start.day == start.day) {
+        return memo.term;
+    }
+    memo.start = start;
+    memo.days = days;
+    memo.year_days = year_days;
+    memo.term = option_term(start.year, start.month, start.day, days, year_days);
+    return memo.term;
+}
+
+bool all_finite(const OptionAnswer& a)
+{
+    const double values[] = {a.call,           a.put,           a.call_delta,       a.put_delta,
+                             a.gamma,          a.vega,          a.call_theta,       a.put_theta,
+                             a.call_theta_day, a.put_theta_day, a.call_rho,         a.put_rho,
+                             a.call_rho_foreign, a.put_rho_foreign, a.call_lambda,  a.put_lambda,
+                             a.call_omega,     a.put_omega,     a.vol};
+    for (double v : values) {
+        if (!std::isfinite(v)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void calc_use_holiday_text(std::string_view text)
+{
+    holidays = parse_holiday_list(text);
+}
+
+void calc_use_fee_text(std::string_view text)
+{
+    fees = parse_fee_table(text);
+}
+
+double calc_fee_table_unit()
+{
+    return fees.CNT;
+}
+
+double calc_fee_table_interest_tax()
+{
+    return fees.ITX;
+}
+
+int calc_holiday_reach()
+{
+    return holiday_list_reach(holidays);
+}
+
+bool calc_valid_date(CalcDate d)
+{
+    if (d.year < 1980 || d.year > 9999 || d.month < 1 || d.month > 12) return false;
+    return d.day >= 1 && d.day <= month_length(d.year, d.month);
+}
+
+CalcDate calc_today()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local = {};
+    localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+CalcDate calc_spot_date(CalcDate trade_date)
+{
+    const DayDate spot = add_business_days(holidays, DayDate{trade_date.year, trade_date.month, trade_date.day}, 2);
+    return {spot.year, spot.month, spot.day};
+}
+
+int calc_days_between(CalcDate from, CalcDate to)
+{
+    return static_cast<int>(to_serial(to) - to_serial(from));
+}
+
+int calc_tenor_months(int index)
+{
+    static const int months[calc_tenor_count] = {1, 3, 6, 9, 12, 24, 36, 48, 60, 84, 120};
+    return months[index];
+}
+
+CalcDate calc_tenor_date(CalcDate value_date, int months)
+{
+    return from_serial(add_months_rolled(holidays, value_date.year, value_date.month, value_date.day, months));
+}
+
+OptionAnswer calc_option(const OptionQuery& q)
+{
+    OptionAnswer a;
+    const OptionTerm term = term_of(q.start, q.days, q.year_days);
+    const double dom = q.domestic / 100.0;
+    const double fgn = q.foreign / 100.0;
+    const double carry = dom - fgn;
+    // On the forward basis the simple-carry derivations start from the
+    // forward as the spot so far.
+    const UnderlyingPrices prices = derive_underlying(UnderlyingInputs{
+        q.forward ? 1 : 0, q.act, q.underlying, q.underlying, carry, term.years, q.days});
+
+    OptionInputs in{q.strike, q.underlying, dom, fgn, carry, term.years, q.vol / 100.0, q.forward ? 1 : 0,
+                    q.year_days};
+    OptionResults r{};
+    bool done = false;
+    double vol_pct = q.vol;
+    if (q.strike != 0.0 && q.underlying != 0.0 && q.days != 0.0) {
+        if (q.vol != 0.0) {
+            done = closed_form_price(in, r) != 0;
+        } else if (q.premium != 0.0) {
+            const ImpliedVolSearch search =
+                implied_vol_search(in, q.put ? 1 : 0, q.premium, implied_vol_tolerance, r);
+            done = search.vol != 0.0;
+            in.vol = search.vol;
+            vol_pct = search.vol * 100.0;
+        }
+    }
+    if (!done) return a;
+
+    a.call = r.price_call;
+    a.put = r.price_put;
+    a.call_delta = r.delta_call_pct;
+    a.put_delta = r.delta_put_pct;
+    a.gamma = r.gamma;
+    a.vega = r.vega;
+    a.call_theta = r.theta_call;
+    a.put_theta = r.theta_put;
+    a.call_theta_day = r.theta_call_day;
+    a.put_theta_day = r.theta_put_day;
+    a.call_rho = r.rho_dom_call;
+    a.put_rho = r.rho_dom_put;
+    a.call_rho_foreign = r.rho_for_call;
+    a.put_rho_foreign = r.rho_for_put;
+    a.call_lambda = r.lambda_call;
+    a.put_lambda = r.lambda_put;
+    a.call_omega = r.omega_call;
+    a.put_omega = r.omega_put;
+    a.forward = prices.forward;
+    a.spot = prices.spot;
+    a.basis = prices.basis;
+    a.d1 = r.d1;
+    a.d2 = r.d2;
+    a.vol = vol_pct;
+    if (term.expiry_set != 0) a.expiry = {term.expiry_year, term.expiry_month, term.expiry_day};
+    if (!all_finite(a)) return a;
+
+    if (q.american) {
+        const BinomialResult tree = binomial_tree_levels(in, q.steps);
+        if (tree.levels != q.steps) return a;
+        a.american_call = tree.call;
+        a.american_put = tree.put;
+        a.american_call_delta = tree.delta_call;
+        a.american_put_delta = tree.delta_put;
+        if (!std::isfinite(a.american_call) || !std::isfinite(a.american_put)) return a;
+    }
+    a.ok = true;
+    return a;
+}
+
+BondAnswer calc_bond(const BondQuery& q)
+{
+    const BondResults r = bond_calculation(BondInputs{q.price, q.price == 0.0 ? q.yield : 0.0, q.coupon,
+                                                      to_serial(q.settle), to_serial(q.maturity), q.tax});
+    BondAnswer a;
+    a.price = r.price;
+    a.simple_yield = r.simple_yield;
+    a.last_coupon = from_serial(r.last_coupon);
+    a.accrued_days = r.accrued_days;
+    a.accrued_interest = r.accrued;
+    a.irr = r.irr_pct;
+    a.annual_yield = r.equivalent_pct;
+    a.current_yield = r.current_yield_pct;
+    a.ok = r.period_yield != 0.0;
+    return a;
+}
+
+AmountAnswer calc_amount(const AmountQuery& q)
+{
+    const TradeAmounts t = trade_amounts(TradeInputs{q.price, q.contracts, q.unit}, fees);
+    AmountAnswer a;
+    if (t.status == trade_too_large) {
+        a.failure = AmountFailure::too_large;
+        return a;
+    }
+    a.amount = t.amount;
+    if (t.status == trade_no_fee_data) {
+        a.failure = AmountFailure::no_fee_table;
+        return a;
+    }
+    a.fee = t.fee;
+    a.consumption_tax = t.consumption_tax;
+    a.trading_tax = t.trading_tax;
+    const TradeTotals totals = trade_totals(t.amount, t.fee, t.consumption_tax, t.trading_tax);
+    a.buy_total = totals.purchase;
+    a.sell_total = totals.sale;
+    return a;
+}

@@ -1,0 +1,325 @@
+#include "number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr double powers_of_ten[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
+// |value| rounded to `places` decimals as an integer count of 10^-places,
+// when that rounding is certain to be the one printf makes from the exact
+// binary value: the scaled value must be far from a tie (the product's own
+// error is at most half a unit in its last place) and exactly representable.
+bool scaled_exactly(double magnitude, int places, std::uint64_t& scaled)
+{
+    const double y = magnitude * powers_of_ten[places];
+    if (!(y < 4.0e15)) return false;
+    // y is not negative and below 2^52: the conversion cuts to its floor
+    // and the fraction is exact.
+    const auto whole = static_cast<std::uint64_t>(y);
+    const double fraction = y - static_cast<double>(whole);
+    const double margin = y * 4.0e-16 + 1.0e-300;
+    if (std::fabs(fraction - 0.5) <= margin) return false;
+    scaled = whole + (fraction > 0.5 ? 1u : 0u);
+    return true;
+}
+
+constexpr std::uint64_t integer_powers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
+                                            100000000, 1000000000};
+
+constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes n backwards ending at p; returns the first character.
+char* write_backwards(char* p, std::uint64_t n)
+{
+    while (n >= 100) {
+        const unsigned pair = static_cast<unsigned>(n % 100) * 2;
+        n /= 100;
+        *--p = digit_pairs[pair + 1];
+        *--p = digit_pairs[pair];
+    }
+    if (n >= 10) {
+        const unsigned pair = static_cast<unsigned>(n) * 2;
+        *--p = digit_pairs[pair + 1];
+        *--p = digit_pairs[pair];
+    } else {
+        *--p = static_cast<char>('0' + n);
+    }
+    return p;
+}
+
+constexpr std::uint64_t powers_to_19[] = {1ull,
+                                           10ull,
+                                           100ull,
+                                           1000ull,
+                                           10000ull,
+                                           100000ull,
+                                           1000000ull,
+                                           10000000ull,
+                                           100000000ull,
+                                           1000000000ull,
+                                           10000000000ull,
+                                           100000000000ull,
+                                           1000000000000ull,
+                                           10000000000000ull,
+                                           100000000000000ull,
+                                           1000000000000000ull,
+                                           10000000000000000ull,
+                                           100000000000000000ull,
+                                           1000000000000000000ull,
+                                           10000000000000000000ull};
+
+// Number of decimal digits of n (1 for 0), from its bit length.
+int digit_count(std::uint64_t n)
+{
+    const std::uint64_t m = n | 1;  // as many digits, and 0 has one
+    const int bits = 64 - __builtin_clzll(m);
+    const int guess = (bits * 1233) >> 12;  // bits x log10(2), cut: the digits or one less
+    return guess + 1 - (m < powers_to_19[guess] ? 1 : 0);
+}
+
+// The four characters of every n below 10000, with leading zeros, in
+// memory order (little-endian: the first character in the lowest byte);
+// and the same without the leading zeros, the digit count in bits 32 on.
+struct DigitTables {
+    std::uint32_t padded[10000];
+    std::uint64_t stripped[10000];
+};
+
+constexpr DigitTables make_digit_tables()
+{
+    DigitTables t{};
+    for (unsigned n = 0; n < 10000; ++n) {
+        const unsigned digits[4] = {n / 1000, n / 100 % 10, n / 10 % 10, n % 10};
+        std::uint32_t chars = 0;
+        for (int i = 0; i < 4; ++i) chars |= static_cast<std::uint32_t>('0' + digits[i]) << (8 * i);
+        t.padded[n] = chars;
+        const unsigned count = 1u + (n >= 10 ? 1u : 0u) + (n >= 100 ? 1u : 0u) + (n >= 1000 ? 1u : 0u);
+        t.stripped[n] = static_cast<std::uint64_t>(chars >> ((4 - count) * 8)) | std::uint64_t{count} << 32;
+    }
+    return t;
+}
+
+constexpr DigitTables digit_tables = make_digit_tables();
+
+std::uint32_t four_digits(unsigned n)
+{
+    return digit_tables.padded[n];
+}
+
+// Writes the Keep digits of fraction (below 10^Keep) forward at q.
+template <int Keep>
+char* put_fraction(char* q, unsigned fraction)
+{
+    if constexpr (Keep >= 5) {
+        q = put_fraction<Keep - 4>(q, fraction / 10000);
+        const std::uint32_t chars = four_digits(fraction % 10000);
+        std::memcpy(q, &chars, 4);
+        return q + 4;
+    } else if constexpr (Keep == 4) {
+        const std::uint32_t chars = four_digits(fraction);
+        std::memcpy(q, &chars, 4);
+        return q + 4;
+    } else if constexpr (Keep >= 2) {
+        q = put_fraction<Keep - 2>(q, fraction / 100);
+        std::memcpy(q, digit_pairs + fraction % 100 * 2, 2);
+        return q + 2;
+    } else if constexpr (Keep == 1) {
+        *q = static_cast<char>('0' + fraction);
+        return q + 1;
+    } else {
+        return q;
+    }
+}
+
+// The text of printf("%.*f", Places, value) cut to Keep decimals at p,
+// when the rounding is certain; nullptr otherwise.  A value shown as
+// nothing but zeros gets no minus sign.  Whole parts below 10000 (most of
+// them) are written without a loop or a branch on their length.
+template <int Places, int Keep>
+char* put_scaled(char* p, double value)
+{
+    std::uint64_t scaled = 0;
+    if (!scaled_exactly(std::fabs(value), Places, scaled)) return nullptr;
+    constexpr std::uint64_t unit = integer_powers[Places];
+    const std::uint64_t whole = scaled / unit;
+    const auto fraction = static_cast<unsigned>((scaled - whole * unit) / integer_powers[Places - Keep]);
+    const bool minus = std::signbit(value) && (whole != 0 || fraction != 0);
+    char* q = p;
+    *q = '-';
+    q += minus ? 1 : 0;
+    if (whole < 10000) {
+        const std::uint64_t entry = digit_tables.stripped[whole];
+        const auto chars = static_cast<std::uint32_t>(entry);
+        std::memcpy(q, &chars, 4);
+        q += entry >> 32;
+    } else {
+        q += digit_count(whole);
+        write_backwards(q, whole);
+    }
+    if constexpr (Keep > 0) {
+        *q++ = '.';
+        q = put_fraction<Keep>(q, fraction);
+    }
+    return q;
+}
+
+// A text of nothing but zeros after its minus sign loses the sign, as
+// the screen shows such a value.
+char* without_minus_zero(char* p, char* end)
+{
+    if (end == p || *p != '-') return end;
+    for (const char* c = p + 1; c < end; ++c) {
+        if (*c != '0' && *c != '.') return end;
+    }
+    std::memmove(p, p + 1, static_cast<std::size_t>(end - p - 1));
+    return end - 1;
+}
+
+// printf("%.*f", places, value) cut to `keep` decimals, through printf.
+char* put_printed(char* p, double value, int places, int keep)
+{
+    char text[400];
+    const int length = std::snprintf(text, sizeof text, "%.*f", places, value);
+    if (length < 0 || length >= static_cast<int>(sizeof text)) return p;
+    const char* point = std::strchr(text, '.');
+    std::size_t n = static_cast<std::size_t>(length);
+    if (point != nullptr) {
+        n = static_cast<std::size_t>(point - text) + (keep > 0 ? static_cast<std::size_t>(keep) + 1 : 0);
+    }
+    std::memcpy(p, text, n);
+    return without_minus_zero(p, p + n);
+}
+
+// A plain decimal "digits[.digits]" of at most 19 digits in all, as an
+// exact double when both the digits and the power of ten are exact
+// doubles (one division is then correctly rounded); false otherwise.
+bool read_plain_decimal(std::string_view text, double& value)
+{
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    std::uint64_t digits = 0;
+    const char* const whole_start = p;
+    while (p < end && static_cast<unsigned char>(*p - '0') < 10) {
+        digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
+    }
+    const long whole_count = p - whole_start;
+    long decimals = 0;
+    if (p < end && *p == '.') {
+        ++p;
+        const char* const fraction_start = p;
+        while (p < end && static_cast<unsigned char>(*p - '0') < 10) {
+            digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
+        }
+        decimals = p - fraction_start;
+    }
+    const long count = whole_count + decimals;
+    // 19 digits cannot overflow; beyond them, or with anything else in the
+    // text, from_chars decides.
+    if (p != end || count == 0 || count > 19) return false;
+    if (digits > (std::uint64_t{1} << 53) || decimals > 22) return false;
+    static constexpr double exact_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double x = static_cast<double>(digits) / exact_powers[decimals];
+    value = negative ? -x : x;
+    return true;
+}
+
+char* put_digits(char* p, double value, ShownAs how);
+
+}  // namespace
+
+char* put_shown(char* p, double value, ShownAs how)
+{
+    return put_digits(p, value, how);
+}
+
+namespace {
+
+char* put_digits(char* p, double value, ShownAs how)
+{
+    char* end = nullptr;
+    if (how.kind == ShownAs::general) {
+        const double magnitude = std::fabs(value);
+        if (how.decimals == 0 || !(magnitude < 100000.0)) {
+            how.decimals = 0;
+        } else if (!(magnitude < 1000.0)) {
+            how.decimals = 2;
+        }
+        how.kind = ShownAs::grouped;
+    }
+    if (how.kind == ShownAs::grouped) {
+        switch (how.decimals) {
+        case 0: end = put_scaled<6, 0>(p, value); break;
+        case 1: end = put_scaled<6, 1>(p, value); break;
+        case 2: end = put_scaled<6, 2>(p, value); break;
+        case 3: end = put_scaled<6, 3>(p, value); break;
+        case 4: end = put_scaled<6, 4>(p, value); break;
+        case 5: end = put_scaled<6, 5>(p, value); break;
+        default: end = put_scaled<6, 6>(p, value); break;
+        }
+        if (end != nullptr) return end;
+        return put_printed(p, value, 6, how.decimals > 6 ? 6 : how.decimals);
+    }
+    switch (how.decimals) {
+    case 0: end = put_scaled<0, 0>(p, value); break;
+    case 1: end = put_scaled<1, 1>(p, value); break;
+    case 2: end = put_scaled<2, 2>(p, value); break;
+    case 3: end = put_scaled<3, 3>(p, value); break;
+    case 4: end = put_scaled<4, 4>(p, value); break;
+    case 5: end = put_scaled<5, 5>(p, value); break;
+    case 6: end = put_scaled<6, 6>(p, value); break;
+    case 7: end = put_scaled<7, 7>(p, value); break;
+    case 8: end = put_scaled<8, 8>(p, value); break;
+    default: end = put_scaled<9, 9>(p, value); break;
+    }
+    if (end != nullptr) return end;
+    const int places = how.decimals > 9 ? 9 : how.decimals;
+    return put_printed(p, value, places, places);
+}
+
+}  // namespace
+
+void append_shown(std::string& out, double value, ShownAs how)
+{
+    char text[shown_text_limit];
+    out.append(text, static_cast<std::size_t>(put_shown(text, value, how) - text));
+}
+
+void append_shortest(std::string& out, double value)
+{
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    char text[32];
+    auto result = std::to_chars(text, text + sizeof text, value);
+    out.append(text, static_cast<std::size_t>(result.ptr - text));
+}
+
+bool read_number(std::string_view text, double& value)
+{
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
+    if (text.empty()) return false;
+    if (read_plain_decimal(text, value)) return true;
+    // from_chars takes "inf" and "nan" too; a number starts with a digit,
+    // a point or a minus sign followed by either.
+    const char first = text.front() == '-' && text.size() > 1 ? text[1] : text.front();
+    if (!(first == '.' || (first >= '0' && first <= '9'))) return false;
+    double parsed = 0.0;
+    auto result = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return false;
+    if (!std::isfinite(parsed)) return false;
+    value = parsed;
+    return true;
+}

@@ -1,0 +1,39 @@
+// Numbers as text for vaskor-calc: the digits the screen shows, and the
+// shortest text that reads back to the same double.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// How a result is shown on the screen.
+struct ShownAs {
+    enum Kind : unsigned char {
+        grouped,  // the grouped fields: six decimals, cut to `decimals`
+        rounded,  // printf fields ("%11.7lf" and the like): rounded to `decimals`
+        general,  // the option table: grouped with `decimals` below 1,000,
+                  // 2 below 100,000, none from there on
+    };
+    Kind kind;
+    unsigned char decimals;
+};
+
+// The longest text put_shown writes.
+constexpr int shown_text_limit = 400;
+
+// Writes value as the screen shows it at p (room for shown_text_limit
+// characters); returns the end of the text.
+char* put_shown(char* p, double value, ShownAs how);
+
+// Appends value as the screen shows it, without thousands separators:
+// grouped fields as "%f" cut to the field's decimals (no point for 0),
+// printf fields as "%.*f", the option table's fields with fewer decimals
+// as the value grows.
+void append_shown(std::string& out, double value, ShownAs how);
+
+// Appends the shortest decimal text that reads back to value exactly
+// ("null" for a value that is not a finite number).
+void append_shortest(std::string& out, double value);
+
+// Reads a whole text as a finite decimal number (an optional sign, digits,
+// a point, an exponent; no blanks, no separators).  False when it is not one.
+bool read_number(std::string_view text, double& value);
