@@ -32,6 +32,9 @@ TEST(PrintGrouped, WritesRightAlignedWithCommasAndCutDecimals)
         {-123, 8, 0, "    -123"},
         {-1234, 8, 0, "  -1,234"},
         {12345, 3, 0, "12,345"},  // wider than the field: written in full
+        {0.0078125, 9, 6, " 0.007812"},  // half way at the sixth decimal: to the even digit, as %f
+        {-0.0, 4, 0, "   0"},
+        {1e21, 32, 2, "1,000,000,000,000,000,000,000.00"},  // 22 integer digits: the widest shown
     };
     for (const auto& c : cases) {
         TestEnv env;
@@ -42,7 +45,7 @@ TEST(PrintGrouped, WritesRightAlignedWithCommasAndCutDecimals)
 
 TEST(PrintGrouped, OutOfRangeValuesShowAsAsterisksOfTheFieldWidth)
 {
-    for (double value : {1e300, -1e300, 1.0 / 0.0, 0.0 / 0.0}) {
+    for (double value : {1e22, 1e300, -1e300, 1.0 / 0.0, 0.0 / 0.0}) {
         TestEnv env;
         print_grouped(value, 11, 4);
         EXPECT_EQ(env.plat.output, "***********") << value;
