@@ -26,8 +26,11 @@
 //
 // Keys: decoded by KeyDecoder (key_decoder.h); a lone ESC counts as Esc
 // after key_escape_timeout_ms.  key_ready() hands out keys already read;
-// idle_wait() blocks in one ppoll until a key, a signal or the second asked
-// for; read_key() blocks.  The end of the input and the quit signals
+// idle_wait() blocks until a key, a signal or the second asked for, and
+// read_key() until a key or a signal, each in one plain read of the input
+// (a POSIX timer on a real-time signal ends it at the second; ppoll only
+// while keys wait unread or an escape sequence is under way).  The end of
+// the input and the quit signals
 // (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM) make quit_requested() true and read_key()
 // return 0 (promptly: the signal handlers only set a flag and wake the
 // wait).  SIGTSTP, SIGTTIN and SIGTTOU put the terminal back as at an end
