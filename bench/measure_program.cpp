@@ -4,7 +4,7 @@
 // keys and answers each with as many bytes as the program did.  Runs of the
 // two take turns; the figures are medians.
 //
-//     build/bench/vaskor_measure build/vaskor data [--quick]
+//     build/bench/vaskor_measure build/vaskor data [--quick] [--peer OTHER-BINARY]
 //
 // - start to the first full menu screen, against the floor writing the same
 //   bytes;
@@ -16,6 +16,10 @@
 //   with the Greeks panel hidden and shown: bytes, and processor time
 //   against the floor answering the same keys with the same byte counts;
 // - the peak memory.
+//
+// --peer: another build of the program (the one before a change, say) takes
+// its turn in the same rounds, on the same keys, so that the two are
+// compared on the same load of a shared machine.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -199,10 +203,16 @@ double type_entries(const Child& c, int entries, std::size_t& bytes, std::vector
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s VASKOR-BINARY SAMPLE-DATA-FOLDER [--quick]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s VASKOR-BINARY SAMPLE-DATA-FOLDER [--quick] [--peer OTHER-BINARY]\n",
+                     argv[0]);
         return 2;
     }
-    const bool quick = argc > 3 && std::strcmp(argv[3], "--quick") == 0;
+    bool quick = false;
+    std::string peer;
+    for (int i = 3; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0) quick = true;
+        if (std::strcmp(argv[i], "--peer") == 0 && i + 1 < argc) peer = fs::absolute(argv[++i]);
+    }
     std::string binary = fs::absolute(argv[1]);
     std::string floor = VASKOR_FLOOR_BINARY;
     fs::path samples = fs::absolute(argv[2]);
@@ -213,6 +223,15 @@ int main(int argc, char** argv)
     }
     // The clock on, so the idle figures include its refresh.
     std::ofstream(folder / "VASKR.DAT", std::ios::app) << "TIM 1\r\n";
+    // The peer runs beside the program: a folder of its own (the settings
+    // file is locked by the one that runs).
+    fs::path peer_folder = folder / "peer";
+    if (!peer.empty()) {
+        fs::create_directory(peer_folder);
+        for (const char* name : {"VASKR.DAT", "VSHDY.LST", "VSMGN.TBL"}) {
+            fs::copy_file(folder / name, peer_folder / name, fs::copy_options::overwrite_existing);
+        }
+    }
 
     // Start to the first full menu, against the floor writing the same bytes.
     std::string first;
@@ -222,20 +241,24 @@ int main(int argc, char** argv)
         end(c);
         std::ofstream(folder / "first-screen", std::ios::binary) << first;
     }
-    std::vector<double> program_start, floor_start;
+    std::vector<double> program_start, floor_start, peer_start;
     for (int round = 0; round < 15; ++round) {
-        for (int which = 0; which < 2; ++which) {
+        for (int which = 0; which < (peer.empty() ? 2 : 3); ++which) {
             auto started = Clock::now();
-            Child c = which == 0 ? start({binary}, folder)
-                                 : start({floor, "write", (folder / "first-screen").string()}, folder);
+            Child c = which == 0   ? start({binary}, folder)
+                      : which == 1 ? start({floor, "write", (folder / "first-screen").string()}, folder)
+                                   : start({peer}, peer_folder);
             read_until(c.fd, MENU_MARKERS, 5000);
             double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-            (which == 0 ? program_start : floor_start).push_back(ms);
+            (which == 0 ? program_start : which == 1 ? floor_start : peer_start).push_back(ms);
             end(c);
         }
     }
     std::printf("start to first full menu screen (%zu bytes): %.2f ms, floor %.2f ms, ratio %.2f\n", first.size(),
                 median(program_start), median(floor_start), median(program_start) / median(floor_start));
+    if (!peer.empty()) {
+        std::printf("  peer: %.2f ms, ratio %.2f\n", median(peer_start), median(peer_start) / median(floor_start));
+    }
 
     Child program = start({binary}, folder);
     read_until(program.fd, MENU_MARKERS, 5000);
@@ -255,12 +278,27 @@ int main(int argc, char** argv)
     // The option workbench; the clock stays on.
     send(program, "1\r");
     drain(program.fd, 500);
+    Child peer_child;
+    if (!peer.empty()) {
+        peer_child = start({peer}, peer_folder);
+        read_until(peer_child.fd, MENU_MARKERS, 5000);
+        send(peer_child, "1\r");
+        drain(peer_child.fd, 500);
+    }
     const int rounds = quick ? 5 : 15;
     const int entries = 10;
     for (int panel = 0; panel < 2; ++panel) {
         if (panel == 1) {
             send(program, "C");  // the Greeks panel in place of the calendar
             drain(program.fd, 300);
+            if (!peer.empty()) {
+                send(peer_child, "C");
+                drain(peer_child.fd, 300);
+            }
+        }
+        if (!peer.empty()) {
+            std::size_t peer_warm = 0;
+            type_entries(peer_child, 4, peer_warm, nullptr);
         }
         // A warm-up, and the byte counts of each key's answer for the floor.
         std::size_t warm_bytes = 0;
@@ -271,12 +309,13 @@ int main(int argc, char** argv)
         Child floor_child = start(floor_command, folder);
         drain(floor_child.fd, 200);
 
-        std::vector<double> program_cpu, floor_cpu;
-        std::size_t program_bytes = 0, floor_bytes = 0;
+        std::vector<double> program_cpu, floor_cpu, peer_cpu;
+        std::size_t program_bytes = 0, floor_bytes = 0, peer_bytes = 0;
         long program_runs = 0, floor_runs = 0;
         for (int round = 0; round < rounds; ++round) {
             program_cpu.push_back(type_entries(program, entries, program_bytes, nullptr, &program_runs));
             floor_cpu.push_back(type_entries(floor_child, entries, floor_bytes, nullptr, &floor_runs));
+            if (!peer.empty()) peer_cpu.push_back(type_entries(peer_child, entries, peer_bytes, nullptr));
         }
         end(floor_child);
         double per_entry = static_cast<double>(program_bytes) / (rounds * entries);
@@ -287,8 +326,14 @@ int main(int argc, char** argv)
                     1e6 * median(floor_cpu), median(program_cpu) / median(floor_cpu));
         std::printf("  (wake-ups per entry %.1f, floor %.1f)\n", static_cast<double>(program_runs) / (rounds * entries),
                     static_cast<double>(floor_runs) / (rounds * entries));
+        if (!peer.empty()) {
+            std::printf("  peer: %.0f bytes; processor time %.1f us, ratio %.2f\n",
+                        static_cast<double>(peer_bytes) / (rounds * entries), 1e6 * median(peer_cpu),
+                        median(peer_cpu) / median(floor_cpu));
+        }
     }
     std::printf("peak memory: %ld KiB\n", peak_memory_kib(program.pid));
+    if (!peer.empty()) end(peer_child);
 
     send(program, "q");
     drain(program.fd, 200);

@@ -203,6 +203,10 @@ void install_signal_handlers()
     // The wake timer of the key wait, on a signal of its own.
     wake_signal = SIGRTMIN;
     set_handler(wake_signal, on_wake_timer);
+    sigset_t wake_set;
+    sigemptyset(&wake_set);
+    sigaddset(&wake_set, wake_signal);
+    ::sigprocmask(SIG_UNBLOCK, &wake_set, nullptr);  // even if the parent blocked it
     struct sigevent event {};
     event.sigev_notify = SIGEV_SIGNAL;
     event.sigev_signo = wake_signal;
