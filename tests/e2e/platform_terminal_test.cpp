@@ -119,6 +119,24 @@ TEST_F(PlatformTerminal, QuitSignalsSaveAndRestore)
     }
 }
 
+TEST_F(PlatformTerminal, ABurstOfSignalsLosesNeitherAKeyNorTheQuit)
+{
+    // The key wait sleeps in a plain read that a signal ends; signals that
+    // come as it goes into the read must wake it all the same.
+    PtySession s;
+    start(s, options({"VASKOR_DBCS=en"}));
+    for (int i = 0; i < 300; ++i) s.signal(i % 2 == 0 ? SIGWINCH : SIGCONT);
+    s.send("1\r");
+    ASSERT_TRUE(s.wait_for_text("[Main/Call]")) << s.screen().dump();
+    for (int i = 0; i < 300; ++i) s.signal(SIGWINCH);
+    s.signal(SIGTERM);
+    int status = -1;
+    ASSERT_TRUE(s.wait_exit(status));
+    EXPECT_EQ(status, 0);
+    expect_restored(s);
+    EXPECT_TRUE(settings_written());
+}
+
 TEST_F(PlatformTerminal, HangUpSavesTheSettings)
 {
     PtySession s;
