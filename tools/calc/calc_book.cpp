@@ -87,6 +87,7 @@ int run_book(Run& run, std::FILE* in, std::FILE* out)
     int status = calc_status_done;
     long row_number = 0;
     std::vector<FieldValue> values = run.flags;
+    std::vector<std::string_view> fields;
     ResultRow row;
     RowReport report;
     std::string why;
@@ -100,22 +101,40 @@ int run_book(Run& run, std::FILE* in, std::FILE* out)
         }
         row.clear(static_cast<int>(entries.size()));
         report.outcome = Outcome::done;
-        const bool split = split_csv_line(line, cells);
+        // A line without quotes splits into views of itself; a quoted one
+        // into unquoted copies, viewed the same way.
+        bool split = true;
+        fields.clear();
+        if (line.empty()) {
+            fields.emplace_back();
+        } else if (std::memchr(line.data(), '"', line.size()) == nullptr) {
+            const char* start = line.data();
+            const char* const end = start + line.size();
+            for (const char* at = start; at != end; ++at) {
+                if (*at != ',') continue;
+                fields.emplace_back(start, static_cast<std::size_t>(at - start));
+                start = at + 1;
+            }
+            fields.emplace_back(start, static_cast<std::size_t>(end - start));
+        } else {
+            split = split_csv_line(line, cells);
+            for (const std::string& cell : cells) fields.emplace_back(cell);
+        }
         if (reader.too_long()) {
             bad(report, "", "a line longer than 1 MiB");
         } else if (!split) {
             bad(report, "", "bad quoting");
-        } else if (cells.size() > columns) {
-            bad(report, "", "more fields than the header has (" + std::to_string(cells.size()) + " for " +
+        } else if (fields.size() > columns) {
+            bad(report, "", "more fields than the header has (" + std::to_string(fields.size()) + " for " +
                                 std::to_string(columns) + ")");
         }
         for (std::size_t i = 0; report.outcome == Outcome::done && i < columns; ++i) {
             const int field = column_field[i];
             const Field& f = c.fields[static_cast<std::size_t>(field)];
-            if (i >= cells.size() || cells[i].empty()) continue;
+            if (i >= fields.size() || fields[i].empty()) continue;
             FieldValue& value = values[static_cast<std::size_t>(field)];
-            if (!read_field(f.kind, cells[i], value, why)) {
-                bad(report, f.name, "not " + why + ": " + quoted(cells[i]));
+            if (!read_field(f.kind, fields[i], value, why)) {
+                bad(report, f.name, "not " + why + ": " + quoted(fields[i]));
             }
         }
         for (std::size_t k = 0; report.outcome == Outcome::done && k < required.size(); ++k) {
@@ -136,13 +155,13 @@ int run_book(Run& run, std::FILE* in, std::FILE* out)
             }
         }
 
-        if (split && cells.size() == columns) {
+        if (split && fields.size() == columns) {
             output.append(line);
         } else {
             text.clear();
             for (std::size_t i = 0; i < columns; ++i) {
                 if (i > 0) text.push_back(',');
-                if (i < cells.size()) append_csv_field(text, cells[i]);
+                if (i < fields.size()) append_csv_field(text, fields[i]);
             }
             output.append(text);
         }
