@@ -78,6 +78,12 @@ int run_book(Run& run, std::FILE* in, std::FILE* out)
         text.push_back('\n');
         output.append(text);
     }
+    // Each numeric result's writer, chosen once (dates and the screens'
+    // prices go through put_value).
+    std::vector<ShownWriter> writers;
+    for (const ResultEntry& entry : entries) {
+        writers.push_back(entry.date || entry.shown_price ? nullptr : shown_writer(entry.how));
+    }
     // The most a row's results take.
     const std::size_t result_room = entries.size() * (shown_text_limit + 1) + 1;
 
@@ -168,7 +174,9 @@ int run_book(Run& run, std::FILE* in, std::FILE* out)
         char* p = output.room(result_room);
         for (int i = 0; i < row.count; ++i) {
             *p++ = ',';
-            if (row.present[i]) p = put_value(p, entries[static_cast<std::size_t>(i)], row, i);
+            if (!row.present[i]) continue;
+            const ShownWriter writer = writers[static_cast<std::size_t>(i)];
+            p = writer != nullptr ? writer(p, row.value[i]) : put_value(p, entries[static_cast<std::size_t>(i)], row, i);
         }
         *p++ = '\n';
         output.done(p);

@@ -235,60 +235,79 @@ bool read_plain_decimal(std::string_view text, double& value)
     return true;
 }
 
-char* put_digits(char* p, double value, ShownAs how);
+// The grouped fields: "%.6f" cut to Keep decimals.
+template <int Keep>
+char* put_grouped(char* p, double value)
+{
+    if (char* end = put_scaled<6, Keep>(p, value)) return end;
+    return put_printed(p, value, 6, Keep);
+}
+
+// The printf fields: "%.*f" with Places decimals.
+template <int Places>
+char* put_rounded(char* p, double value)
+{
+    if (char* end = put_scaled<Places, Places>(p, value)) return end;
+    return put_printed(p, value, Places, Places);
+}
+
+// The option table: grouped with Keep decimals below 1,000, 2 below
+// 100,000, none from there on (and none at all when Keep is 0).
+template <int Keep>
+char* put_general(char* p, double value)
+{
+    const double magnitude = std::fabs(value);
+    if (Keep == 0 || !(magnitude < 100000.0)) return put_grouped<0>(p, value);
+    if (!(magnitude < 1000.0)) return put_grouped<2>(p, value);
+    return put_grouped<Keep>(p, value);
+}
 
 }  // namespace
+
+ShownWriter shown_writer(ShownAs how)
+{
+    switch (how.kind) {
+    case ShownAs::general:
+        switch (how.decimals) {
+        case 0: return put_general<0>;
+        case 1: return put_general<1>;
+        case 2: return put_general<2>;
+        case 3: return put_general<3>;
+        case 4: return put_general<4>;
+        case 5: return put_general<5>;
+        default: return put_general<6>;
+        }
+    case ShownAs::grouped:
+        switch (how.decimals) {
+        case 0: return put_grouped<0>;
+        case 1: return put_grouped<1>;
+        case 2: return put_grouped<2>;
+        case 3: return put_grouped<3>;
+        case 4: return put_grouped<4>;
+        case 5: return put_grouped<5>;
+        default: return put_grouped<6>;
+        }
+    case ShownAs::rounded:
+        break;
+    }
+    switch (how.decimals) {
+    case 0: return put_rounded<0>;
+    case 1: return put_rounded<1>;
+    case 2: return put_rounded<2>;
+    case 3: return put_rounded<3>;
+    case 4: return put_rounded<4>;
+    case 5: return put_rounded<5>;
+    case 6: return put_rounded<6>;
+    case 7: return put_rounded<7>;
+    case 8: return put_rounded<8>;
+    default: return put_rounded<9>;
+    }
+}
 
 char* put_shown(char* p, double value, ShownAs how)
 {
-    return put_digits(p, value, how);
+    return shown_writer(how)(p, value);
 }
-
-namespace {
-
-char* put_digits(char* p, double value, ShownAs how)
-{
-    char* end = nullptr;
-    if (how.kind == ShownAs::general) {
-        const double magnitude = std::fabs(value);
-        if (how.decimals == 0 || !(magnitude < 100000.0)) {
-            how.decimals = 0;
-        } else if (!(magnitude < 1000.0)) {
-            how.decimals = 2;
-        }
-        how.kind = ShownAs::grouped;
-    }
-    if (how.kind == ShownAs::grouped) {
-        switch (how.decimals) {
-        case 0: end = put_scaled<6, 0>(p, value); break;
-        case 1: end = put_scaled<6, 1>(p, value); break;
-        case 2: end = put_scaled<6, 2>(p, value); break;
-        case 3: end = put_scaled<6, 3>(p, value); break;
-        case 4: end = put_scaled<6, 4>(p, value); break;
-        case 5: end = put_scaled<6, 5>(p, value); break;
-        default: end = put_scaled<6, 6>(p, value); break;
-        }
-        if (end != nullptr) return end;
-        return put_printed(p, value, 6, how.decimals > 6 ? 6 : how.decimals);
-    }
-    switch (how.decimals) {
-    case 0: end = put_scaled<0, 0>(p, value); break;
-    case 1: end = put_scaled<1, 1>(p, value); break;
-    case 2: end = put_scaled<2, 2>(p, value); break;
-    case 3: end = put_scaled<3, 3>(p, value); break;
-    case 4: end = put_scaled<4, 4>(p, value); break;
-    case 5: end = put_scaled<5, 5>(p, value); break;
-    case 6: end = put_scaled<6, 6>(p, value); break;
-    case 7: end = put_scaled<7, 7>(p, value); break;
-    case 8: end = put_scaled<8, 8>(p, value); break;
-    default: end = put_scaled<9, 9>(p, value); break;
-    }
-    if (end != nullptr) return end;
-    const int places = how.decimals > 9 ? 9 : how.decimals;
-    return put_printed(p, value, places, places);
-}
-
-}  // namespace
 
 void append_shown(std::string& out, double value, ShownAs how)
 {
