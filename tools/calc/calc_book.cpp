@@ -100,7 +100,9 @@ int run_book(Run& run, std::FILE* in, std::FILE* out)
     while (reader.next(line)) {
         if (line.empty() && !reader.too_long()) continue;
         ++row_number;
-        for (std::size_t i = 0; i < values.size(); ++i) {
+        // Only the columns' fields change from row to row.
+        for (const int field : column_field) {
+            const auto i = static_cast<std::size_t>(field);
             values[i].given = run.flags[i].given;
             values[i].number = run.flags[i].number;
             values[i].date = run.flags[i].date;

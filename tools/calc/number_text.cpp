@@ -208,24 +208,22 @@ bool read_plain_decimal(std::string_view text, double& value)
     const bool negative = p < end && *p == '-';
     if (negative) ++p;
     std::uint64_t digits = 0;
-    const char* const whole_start = p;
-    while (p < end && static_cast<unsigned char>(*p - '0') < 10) {
-        digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
-    }
-    const long whole_count = p - whole_start;
-    long decimals = 0;
-    if (p < end && *p == '.') {
-        ++p;
-        const char* const fraction_start = p;
-        while (p < end && static_cast<unsigned char>(*p - '0') < 10) {
-            digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
+    long count = 0;
+    const char* point = nullptr;
+    for (; p < end; ++p) {
+        const auto digit = static_cast<unsigned char>(*p - '0');
+        if (digit < 10) {
+            digits = digits * 10 + digit;  // wraps past 19 digits, refused below
+            ++count;
+        } else if (*p == '.' && point == nullptr) {
+            point = p;
+        } else {
+            return false;  // from_chars decides
         }
-        decimals = p - fraction_start;
     }
-    const long count = whole_count + decimals;
-    // 19 digits cannot overflow; beyond them, or with anything else in the
-    // text, from_chars decides.
-    if (p != end || count == 0 || count > 19) return false;
+    const long decimals = point != nullptr ? end - point - 1 : 0;
+    // 19 digits cannot overflow; beyond them from_chars decides.
+    if (count == 0 || count > 19) return false;
     if (digits > (std::uint64_t{1} << 53) || decimals > 22) return false;
     static constexpr double exact_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
