@@ -94,6 +94,8 @@ int run_book(Run& run, std::FILE* in, std::FILE* out)
     long row_number = 0;
     std::vector<FieldValue> values = run.flags;
     std::vector<std::string_view> fields;
+    std::vector<std::string> last_date_text(columns);
+    std::vector<CalcDate> last_date(columns);
     ResultRow row;
     RowReport report;
     std::string why;
@@ -141,8 +143,17 @@ int run_book(Run& run, std::FILE* in, std::FILE* out)
             const Field& f = c.fields[static_cast<std::size_t>(field)];
             if (i >= fields.size() || fields[i].empty()) continue;
             FieldValue& value = values[static_cast<std::size_t>(field)];
+            // A date column mostly repeats one date: the last one read is kept.
+            if (f.kind == FieldKind::date && !last_date_text[i].empty() && fields[i] == last_date_text[i]) {
+                value.date = last_date[i];
+                value.given = true;
+                continue;
+            }
             if (!read_field(f.kind, fields[i], value, why)) {
                 bad(report, f.name, "not " + why + ": " + quoted(fields[i]));
+            } else if (f.kind == FieldKind::date) {
+                last_date_text[i].assign(fields[i]);
+                last_date[i] = value.date;
             }
         }
         for (std::size_t k = 0; report.outcome == Outcome::done && k < required.size(); ++k) {

@@ -20,7 +20,7 @@ bool scaled_exactly(double magnitude, int places, std::uint64_t& scaled)
     if (!(y < 4.0e15)) return false;
     // y is not negative and below 2^52: the conversion cuts to its floor
     // and the fraction is exact.
-    const auto whole = static_cast<std::uint64_t>(y);
+    const auto whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(y));
     const double fraction = y - static_cast<double>(whole);
     const double margin = y * 4.0e-16 + 1.0e-300;
     if (std::fabs(fraction - 0.5) <= margin) return false;
@@ -148,10 +148,12 @@ char* put_scaled(char* p, double value)
 {
     std::uint64_t scaled = 0;
     if (!scaled_exactly(std::fabs(value), Places, scaled)) return nullptr;
-    constexpr std::uint64_t unit = integer_powers[Places];
-    const std::uint64_t whole = scaled / unit;
-    const auto fraction = static_cast<unsigned>((scaled - whole * unit) / integer_powers[Places - Keep]);
-    const bool minus = std::signbit(value) && (whole != 0 || fraction != 0);
+    // The digits kept, then the whole part and the kept decimals.
+    const std::uint64_t kept = scaled / integer_powers[Places - Keep];
+    constexpr std::uint64_t unit = integer_powers[Keep];
+    const std::uint64_t whole = kept / unit;
+    const auto fraction = static_cast<unsigned>(kept - whole * unit);
+    const bool minus = std::signbit(value) && kept != 0;
     char* q = p;
     *q = '-';
     q += minus ? 1 : 0;
