@@ -78,6 +78,12 @@ int run_book(Run& run, std::FILE* in, std::FILE* out)
         text.push_back('\n');
         output.append(text);
     }
+    // Each numeric result's writer, chosen once (dates and the screens'
+    // prices go through put_value).
+    std::vector<ShownWriter> writers;
+    for (const ResultEntry& entry : entries) {
+        writers.push_back(entry.date || entry.shown_price ? nullptr : shown_writer(entry.how));
+    }
     // The most a row's results take.
     const std::size_t result_room = entries.size() * (shown_text_limit + 1) + 1;
 
@@ -87,35 +93,67 @@ int run_book(Run& run, std::FILE* in, std::FILE* out)
     int status = calc_status_done;
     long row_number = 0;
     std::vector<FieldValue> values = run.flags;
+    std::vector<std::string_view> fields;
+    std::vector<std::string> last_date_text(columns);
+    std::vector<CalcDate> last_date(columns);
     ResultRow row;
     RowReport report;
     std::string why;
     while (reader.next(line)) {
         if (line.empty() && !reader.too_long()) continue;
         ++row_number;
-        for (std::size_t i = 0; i < values.size(); ++i) {
+        // Only the columns' fields change from row to row.
+        for (const int field : column_field) {
+            const auto i = static_cast<std::size_t>(field);
             values[i].given = run.flags[i].given;
             values[i].number = run.flags[i].number;
             values[i].date = run.flags[i].date;
         }
         row.clear(static_cast<int>(entries.size()));
         report.outcome = Outcome::done;
-        const bool split = split_csv_line(line, cells);
+        // A line without quotes splits into views of itself; a quoted one
+        // into unquoted copies, viewed the same way.
+        bool split = true;
+        fields.clear();
+        if (line.empty()) {
+            fields.emplace_back();
+        } else if (std::memchr(line.data(), '"', line.size()) == nullptr) {
+            const char* start = line.data();
+            const char* const end = start + line.size();
+            for (const char* at = start; at != end; ++at) {
+                if (*at != ',') continue;
+                fields.emplace_back(start, static_cast<std::size_t>(at - start));
+                start = at + 1;
+            }
+            fields.emplace_back(start, static_cast<std::size_t>(end - start));
+        } else {
+            split = split_csv_line(line, cells);
+            for (const std::string& cell : cells) fields.emplace_back(cell);
+        }
         if (reader.too_long()) {
             bad(report, "", "a line longer than 1 MiB");
         } else if (!split) {
             bad(report, "", "bad quoting");
-        } else if (cells.size() > columns) {
-            bad(report, "", "more fields than the header has (" + std::to_string(cells.size()) + " for " +
+        } else if (fields.size() > columns) {
+            bad(report, "", "more fields than the header has (" + std::to_string(fields.size()) + " for " +
                                 std::to_string(columns) + ")");
         }
         for (std::size_t i = 0; report.outcome == Outcome::done && i < columns; ++i) {
             const int field = column_field[i];
             const Field& f = c.fields[static_cast<std::size_t>(field)];
-            if (i >= cells.size() || cells[i].empty()) continue;
+            if (i >= fields.size() || fields[i].empty()) continue;
             FieldValue& value = values[static_cast<std::size_t>(field)];
-            if (!read_field(f.kind, cells[i], value, why)) {
-                bad(report, f.name, "not " + why + ": " + quoted(cells[i]));
+            // A date column mostly repeats one date: the last one read is kept.
+            if (f.kind == FieldKind::date && !last_date_text[i].empty() && fields[i] == last_date_text[i]) {
+                value.date = last_date[i];
+                value.given = true;
+                continue;
+            }
+            if (!read_field(f.kind, fields[i], value, why)) {
+                bad(report, f.name, "not " + why + ": " + quoted(fields[i]));
+            } else if (f.kind == FieldKind::date) {
+                last_date_text[i].assign(fields[i]);
+                last_date[i] = value.date;
             }
         }
         for (std::size_t k = 0; report.outcome == Outcome::done && k < required.size(); ++k) {
@@ -136,20 +174,22 @@ int run_book(Run& run, std::FILE* in, std::FILE* out)
             }
         }
 
-        if (split && cells.size() == columns) {
+        if (split && fields.size() == columns) {
             output.append(line);
         } else {
             text.clear();
             for (std::size_t i = 0; i < columns; ++i) {
                 if (i > 0) text.push_back(',');
-                if (i < cells.size()) append_csv_field(text, cells[i]);
+                if (i < fields.size()) append_csv_field(text, fields[i]);
             }
             output.append(text);
         }
         char* p = output.room(result_room);
         for (int i = 0; i < row.count; ++i) {
             *p++ = ',';
-            if (row.present[i]) p = put_value(p, entries[static_cast<std::size_t>(i)], row, i);
+            if (!row.present[i]) continue;
+            const ShownWriter writer = writers[static_cast<std::size_t>(i)];
+            p = writer != nullptr ? writer(p, row.value[i]) : put_value(p, entries[static_cast<std::size_t>(i)], row, i);
         }
         *p++ = '\n';
         output.done(p);

@@ -20,7 +20,7 @@ bool scaled_exactly(double magnitude, int places, std::uint64_t& scaled)
     if (!(y < 4.0e15)) return false;
     // y is not negative and below 2^52: the conversion cuts to its floor
     // and the fraction is exact.
-    const auto whole = static_cast<std::uint64_t>(y);
+    const auto whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(y));
     const double fraction = y - static_cast<double>(whole);
     const double margin = y * 4.0e-16 + 1.0e-300;
     if (std::fabs(fraction - 0.5) <= margin) return false;
@@ -148,10 +148,12 @@ char* put_scaled(char* p, double value)
 {
     std::uint64_t scaled = 0;
     if (!scaled_exactly(std::fabs(value), Places, scaled)) return nullptr;
-    constexpr std::uint64_t unit = integer_powers[Places];
-    const std::uint64_t whole = scaled / unit;
-    const auto fraction = static_cast<unsigned>((scaled - whole * unit) / integer_powers[Places - Keep]);
-    const bool minus = std::signbit(value) && (whole != 0 || fraction != 0);
+    // The digits kept, then the whole part and the kept decimals.
+    const std::uint64_t kept = scaled / integer_powers[Places - Keep];
+    constexpr std::uint64_t unit = integer_powers[Keep];
+    const std::uint64_t whole = kept / unit;
+    const auto fraction = static_cast<unsigned>(kept - whole * unit);
+    const bool minus = std::signbit(value) && kept != 0;
     char* q = p;
     *q = '-';
     q += minus ? 1 : 0;
@@ -208,24 +210,22 @@ bool read_plain_decimal(std::string_view text, double& value)
     const bool negative = p < end && *p == '-';
     if (negative) ++p;
     std::uint64_t digits = 0;
-    const char* const whole_start = p;
-    while (p < end && static_cast<unsigned char>(*p - '0') < 10) {
-        digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
-    }
-    const long whole_count = p - whole_start;
-    long decimals = 0;
-    if (p < end && *p == '.') {
-        ++p;
-        const char* const fraction_start = p;
-        while (p < end && static_cast<unsigned char>(*p - '0') < 10) {
-            digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
+    long count = 0;
+    const char* point = nullptr;
+    for (; p < end; ++p) {
+        const auto digit = static_cast<unsigned char>(*p - '0');
+        if (digit < 10) {
+            digits = digits * 10 + digit;  // wraps past 19 digits, refused below
+            ++count;
+        } else if (*p == '.' && point == nullptr) {
+            point = p;
+        } else {
+            return false;  // from_chars decides
         }
-        decimals = p - fraction_start;
     }
-    const long count = whole_count + decimals;
-    // 19 digits cannot overflow; beyond them, or with anything else in the
-    // text, from_chars decides.
-    if (p != end || count == 0 || count > 19) return false;
+    const long decimals = point != nullptr ? end - point - 1 : 0;
+    // 19 digits cannot overflow; beyond them from_chars decides.
+    if (count == 0 || count > 19) return false;
     if (digits > (std::uint64_t{1} << 53) || decimals > 22) return false;
     static constexpr double exact_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -235,60 +235,79 @@ bool read_plain_decimal(std::string_view text, double& value)
     return true;
 }
 
-char* put_digits(char* p, double value, ShownAs how);
+// The grouped fields: "%.6f" cut to Keep decimals.
+template <int Keep>
+char* put_grouped(char* p, double value)
+{
+    if (char* end = put_scaled<6, Keep>(p, value)) return end;
+    return put_printed(p, value, 6, Keep);
+}
+
+// The printf fields: "%.*f" with Places decimals.
+template <int Places>
+char* put_rounded(char* p, double value)
+{
+    if (char* end = put_scaled<Places, Places>(p, value)) return end;
+    return put_printed(p, value, Places, Places);
+}
+
+// The option table: grouped with Keep decimals below 1,000, 2 below
+// 100,000, none from there on (and none at all when Keep is 0).
+template <int Keep>
+char* put_general(char* p, double value)
+{
+    const double magnitude = std::fabs(value);
+    if (Keep == 0 || !(magnitude < 100000.0)) return put_grouped<0>(p, value);
+    if (!(magnitude < 1000.0)) return put_grouped<2>(p, value);
+    return put_grouped<Keep>(p, value);
+}
 
 }  // namespace
+
+ShownWriter shown_writer(ShownAs how)
+{
+    switch (how.kind) {
+    case ShownAs::general:
+        switch (how.decimals) {
+        case 0: return put_general<0>;
+        case 1: return put_general<1>;
+        case 2: return put_general<2>;
+        case 3: return put_general<3>;
+        case 4: return put_general<4>;
+        case 5: return put_general<5>;
+        default: return put_general<6>;
+        }
+    case ShownAs::grouped:
+        switch (how.decimals) {
+        case 0: return put_grouped<0>;
+        case 1: return put_grouped<1>;
+        case 2: return put_grouped<2>;
+        case 3: return put_grouped<3>;
+        case 4: return put_grouped<4>;
+        case 5: return put_grouped<5>;
+        default: return put_grouped<6>;
+        }
+    case ShownAs::rounded:
+        break;
+    }
+    switch (how.decimals) {
+    case 0: return put_rounded<0>;
+    case 1: return put_rounded<1>;
+    case 2: return put_rounded<2>;
+    case 3: return put_rounded<3>;
+    case 4: return put_rounded<4>;
+    case 5: return put_rounded<5>;
+    case 6: return put_rounded<6>;
+    case 7: return put_rounded<7>;
+    case 8: return put_rounded<8>;
+    default: return put_rounded<9>;
+    }
+}
 
 char* put_shown(char* p, double value, ShownAs how)
 {
-    return put_digits(p, value, how);
+    return shown_writer(how)(p, value);
 }
-
-namespace {
-
-char* put_digits(char* p, double value, ShownAs how)
-{
-    char* end = nullptr;
-    if (how.kind == ShownAs::general) {
-        const double magnitude = std::fabs(value);
-        if (how.decimals == 0 || !(magnitude < 100000.0)) {
-            how.decimals = 0;
-        } else if (!(magnitude < 1000.0)) {
-            how.decimals = 2;
-        }
-        how.kind = ShownAs::grouped;
-    }
-    if (how.kind == ShownAs::grouped) {
-        switch (how.decimals) {
-        case 0: end = put_scaled<6, 0>(p, value); break;
-        case 1: end = put_scaled<6, 1>(p, value); break;
-        case 2: end = put_scaled<6, 2>(p, value); break;
-        case 3: end = put_scaled<6, 3>(p, value); break;
-        case 4: end = put_scaled<6, 4>(p, value); break;
-        case 5: end = put_scaled<6, 5>(p, value); break;
-        default: end = put_scaled<6, 6>(p, value); break;
-        }
-        if (end != nullptr) return end;
-        return put_printed(p, value, 6, how.decimals > 6 ? 6 : how.decimals);
-    }
-    switch (how.decimals) {
-    case 0: end = put_scaled<0, 0>(p, value); break;
-    case 1: end = put_scaled<1, 1>(p, value); break;
-    case 2: end = put_scaled<2, 2>(p, value); break;
-    case 3: end = put_scaled<3, 3>(p, value); break;
-    case 4: end = put_scaled<4, 4>(p, value); break;
-    case 5: end = put_scaled<5, 5>(p, value); break;
-    case 6: end = put_scaled<6, 6>(p, value); break;
-    case 7: end = put_scaled<7, 7>(p, value); break;
-    case 8: end = put_scaled<8, 8>(p, value); break;
-    default: end = put_scaled<9, 9>(p, value); break;
-    }
-    if (end != nullptr) return end;
-    const int places = how.decimals > 9 ? 9 : how.decimals;
-    return put_printed(p, value, places, places);
-}
-
-}  // namespace
 
 void append_shown(std::string& out, double value, ShownAs how)
 {

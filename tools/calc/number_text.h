@@ -24,6 +24,11 @@ constexpr int shown_text_limit = 400;
 // characters); returns the end of the text.
 char* put_shown(char* p, double value, ShownAs how);
 
+// The function put_shown calls for `how`, for writing many values shown
+// alike without choosing again each time.
+using ShownWriter = char* (*)(char* p, double value);
+ShownWriter shown_writer(ShownAs how);
+
 // Appends value as the screen shows it, without thousands separators:
 // grouped fields as "%f" cut to the field's decimals (no point for 0),
 // printf fields as "%.*f", the option table's fields with fewer decimals
