@@ -434,6 +434,15 @@ void ScreenCopy::put_cell(Grid& g, const Cell& cell, int width)
 {
     Cell* row = g.cells[g.row - 1];
     int at = g.column - 1;
+    // A one-column cell written over the same cell, with no two-column
+    // character beside it, changes nothing: the row is not marked, so that
+    // a redraw of unchanged text costs the difference nothing.
+    if (width == 1 && row[at].kind != Kind::wide_right && row[at].first == cell.first &&
+        row[at].second == cell.second && row[at].kind == cell.kind && row[at].attr == g.attr &&
+        !(at + 1 < columns && row[at + 1].kind == Kind::wide_right)) {
+        advance(g, 1);
+        return;
+    }
     const Cell blank_cell{' ', 0, Kind::single, g.attr};
     // Writing over one half of a two-column character blanks the other half.
     for (int k = at; k < at + width && k < columns; ++k) {
@@ -444,6 +453,11 @@ void ScreenCopy::put_cell(Grid& g, const Cell& cell, int width)
     row[at].attr = g.attr;
     if (width == 2 && at + 1 < columns) row[at + 1] = Cell{0, 0, Kind::wide_right, g.attr};
     mark(g, g.row, at - 1, at + width);
+    advance(g, width);
+}
+
+void ScreenCopy::advance(Grid& g, int width)
+{
     g.column += width;
     g.past_edge = false;
     if (g.column > columns) {
@@ -456,6 +470,19 @@ void ScreenCopy::put_ascii(Grid& g, std::uint8_t byte)
 {
     Cell* row = g.cells[g.row - 1];
     int at = g.column - 1;
+    // The same character in the same attribute: nothing changes (as in
+    // put_cell).
+    const bool same = row[at].first == byte && row[at].kind == Kind::single && row[at].second == 0 &&
+                      row[at].attr == g.attr && !(at + 1 < columns && row[at + 1].kind == Kind::wide_right);
+    if (same) {
+        g.past_edge = false;
+        if (g.column < columns) {
+            ++g.column;
+        } else {
+            g.past_edge = true;
+        }
+        return;
+    }
     if (row[at].kind == Kind::wide_right && at > 0) row[at - 1] = Cell{' ', 0, Kind::single, g.attr};
     if (at + 1 < columns && row[at + 1].kind == Kind::wide_right) row[at + 1] = Cell{' ', 0, Kind::single, g.attr};
     row[at] = Cell{byte, 0, Kind::single, g.attr};
@@ -488,6 +515,13 @@ void ScreenCopy::blank(Grid& g, int row, int from, int to)
 {
     Cell* cells = g.cells[row - 1];
     const Cell blank_cell{' ', 0, Kind::single, g.attr};
+    // Blanking cells already blank in the attribute changes nothing.
+    {
+        bool same = !(from > 1 && cells[from - 1].kind == Kind::wide_right) &&
+                    !(to < columns && cells[to].kind == Kind::wide_right);
+        for (int c = from; c <= to && same; ++c) same = cells[c - 1] == blank_cell;
+        if (same) return;
+    }
     if (from > 1 && cells[from - 1].kind == Kind::wide_right) cells[from - 2] = blank_cell;
     if (to < columns && cells[to].kind == Kind::wide_right) cells[to] = blank_cell;
     for (int c = from; c <= to; ++c) cells[c - 1] = blank_cell;
