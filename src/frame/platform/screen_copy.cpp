@@ -175,7 +175,12 @@ void ScreenCopy::apply(Grid& g, const char* bytes, std::size_t count, bool progr
         switch (g.escape_state) {
         case 0:
             if (c >= 0x20 && c < 0x7F && g.lead == 0 && !(program && plain_)) {
-                put_ascii(g, c);  // the short way for the common case
+                // The short way for the common case: a run of printable
+                // ASCII bytes.
+                std::size_t end = i + 1;
+                while (end < count && bytes[end] >= 0x20 && bytes[end] < 0x7F) ++end;
+                put_ascii_run(g, bytes + i, end - i);
+                i = end - 1;
             } else if (c == 0x1B) {
                 if (g.lead != 0) {
                     g.lead = 0;
@@ -492,6 +497,39 @@ void ScreenCopy::put_ascii(Grid& g, std::uint8_t byte)
         ++g.column;
     } else {
         g.past_edge = true;
+    }
+}
+
+void ScreenCopy::put_ascii_run(Grid& g, const char* bytes, std::size_t count)
+{
+    // Up to the right edge, as put_ascii one byte after another, with one
+    // mark for the columns that changed; the bytes past the edge overwrite
+    // the last column one by one.
+    Cell* row = g.cells[g.row - 1];
+    const int start = g.column - 1;
+    const std::size_t room = static_cast<std::size_t>(columns - start);
+    const int n = static_cast<int>(count < room ? count : room);
+    const std::uint32_t attr = g.attr;
+    int low = columns, high = -1;
+    for (int k = 0; k < n; ++k) {
+        const int at = start + k;
+        const auto byte = static_cast<std::uint8_t>(bytes[k]);
+        const bool wide_next = at + 1 < columns && row[at + 1].kind == Kind::wide_right;
+        Cell& cell = row[at];
+        if (cell.first == byte && cell.kind == Kind::single && cell.second == 0 && cell.attr == attr && !wide_next) {
+            continue;
+        }
+        if (cell.kind == Kind::wide_right && at > 0) row[at - 1] = Cell{' ', 0, Kind::single, attr};
+        if (wide_next) row[at + 1] = Cell{' ', 0, Kind::single, attr};
+        cell = Cell{byte, 0, Kind::single, attr};
+        if (at - 1 < low) low = at - 1;
+        high = at + 1;
+    }
+    if (high >= 0) mark(g, g.row, low, high);
+    g.past_edge = start + n == columns;
+    g.column = g.past_edge ? columns : start + n + 1;
+    for (std::size_t k = static_cast<std::size_t>(n); k < count; ++k) {
+        put_ascii(g, static_cast<std::uint8_t>(bytes[k]));
     }
 }
 
