@@ -63,8 +63,12 @@ void emit_text(const char* text, std::size_t count)
     if (count > static_cast<std::size_t>(left)) count = static_cast<std::size_t>(left);
     platform().write(text, count);
     if (cs.screen.cursor_column > 0) {
-        for (std::size_t i = 0; i < count; ++i) {
-            set_flag(cs.screen.cursor_column + static_cast<int>(i), cs.screen.cursor_row, cs.screen.flagging > 0);
+        // Unflagged text over a screen with no flagged cell changes no flag.
+        const bool on = cs.screen.flagging > 0;
+        if (on || cs.screen.flagged_count > 0) {
+            for (std::size_t i = 0; i < count; ++i) {
+                set_flag(cs.screen.cursor_column + static_cast<int>(i), cs.screen.cursor_row, on);
+            }
         }
         cs.screen.cursor_column += static_cast<int>(count);
     }
@@ -102,6 +106,12 @@ void put_stars(int width)
 // on every round, so these sequences are built without printf).
 static char* put_decimal(char* at, int n)
 {
+    // Rows, columns and colour codes: one or two digits, the short way.
+    if (n >= 0 && n < 100) {
+        if (n >= 10) *at++ = static_cast<char>('0' + n / 10);
+        *at++ = static_cast<char>('0' + n % 10);
+        return at;
+    }
     unsigned int u = n < 0 ? 0u - static_cast<unsigned int>(n) : static_cast<unsigned int>(n);
     if (n < 0) *at++ = '-';
     char digits[12];
