@@ -736,7 +736,7 @@ void ScreenCopy::emit_unit(const Cell& cell)
     // would (the randomized test holds the two ways equal).
     switch (cell.kind) {
     case Kind::single:
-        out_.append(bytes, 1);
+        out_.push_back(bytes[0]);
         put_cell(shown_, cell, 1);
         break;
     case Kind::wide_left:
