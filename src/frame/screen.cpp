@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -63,8 +64,12 @@ void emit_text(const char* text, std::size_t count)
     if (count > static_cast<std::size_t>(left)) count = static_cast<std::size_t>(left);
     platform().write(text, count);
     if (cs.screen.cursor_column > 0) {
-        for (std::size_t i = 0; i < count; ++i) {
-            set_flag(cs.screen.cursor_column + static_cast<int>(i), cs.screen.cursor_row, cs.screen.flagging > 0);
+        // Unflagged text over a screen with no flagged cell changes no flag.
+        const bool on = cs.screen.flagging > 0;
+        if (on || cs.screen.flagged_count > 0) {
+            for (std::size_t i = 0; i < count; ++i) {
+                set_flag(cs.screen.cursor_column + static_cast<int>(i), cs.screen.cursor_row, on);
+            }
         }
         cs.screen.cursor_column += static_cast<int>(count);
     }
@@ -102,6 +107,12 @@ void put_stars(int width)
 // on every round, so these sequences are built without printf).
 static char* put_decimal(char* at, int n)
 {
+    // Rows, columns and colour codes: one or two digits, the short way.
+    if (n >= 0 && n < 100) {
+        if (n >= 10) *at++ = static_cast<char>('0' + n / 10);
+        *at++ = static_cast<char>('0' + n % 10);
+        return at;
+    }
     unsigned int u = n < 0 ? 0u - static_cast<unsigned int>(n) : static_cast<unsigned int>(n);
     if (n < 0) *at++ = '-';
     char digits[12];
@@ -301,6 +312,36 @@ void print_key_label(std::string_view text, int slot, int row)
     print_padded(text, 5);
 }
 
+// The six-decimal text of value ("%f"), without its end mark, in at most
+// room characters; -1 when it does not fit.  The last texts are kept by
+// the value's bits: the same results are shown again and again, and the
+// text is the same each time.
+static int fixed_six_text(double value, char* text, std::size_t room)
+{
+    struct Kept {
+        std::uint64_t bits;
+        int length;  // 0: nothing kept
+        char text[30];
+    };
+    static Kept kept[32];
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    Kept& k = kept[(bits ^ (bits >> 29) ^ (bits >> 43)) % 32];
+    if (k.length > 0 && k.bits == bits && static_cast<std::size_t>(k.length) <= room) {
+        std::memcpy(text, k.text, static_cast<std::size_t>(k.length));
+        return k.length;
+    }
+    auto converted = std::to_chars(text, text + room, value, std::chars_format::fixed, 6);
+    if (converted.ec != std::errc()) return -1;
+    int length = static_cast<int>(converted.ptr - text);
+    if (length > 0 && static_cast<std::size_t>(length) <= sizeof k.text) {
+        k.bits = bits;
+        k.length = length;
+        std::memcpy(k.text, text, static_cast<std::size_t>(length));
+    }
+    return length;
+}
+
 void print_grouped(double value, int width, int decimals)
 {
     // Six-decimal text of the value (as "%f" writes it); it must fit 29
@@ -312,9 +353,8 @@ void print_grouped(double value, int width, int decimals)
         return;
     }
     char text[64];
-    auto converted = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed, 6);
-    int length = static_cast<int>(converted.ptr - text);
-    if (converted.ec != std::errc() || length > 29) {
+    int length = fixed_six_text(value, text, sizeof text - 1);
+    if (length < 0 || length > 29) {
         put_stars(width);
         return;
     }

@@ -175,7 +175,12 @@ void ScreenCopy::apply(Grid& g, const char* bytes, std::size_t count, bool progr
         switch (g.escape_state) {
         case 0:
             if (c >= 0x20 && c < 0x7F && g.lead == 0 && !(program && plain_)) {
-                put_ascii(g, c);  // the short way for the common case
+                // The short way for the common case: a run of printable
+                // ASCII bytes.
+                std::size_t end = i + 1;
+                while (end < count && bytes[end] >= 0x20 && bytes[end] < 0x7F) ++end;
+                put_ascii_run(g, bytes + i, end - i);
+                i = end - 1;
             } else if (c == 0x1B) {
                 if (g.lead != 0) {
                     g.lead = 0;
@@ -434,6 +439,15 @@ void ScreenCopy::put_cell(Grid& g, const Cell& cell, int width)
 {
     Cell* row = g.cells[g.row - 1];
     int at = g.column - 1;
+    // A one-column cell written over the same cell, with no two-column
+    // character beside it, changes nothing: the row is not marked, so that
+    // a redraw of unchanged text costs the difference nothing.
+    if (width == 1 && row[at].kind != Kind::wide_right && row[at].first == cell.first &&
+        row[at].second == cell.second && row[at].kind == cell.kind && row[at].attr == g.attr &&
+        !(at + 1 < columns && row[at + 1].kind == Kind::wide_right)) {
+        advance(g, 1);
+        return;
+    }
     const Cell blank_cell{' ', 0, Kind::single, g.attr};
     // Writing over one half of a two-column character blanks the other half.
     for (int k = at; k < at + width && k < columns; ++k) {
@@ -444,6 +458,11 @@ void ScreenCopy::put_cell(Grid& g, const Cell& cell, int width)
     row[at].attr = g.attr;
     if (width == 2 && at + 1 < columns) row[at + 1] = Cell{0, 0, Kind::wide_right, g.attr};
     mark(g, g.row, at - 1, at + width);
+    advance(g, width);
+}
+
+void ScreenCopy::advance(Grid& g, int width)
+{
     g.column += width;
     g.past_edge = false;
     if (g.column > columns) {
@@ -456,6 +475,19 @@ void ScreenCopy::put_ascii(Grid& g, std::uint8_t byte)
 {
     Cell* row = g.cells[g.row - 1];
     int at = g.column - 1;
+    // The same character in the same attribute: nothing changes (as in
+    // put_cell).
+    const bool same = row[at].first == byte && row[at].kind == Kind::single && row[at].second == 0 &&
+                      row[at].attr == g.attr && !(at + 1 < columns && row[at + 1].kind == Kind::wide_right);
+    if (same) {
+        g.past_edge = false;
+        if (g.column < columns) {
+            ++g.column;
+        } else {
+            g.past_edge = true;
+        }
+        return;
+    }
     if (row[at].kind == Kind::wide_right && at > 0) row[at - 1] = Cell{' ', 0, Kind::single, g.attr};
     if (at + 1 < columns && row[at + 1].kind == Kind::wide_right) row[at + 1] = Cell{' ', 0, Kind::single, g.attr};
     row[at] = Cell{byte, 0, Kind::single, g.attr};
@@ -465,6 +497,39 @@ void ScreenCopy::put_ascii(Grid& g, std::uint8_t byte)
         ++g.column;
     } else {
         g.past_edge = true;
+    }
+}
+
+void ScreenCopy::put_ascii_run(Grid& g, const char* bytes, std::size_t count)
+{
+    // Up to the right edge, as put_ascii one byte after another, with one
+    // mark for the columns that changed; the bytes past the edge overwrite
+    // the last column one by one.
+    Cell* row = g.cells[g.row - 1];
+    const int start = g.column - 1;
+    const std::size_t room = static_cast<std::size_t>(columns - start);
+    const int n = static_cast<int>(count < room ? count : room);
+    const std::uint32_t attr = g.attr;
+    int low = columns, high = -1;
+    for (int k = 0; k < n; ++k) {
+        const int at = start + k;
+        const auto byte = static_cast<std::uint8_t>(bytes[k]);
+        const bool wide_next = at + 1 < columns && row[at + 1].kind == Kind::wide_right;
+        Cell& cell = row[at];
+        if (cell.first == byte && cell.kind == Kind::single && cell.second == 0 && cell.attr == attr && !wide_next) {
+            continue;
+        }
+        if (cell.kind == Kind::wide_right && at > 0) row[at - 1] = Cell{' ', 0, Kind::single, attr};
+        if (wide_next) row[at + 1] = Cell{' ', 0, Kind::single, attr};
+        cell = Cell{byte, 0, Kind::single, attr};
+        if (at - 1 < low) low = at - 1;
+        high = at + 1;
+    }
+    if (high >= 0) mark(g, g.row, low, high);
+    g.past_edge = start + n == columns;
+    g.column = g.past_edge ? columns : start + n + 1;
+    for (std::size_t k = static_cast<std::size_t>(n); k < count; ++k) {
+        put_ascii(g, static_cast<std::uint8_t>(bytes[k]));
     }
 }
 
@@ -488,6 +553,13 @@ void ScreenCopy::blank(Grid& g, int row, int from, int to)
 {
     Cell* cells = g.cells[row - 1];
     const Cell blank_cell{' ', 0, Kind::single, g.attr};
+    // Blanking cells already blank in the attribute changes nothing.
+    {
+        bool same = !(from > 1 && cells[from - 1].kind == Kind::wide_right) &&
+                    !(to < columns && cells[to].kind == Kind::wide_right);
+        for (int c = from; c <= to && same; ++c) same = cells[c - 1] == blank_cell;
+        if (same) return;
+    }
     if (from > 1 && cells[from - 1].kind == Kind::wide_right) cells[from - 2] = blank_cell;
     if (to < columns && cells[to].kind == Kind::wide_right) cells[to] = blank_cell;
     for (int c = from; c <= to; ++c) cells[c - 1] = blank_cell;
@@ -664,7 +736,7 @@ void ScreenCopy::emit_unit(const Cell& cell)
     // would (the randomized test holds the two ways equal).
     switch (cell.kind) {
     case Kind::single:
-        out_.append(bytes, 1);
+        out_.push_back(bytes[0]);
         put_cell(shown_, cell, 1);
         break;
     case Kind::wide_left:

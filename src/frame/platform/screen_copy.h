@@ -112,8 +112,12 @@ private:
     // False when the sequence is not one the copy knows.
     bool apply_csi(Grid& g, std::string_view params, char final_byte);
     void put_cell(Grid& g, const Cell& c, int width);
+    // Moves the cursor past a cell written width columns wide.
+    static void advance(Grid& g, int width);
     // A printable ASCII byte at the cursor (put_cell of one column).
     void put_ascii(Grid& g, std::uint8_t byte);
+    // A run of printable ASCII bytes at the cursor.
+    void put_ascii_run(Grid& g, const char* bytes, std::size_t count);
     // Notes that row (1-based) may have changed in columns from..to
     // (0-based, clipped to the row).
     static void mark(Grid& g, int row, int from, int to);
