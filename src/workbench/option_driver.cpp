@@ -160,17 +160,17 @@ int last_prepared_column()
 double column_spot_price(int col)
 {
     if (col != 0 && col != 1) return 0.0;
-    if (cs.forward_basis != 1) return cs.option_param[col][item_underlying];
-    // Derived on the working values, which are put back afterwards, so that
-    // nothing shown or saved moves.  The simple carry starts from the spot
-    // the column's last calculation on this basis derived, which it then
-    // gives back unchanged.
-    CalculationState kept = cs;
-    cs.spot_price = cs.option_param[col][item_other_price];
-    prepare_option_column(col);
-    double spot = cs.spot_price;
-    cs = kept;
-    return spot;
+    const double* param = cs.option_param[col];
+    if (cs.forward_basis != 1) return param[item_underlying];
+    // The column's own derivation, worked out aside so that nothing shown or
+    // saved moves.  The simple carry starts from the spot the column's last
+    // calculation on this basis derived, which it then gives back unchanged.
+    const double term_days = param[item_term];
+    const OptionTerm term = option_term(cs.value_year, cs.value_month, cs.value_day, term_days, cs.YRS);
+    const double carry = param[item_rate_dom] / 100.0 - param[item_rate_for] / 100.0;
+    const UnderlyingPrices prices = derive_underlying(UnderlyingInputs{
+        cs.forward_basis, cs.ACT, param[item_other_price], param[item_underlying], carry, term.years, term_days});
+    return prices.spot;
 }
 
 void calculate_option(int col, int side)
