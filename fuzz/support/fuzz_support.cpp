@@ -14,8 +14,8 @@
 #include <execinfo.h>
 #include <unistd.h>
 
-#include "frame/keyboard.h"
-#include "frame/startup.h"
+#include "screen/keyboard.h"
+#include "app/startup.h"
 
 CheckedPlatform::CheckedPlatform()
 {
@@ -100,7 +100,7 @@ void CheckedPlatform::report_overrun()
         __sanitizer_symbolize_pc(pc, "%s:%l", where, sizeof where);
         std::string text = where;
         if (text.find("fuzz_support") == std::string::npos &&
-            text.find("frame/screen.cpp") == std::string::npos) {
+            text.find("screen/screen.cpp") == std::string::npos) {
             place = text;
         }
     }

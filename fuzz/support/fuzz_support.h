@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 #include "support/screen_model.h"
 
 // Thrown by the quit handler (and the exit function of the whole-program

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "dates/date_arith.h"
-#include "dates/holidays.h"
-#include "money/fee_table.h"
+#include "engine/dates/date_arith.h"
+#include "engine/dates/holidays.h"
+#include "engine/money/fee_table.h"
 
 // Item numbers of one option column (option_param[column][item]).
 enum OptionItem {
@@ -69,7 +69,7 @@ enum AmountRow {
     amount_margin = 10,
 };
 
-// What the screen primitives know of the screen they wrote (frame/screen).
+// What the screen primitives know of the screen they wrote (screen/screen).
 struct ScreenTracking {
     int cursor_column;     // column the next character goes to; 0 not known
     int cursor_row;        // row of the cursor; 0 not known
@@ -80,7 +80,7 @@ struct ScreenTracking {
     int flagged_count;     // how many of them are on the screen
 };
 
-// The corner note (frame/corner_note).
+// The corner note (screen/corner_note).
 struct CornerNote {
     std::string mark;     // shown while a flagged cell is on the screen
     std::string notice;   // shown until the next key
@@ -173,12 +173,12 @@ struct CalculationState {
     HolidayTable holidays;  // holiday list (VSHDY.LST)
     FeeTable fees;          // fee and tax table (VSMGN.TBL), as the engine takes it
 
-    // --- Platform: the machine as detected at start-up (frame/startup) ---
+    // --- Platform: the machine as detected at start-up (app/startup) ---
     int hp_palmtop;                // 0 not a palmtop; 1 model byte 0; 2 model byte 2
     int nec_machine;               // 1 on an NEC PC-9801
     int english_dos;               // 1 on English DOS/V (empty DBCS table)
     char platform_label[31];       // the machine's line of the title
-    unsigned char box_chars[11];   // line-drawing bytes, by BoxChar (frame/screen.h)
+    unsigned char box_chars[11];   // line-drawing bytes, by BoxChar (screen/screen.h)
     int key_bar_columns[13];       // start column of each key-bar slot, 1..12
     std::string settings_file_name;  // as given on the command line (VASKR.DAT)
 
@@ -195,17 +195,17 @@ struct CalculationState {
     int put_selected;          // 0 call side, 1 put side
     int forward_basis;         // 0 the underlying typed is the spot, 1 the forward
     int binomial_pending;      // 1 while the term panel's tree rows wait for a redraw
-    ScreenTracking screen;     // the cursor, attribute and flagged cells as written (frame/screen)
-    CornerNote corner;         // the corner note's texts (frame/corner_note)
+    ScreenTracking screen;     // the cursor, attribute and flagged cells as written (screen/screen)
+    CornerNote corner;         // the corner note's texts (screen/corner_note)
     char number_text[16];      // working text of the number entry field (workbench/number_field)
 
     // --- Hooks of the run (set by the start-up routine or a test; null until then) ---
-    void (*quit_handler)();            // end of input or a quit signal (frame/keyboard): save and end
+    void (*quit_handler)();            // end of input or a quit signal (screen/keyboard): save and end
     void (*exit_function)(int);        // ends the process after quit_handler saved (std::exit)
     void (*option_table_drawer)(int);  // draws the option table into the title frame
     int on_terminal;                   // 1 while the run uses the real terminal (not a platform a test set)
 
-    // --- Texts (frame/texts; code-page bytes, one byte per screen column) ---
+    // --- Texts (screen/texts; code-page bytes, one byte per screen column) ---
     std::string menu_texts[11];          // main menu items, 30 characters each
     std::string option_labels[20];       // option table rows, 15
     std::string option_extra_labels[7];  // term / basis panel rows, 18

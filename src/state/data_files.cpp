@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "dates/holidays.h"
-#include "frame/platform/data_files.h"
-#include "money/fee_table.h"
+#include "engine/dates/holidays.h"
+#include "platform/data_files.h"
+#include "engine/money/fee_table.h"
 #include "state/calculation_state.h"
 
 namespace {

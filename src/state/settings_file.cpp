@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "frame/platform/data_files.h"
-#include "frame/platform/safe_file.h"
+#include "platform/data_files.h"
+#include "platform/safe_file.h"
 #include "state/calculation_state.h"
 
 namespace {

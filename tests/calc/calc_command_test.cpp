@@ -16,16 +16,16 @@
 #include <string>
 #include <vector>
 
-#include "bond/bond_panel.h"
+#include "app/panels/bond_panel.h"
 #include "calc_command.h"
-#include "dates/date_arith.h"
-#include "frame/texts.h"
-#include "money/amount_panel.h"
+#include "engine/dates/date_arith.h"
+#include "screen/texts.h"
+#include "app/panels/amount_panel.h"
 #include "state/calculation_state.h"
 #include "state/data_files.h"
 #include "support/test_env.h"
-#include "workbench/option_driver.h"
-#include "workbench/option_pricing.h"
+#include "app/workbench/option_driver.h"
+#include "app/workbench/option_pricing.h"
 
 namespace fs = std::filesystem;
 

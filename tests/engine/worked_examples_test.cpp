@@ -3,16 +3,16 @@
 // screens, the state record or the platform.
 #include <gtest/gtest.h>
 
-#include "bond/bond_yield.h"
-#include "dates/business_days.h"
-#include "dates/date_arith.h"
-#include "dates/holidays.h"
-#include "money/amounts.h"
-#include "money/fee_table.h"
-#include "pricing/binomial.h"
-#include "pricing/closed_form.h"
-#include "pricing/implied_vol.h"
-#include "pricing/option_inputs.h"
+#include "engine/bond/bond_yield.h"
+#include "engine/dates/business_days.h"
+#include "engine/dates/date_arith.h"
+#include "engine/dates/holidays.h"
+#include "engine/money/amounts.h"
+#include "engine/money/fee_table.h"
+#include "engine/pricing/binomial.h"
+#include "engine/pricing/closed_form.h"
+#include "engine/pricing/implied_vol.h"
+#include "engine/pricing/option_inputs.h"
 
 namespace {
 

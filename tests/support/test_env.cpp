@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "frame/keyboard.h"
-#include "frame/screen.h"
-#include "frame/startup.h"
+#include "screen/keyboard.h"
+#include "screen/screen.h"
+#include "app/startup.h"
 #include "state/calculation_state.h"
 
 namespace {

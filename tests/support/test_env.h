@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "frame/platform/scripted_platform.h"
+#include "support/scripted_platform.h"
 #include "support/screen_model.h"
 
 // Thrown by the test quit handler when the scripted keys have run out.

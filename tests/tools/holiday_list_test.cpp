@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "dates/holidays.h"
+#include "engine/dates/holidays.h"
 #include "holidays/holiday_list.h"
 #include "holidays/japan_calendar.h"
 

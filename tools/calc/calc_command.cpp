@@ -10,7 +10,7 @@
 #include "calc_book.h"
 #include "calc_commands.h"
 #include "calc_run.h"
-#include "frame/platform/data_files.h"
+#include "platform/data_files.h"
 #include "number_text.h"
 
 using namespace calc;

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "dates/holidays.h"
-#include "frame/platform/safe_file.h"
+#include "engine/dates/holidays.h"
+#include "platform/safe_file.h"
 #include "holidays/holiday_list.h"
 #include "holidays/japan_calendar.h"
 

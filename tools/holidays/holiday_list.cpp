@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dates/holidays.h"
+#include "engine/dates/holidays.h"
 #include "holidays/japan_calendar.h"
 
 namespace {

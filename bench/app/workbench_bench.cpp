@@ -1,0 +1,123 @@
+// The option workbench under typed entries: processor time and bytes
+// written per accepted entry that recalculates the option.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "state/value_date.h"
+#include "screen/keyboard.h"
+#include "app/main_menu.h"
+#include "support/scripted_platform.h"
+#include "app/startup.h"
+#include "screen/texts.h"
+#include "state/calculation_state.h"
+#include "app/workbench/option_screen.h"
+
+namespace {
+
+struct ScriptEnd {};
+
+[[noreturn]] void end_of_script()
+{
+    throw ScriptEnd{};
+}
+
+// Notes how much the screen start wrote before the first key.
+class CountingPlatform : public ScriptedPlatform {
+public:
+    std::size_t start_bytes = 0;
+    bool started = false;
+
+    int read_key() override
+    {
+        if (!started) {
+            started = true;
+            start_bytes = output.size();
+        }
+        return ScriptedPlatform::read_key();
+    }
+};
+
+// The state the main menu leaves before it opens the workbench, with the
+// example option in both columns.
+void prepare(Platform& plat)
+{
+    start_run(&plat, &end_of_script);
+    cs.DSP = 1;
+    cs.COL = 1;
+    cs.today_year = 1999;
+    cs.today_month = 5;
+    cs.today_day = 7;
+    prepare_screens();
+    add_business_days(cs.today_year, cs.today_month, cs.today_day, 2);
+    cs.from_main_menu = 0;
+    cs.side_panel = side_panel_term;
+    cs.option_screen_active = 1;
+    for (auto& column : cs.option_param) {
+        column[item_strike] = 100.0;
+        column[item_underlying] = 100.0;
+        column[item_rate_dom] = 5.0;
+        column[item_rate_for] = 2.0;
+        column[item_term] = 90.0;
+        column[item_vol] = 20.0;
+    }
+}
+
+// Entries into one field, alternating two values so each one changes it
+// (and so recalculates), then Q.  `cal` 0 shows the Greeks panel as well.
+void run_entries(benchmark::State& state, int down_moves, const char* first, const char* second, int cal)
+{
+    const int entries = static_cast<int>(state.range(0));
+    CountingPlatform plat;
+    std::size_t entry_bytes = 0;
+    for (auto iteration : state) {
+        (void)iteration;
+        state.PauseTiming();
+        prepare(plat);
+        plat.keys.clear();
+        plat.output.clear();
+        plat.started = false;
+        if (cal == 0) plat.type("C");
+        for (int i = 0; i < down_moves; ++i) plat.press(key_down);
+        for (int i = 0; i < entries; ++i) {
+            plat.type(i % 2 == 0 ? first : second);
+            plat.press(key_enter);
+        }
+        plat.type("Q");
+        state.ResumeTiming();
+        try {
+            option_screen();
+        } catch (const ScriptEnd&) {
+        }
+        entry_bytes += plat.output.size() - plat.start_bytes;
+    }
+    set_platform(nullptr);
+    set_quit_handler(nullptr);
+    double total_entries = static_cast<double>(entries) * static_cast<double>(state.iterations());
+    state.counters["bytes_per_entry"] = static_cast<double>(entry_bytes) / total_entries;
+    state.counters["time_per_entry"] =
+        benchmark::Counter(total_entries, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Strike typed: price mode, each entry prices both sides.
+void BM_OptionEntryStrike(benchmark::State& state)
+{
+    run_entries(state, 0, "101", "100", 1);
+}
+BENCHMARK(BM_OptionEntryStrike)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Strike typed with the Greeks and analysis panel shown.
+void BM_OptionEntryStrikeWithGreeks(benchmark::State& state)
+{
+    run_entries(state, 0, "101", "100", 0);
+}
+BENCHMARK(BM_OptionEntryStrikeWithGreeks)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Premium typed: implied mode, each entry runs the volatility search.
+void BM_OptionEntryPremium(benchmark::State& state)
+{
+    run_entries(state, 6, "4.5", "4.4", 1);
+}
+BENCHMARK(BM_OptionEntryPremium)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

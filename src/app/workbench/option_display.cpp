@@ -1,0 +1,313 @@
+#include "app/workbench/option_display.h"
+
+#include <cmath>
+
+#include "app/panels/bond_panel.h"
+#include "screen/date_display.h"
+#include "screen/layout.h"
+#include "screen/screen.h"
+#include "screen/texts.h"
+#include "state/calculation_state.h"
+
+namespace {
+
+// Keeps field_column and field_item across a drawing routine.
+struct SavedField {
+    int column = cs.field_column;
+    int item = cs.field_item;
+    SavedField() = default;
+    SavedField(const SavedField&) = delete;
+    SavedField& operator=(const SavedField&) = delete;
+    ~SavedField()
+    {
+        cs.field_column = column;
+        cs.field_item = item;
+    }
+};
+
+// The unit mark after an option item.
+void put_unit_mark(int item)
+{
+    if (item == item_rate_dom || item == item_rate_for || item == item_vol || item == item_delta) {
+        put_text(" %");
+    } else {
+        put_spaces(2);
+    }
+}
+
+// A value of the option columns or the term panel: a date, or a number
+// whose decimals shrink as it grows so that it keeps to 11 columns.
+void show_general(double value, int decimals)
+{
+    if (decimals < 0) {
+        print_date(value, date_field);
+        return;
+    }
+    int shown = 0;
+    if (decimals != 0) {
+        double magnitude = std::fabs(value);
+        if (magnitude < 1000.0) {
+            shown = decimals;
+        } else if (magnitude < 100000.0) {
+            shown = 2;
+        }
+    }
+    print_grouped(value, 11, shown);
+}
+
+// Label, both values and their unit marks of one option row.
+void draw_option_row(int item)
+{
+    int row = item_row(item);
+    move_cursor(table_label_column, row);
+    print_padded(cs.option_labels[item], 15);
+    for (int col = 0; col < 2; ++col) {
+        move_cursor(value_column(col), row);
+        show_field(col, item);
+        put_unit_mark(item);
+    }
+}
+
+// Vertical lines at columns 1, 17, 32, 47, 48 and 80 of a row, blanks between.
+void draw_panel_verticals(int row)
+{
+    static const int columns[] = {table_left, main_rule_column, sub_rule_column,
+                                  table_right, panel_left, panel_right};
+    for (int i = 0; i < 6; ++i) {
+        move_cursor(columns[i], row);
+        put_box_char(box_vertical);
+        if (i < 5) put_spaces(columns[i + 1] - columns[i] - 1);
+    }
+}
+
+// Moves the cursor to the current field and prints it.
+void show_current_field()
+{
+    move_cursor(cs.cursor_x, cs.cursor_y);
+    show_field(cs.field_column, cs.field_item);
+    move_cursor(cs.cursor_x, cs.cursor_y);
+}
+
+}  // namespace
+
+void draw_result_separator()
+{
+    move_cursor(table_left, result_rule_row);
+    put_box_char(box_vertical);
+    put_horizontals(1);
+    put_text(cs.results_column == 1 ? "(Sub )" : "(Main)");
+    put_horizontals(8);
+    put_box_char(box_cross);
+    put_horizontals(1);
+    put_text("(Call)");
+    put_horizontals(7);
+    put_box_char(box_cross);
+    put_horizontals(1);
+    put_text("(Put )");
+    put_horizontals(7);
+    put_box_char(box_vertical);
+}
+
+SidePanel active_side_panel()
+{
+    return cs.side_panel == side_panel_none ? side_panel_term : cs.side_panel;
+}
+
+void show_field(int col, int item)
+{
+    if (item < 0) return;
+    if (col == 2) {
+        switch (active_side_panel()) {
+        case side_panel_amount: {
+            if (item > 10) return;
+            // The contract price shows seven decimals while the bond price
+            // is below 1000, whatever its own size.
+            double value = cs.amount_values[item];
+            if (item == 0 && std::isfinite(value) && cs.bond_rows[0] < 1000.0) {
+                print_number("%15.7lf", value, 15);
+            } else {
+                print_grouped(value, 15, cs.amount_decimals[item]);
+            }
+            return;
+        }
+        case side_panel_bond:
+            // The bond panel's own field format.
+            if (item > 6) return;
+            print_bond_value(item);
+            return;
+        default:
+            if (item > 6) return;
+            show_general(cs.extra_rows[item], cs.extra_decimals[item]);
+            return;
+        }
+    }
+    if (col != 0 && col != 1) return;
+    if (item > 19) return;
+    show_general(cs.option_param[col][item], cs.option_decimals[item]);
+}
+
+void draw_option_table(int with_analysis)
+{
+    SavedField saved;
+    normal_attr();
+    cs.option_screen_active = 1;
+    draw_option_columns_header();
+    for (int row = first_row; row <= last_row; ++row) {
+        int item = row - first_row;
+        if (item == item_other_price) {
+            draw_result_separator();
+        } else {
+            draw_option_row(item);
+        }
+    }
+    if (with_analysis != 0 && cs.CAL == 0 && cs.hp_palmtop == 0) draw_risk_frame();
+    if (cs.help_mode != help_off) draw_help_line(help_option_screen);
+}
+
+void relabel_option_table()
+{
+    SavedField saved;
+    normal_attr();
+    for (int row = first_row; row <= last_row; ++row) {
+        if (row == result_rule_row) continue;
+        move_cursor(table_label_column, row);
+        print_padded(cs.option_labels[row - first_row], 15);
+    }
+}
+
+void draw_risk_frame()
+{
+    SavedField saved;
+    normal_attr();
+    move_cursor(table_left, lower_top_row);
+    put_box_char(box_top_left);
+    put_horizontals(1);
+    put_text("(Risk)");
+    put_horizontals(10);
+    put_text("(Call)");
+    put_horizontals(9);
+    put_text("(Put )");
+    put_horizontals(7);
+    put_box_char(box_top_right);
+    put_box_char(box_top_left);
+    put_horizontals(1);
+    put_text("(Analysis)");
+    put_horizontals(20);
+    put_box_char(box_top_right);
+
+    for (int row = greek_first_row; row < lower_bottom_row; ++row) draw_panel_verticals(row);
+
+    move_cursor(table_left, lower_bottom_row);
+    put_box_char(box_bottom_left);
+    put_horizontals(45);
+    put_box_char(box_bottom_right);
+    put_box_char(box_bottom_left);
+    put_horizontals(31);
+    put_box_char(box_bottom_right);
+
+    static const char* const analysis_labels[7] = {
+        " RBS           = ", " RFR           = ", " D1            = ", " D2            = ",
+        " PDF           = ", " DL1           = ", " DL2           = ",
+    };
+    for (int row = greek_first_row; row < lower_bottom_row; ++row) {
+        move_cursor(table_label_column, row);
+        print_padded(cs.option_labels[row - first_row], 15);
+        move_cursor(panel_label_column, row);
+        put_text(analysis_labels[row - greek_first_row]);
+    }
+}
+
+void show_greeks()
+{
+    SavedField saved;
+    normal_attr();
+    for (int row = greek_first_row; row < lower_bottom_row; ++row) {
+        int item = row - first_row;
+        for (int col = 0; col < 2; ++col) {
+            move_cursor(value_column(col), row);
+            show_field(col, item);
+            put_spaces(2);
+        }
+    }
+    const double analysis[7] = {cs.calc_rbs, cs.calc_carry,     cs.calc_d1,       cs.calc_d2,
+                                cs.calc_pdf, cs.delta_call_pct, cs.delta_put_pct};
+    for (int i = 0; i < 7; ++i) {
+        move_cursor(analysis_value_column, greek_first_row + i);
+        print_number("%12.6lf", analysis[i], 12);
+    }
+}
+
+void redraw_palmtop_screen()
+{
+    if (cs.hp_palmtop == 0) return;
+    SavedField saved;
+    normal_attr();
+    draw_option_columns_header();
+    draw_term_panel_title();
+
+    for (int row = first_row; row <= item_row(item_premium); ++row) {
+        int item = row - first_row;
+        draw_panel_verticals(row);
+        draw_option_row(item);
+        move_cursor(panel_label_column, row);
+        print_padded(cs.option_extra_labels[item], 18);
+        if (item == 3 || item == 4) {
+            print_date(cs.extra_rows[item], date_field);
+        } else {
+            print_grouped(cs.extra_rows[item], 11, cs.extra_decimals[item]);
+        }
+        put_spaces(2);
+    }
+
+    draw_result_separator();
+    put_box_char(box_vertical);
+    put_horizontals(31);
+    put_box_char(box_vertical);
+}
+
+void field_up(int first, int span)
+{
+    normal_attr();
+    show_current_field();
+    if (cs.cursor_y > item_row(first)) {
+        cs.cursor_y -= 1;
+    } else {
+        cs.cursor_y = item_row(first + span);
+    }
+    if (cs.field_item > first) {
+        cs.field_item -= 1;
+    } else {
+        cs.field_item = first + span;
+    }
+    highlight_attr();
+    show_current_field();
+}
+
+void field_down(int first, int span)
+{
+    normal_attr();
+    show_current_field();
+    if (cs.cursor_y < item_row(first + span)) {
+        cs.cursor_y += 1;
+    } else {
+        cs.cursor_y = item_row(first);
+    }
+    if (cs.field_item < first + span) {
+        cs.field_item += 1;
+    } else {
+        cs.field_item = first;
+    }
+    highlight_attr();
+    show_current_field();
+}
+
+void field_switch()
+{
+    normal_attr();
+    show_current_field();
+    cs.cursor_x = cs.cursor_x == main_value_column ? sub_value_column : main_value_column;
+    cs.field_column = cs.field_column == 0 ? 1 : 0;
+    cs.calc_column = cs.field_column;
+    highlight_attr();
+    show_current_field();
+}

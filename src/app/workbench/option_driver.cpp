@@ -1,0 +1,263 @@
+#include "app/workbench/option_driver.h"
+
+#include <cmath>
+
+#include "screen/layout.h"
+#include "screen/screen.h"
+#include "screen/status_line.h"
+#include "engine/pricing/option_inputs.h"
+#include "state/calculation_state.h"
+#include "app/workbench/option_display.h"
+#include "app/workbench/option_pricing.h"
+
+namespace {
+
+// The strike / underlying consistency after a change of one of them: when
+// the two are far apart (one at most half the other), the other takes the
+// typed value and its field is redrawn.
+void align_strike_and_underlying(int col)
+{
+    if (cs.field_column != 0 && cs.field_column != 1) return;
+    if (cs.field_item != item_strike && cs.field_item != item_underlying) return;
+    double k = cs.calc_strike;
+    double s = cs.calc_underlying;
+    bool far_apart = (s != 0.0 && k / s <= 0.5) || (k != 0.0 && s / k <= 0.5);
+    if (!far_apart) return;
+
+    double* param = cs.option_param[col];
+    if (cs.field_item == item_strike) {
+        if (cs.forward_basis == 1) {
+            cs.forward_price = k;
+        } else {
+            cs.spot_price = k;
+        }
+        cs.calc_underlying = k;
+        param[item_underlying] = k;
+        move_cursor(cs.cursor_x, cs.cursor_y + 1);
+        normal_attr();
+        show_field(cs.field_column, item_underlying);
+    } else {
+        param[item_strike] = s;
+        cs.calc_strike = s;
+        move_cursor(cs.cursor_x, cs.cursor_y - 1);
+        normal_attr();
+        show_field(cs.field_column, item_strike);
+    }
+}
+
+// 1 when every result the columns receive is a number.
+bool results_usable()
+{
+    const double results[] = {
+        cs.price_call,     cs.price_put,      cs.delta_call_pct, cs.delta_put_pct, cs.gamma_value,
+        cs.vega_value,     cs.theta_call,     cs.theta_put,      cs.theta_call_day, cs.theta_put_day,
+        cs.rho_dom_call,   cs.rho_dom_put,    cs.rho_for_call,   cs.rho_for_put,    cs.lambda_call,
+        cs.lambda_put,     cs.omega_call,     cs.omega_put,
+    };
+    for (double value : results) {
+        if (!std::isfinite(value)) return false;
+    }
+    return true;
+}
+
+// The engine's results into both columns: calls into Main, puts into Sub.
+void copy_results()
+{
+    double* call = cs.option_param[0];
+    double* put = cs.option_param[1];
+    call[item_price] = cs.price_call;
+    put[item_price] = cs.price_put;
+    call[item_delta] = cs.delta_call_pct;
+    put[item_delta] = cs.delta_put_pct;
+    call[item_gamma] = cs.gamma_value;
+    put[item_gamma] = cs.gamma_value * 100.0;
+    call[item_vega] = cs.vega_value;
+    put[item_vega] = cs.vega_value / 100.0;
+    call[item_theta] = cs.theta_call;
+    put[item_theta] = cs.theta_put;
+    call[item_theta_day] = cs.theta_call_day;
+    put[item_theta_day] = cs.theta_put_day;
+    call[item_rho_dom] = cs.rho_dom_call;
+    put[item_rho_dom] = cs.rho_dom_put;
+    call[item_rho_for] = cs.rho_for_call;
+    put[item_rho_for] = cs.rho_for_put;
+    call[item_lambda] = cs.lambda_call;
+    put[item_lambda] = cs.lambda_put;
+    call[item_omega] = cs.omega_call;
+    put[item_omega] = cs.omega_put;
+}
+
+// The column's inputs into the engine's working values, with the time to
+// expiry (steps before the forward is derived).
+void load_column(int col)
+{
+    const double* param = cs.option_param[col];
+    cs.calc_loaded_column = col;
+    cs.calc_premium = 0.0;
+    cs.calc_strike = param[item_strike];
+    cs.extra_rows[0] = param[item_strike];
+    cs.calc_underlying = param[item_underlying];
+    if (cs.forward_basis == 1) {
+        cs.forward_price = param[item_underlying];
+    } else {
+        cs.spot_price = param[item_underlying];
+    }
+    cs.calc_term_days = param[item_term];
+    cs.calc_vol_pct = param[item_vol];
+    cs.calc_rate_dom = param[item_rate_dom] / 100.0;
+    cs.calc_rate_for = param[item_rate_for] / 100.0;
+    cs.calc_carry = cs.calc_rate_dom - cs.calc_rate_for;
+    cs.calc_years = option_years_to_expiry();
+}
+
+const char* column_name(int col)
+{
+    return col == 1 ? "Sub " : "Main";
+}
+
+}  // namespace
+
+double option_years_to_expiry()
+{
+    const OptionTerm term = option_term(cs.value_year, cs.value_month, cs.value_day, cs.calc_term_days, cs.YRS);
+    if (term.expiry_set != 0) {
+        cs.expiry_year = term.expiry_year;
+        cs.expiry_month = term.expiry_month;
+        cs.expiry_day = term.expiry_day;
+    }
+    return term.years;
+}
+
+void derive_forward_and_basis(int col)
+{
+    double* param = cs.option_param[col];
+    cs.calc_carry = cs.calc_rate_dom - cs.calc_rate_for;
+    // The typed price is the underlying; the engine derives the other.
+    cs.calc_underlying = cs.forward_basis == 1 ? cs.forward_price : cs.spot_price;
+    param[item_underlying] = cs.calc_underlying;
+    const UnderlyingPrices prices = derive_underlying(UnderlyingInputs{
+        cs.forward_basis, cs.ACT, cs.spot_price, cs.forward_price, cs.calc_carry, cs.calc_years, cs.calc_term_days});
+    cs.spot_price = prices.spot;
+    cs.forward_price = prices.forward;
+    cs.extra_rows[2] = prices.basis;
+    double other = cs.forward_basis == 1 ? cs.spot_price : cs.forward_price;
+    cs.extra_rows[1] = other;
+    param[item_other_price] = other;
+}
+
+void prepare_option_column(int col)
+{
+    if (col != 0 && col != 1) return;
+    load_column(col);
+    derive_forward_and_basis(col);
+}
+
+int last_prepared_column()
+{
+    return cs.calc_loaded_column;
+}
+
+double column_spot_price(int col)
+{
+    if (col != 0 && col != 1) return 0.0;
+    const double* param = cs.option_param[col];
+    if (cs.forward_basis != 1) return param[item_underlying];
+    // The column's own derivation, worked out aside so that nothing shown or
+    // saved moves.  The simple carry starts from the spot the column's last
+    // calculation on this basis derived, which it then gives back unchanged.
+    const double term_days = param[item_term];
+    const OptionTerm term = option_term(cs.value_year, cs.value_month, cs.value_day, term_days, cs.YRS);
+    const double carry = param[item_rate_dom] / 100.0 - param[item_rate_for] / 100.0;
+    const UnderlyingPrices prices = derive_underlying(UnderlyingInputs{
+        cs.forward_basis, cs.ACT, param[item_other_price], param[item_underlying], carry, term.years, term_days});
+    return prices.spot;
+}
+
+void calculate_option(int col, int side)
+{
+    if (col != 0 && col != 1) return;
+    double* param = cs.option_param[col];
+
+    load_column(col);
+    align_strike_and_underlying(col);
+    derive_forward_and_basis(col);
+
+    if (cs.calc_vol_pct != 0.0) {
+        // Price mode: the premium follows from the volatility.
+        cs.calc_vol = cs.calc_vol_pct / 100.0;
+        param[item_premium] = 0.0;
+        cs.calc_premium = 0.0;
+    } else {
+        // Implied mode: the volatility follows from the typed premium.
+        cs.calc_premium = param[item_premium];
+        param[item_vol] = 0.0;
+        cs.calc_vol = 0.0;
+        cs.calc_vol_pct = 0.0;
+    }
+
+    bool inputs_set = cs.calc_strike != 0.0 && cs.calc_underlying != 0.0 && cs.calc_term_days != 0.0;
+    bool price_mode = cs.calc_vol_pct != 0.0;
+    bool done = false;
+    double vol = 0.0;
+    if (inputs_set && price_mode) {
+        done = price_option() != 0.0;
+    } else if (inputs_set && cs.calc_premium != 0.0) {
+        vol = solve_implied_vol();
+        done = vol != 0.0;
+    }
+    // Results that are not numbers (a negative term or volatility, extreme
+    // rates) count as a failure too: they must not reach the columns.
+    if (done && !(std::isfinite(vol) && std::isfinite(cs.calc_premium) && results_usable())) done = false;
+    if (!done) {
+        show_calc_status(status_failed);
+        return;
+    }
+    if (price_mode) {
+        param[item_premium] = cs.calc_premium;
+    } else {
+        cs.calc_vol = vol;
+        cs.calc_vol_pct = vol * 100.0;
+        param[item_vol] = vol * 100.0;
+    }
+    param[item_premium] = side == 1 ? cs.price_put : cs.price_call;
+    copy_results();
+    cs.results_column = col;
+    show_calc_status(status_done);
+    show_calc_results();
+}
+
+void show_calc_results()
+{
+    int saved_column = cs.field_column;
+    int saved_item = cs.field_item;
+
+    normal_attr();
+    move_cursor(value_column(cs.calc_column), top_row);
+    print_format("[%s/%s]", column_name(cs.calc_column), cs.put_selected == 1 ? "Put " : "Call");
+
+    for (int row = item_row(item_vol); row <= last_row; ++row) {
+        int item = row - first_row;
+        if (item == item_other_price) {
+            draw_result_separator();
+            continue;
+        }
+        const char* mark = (item == item_vol || item == item_delta) ? " %" : "  ";
+        move_cursor(main_value_column, row);
+        show_field(0, item);
+        put_text(mark);
+        move_cursor(sub_value_column, row);
+        show_field(1, item);
+        put_text(mark);
+    }
+
+    if (cs.side_panel == side_panel_term) {
+        for (int i = 0; i < 3; ++i) {
+            move_cursor(panel_value_column, item_row(i));
+            print_grouped(cs.extra_rows[i], 11, 4);
+        }
+    }
+    if (cs.CAL == 0 && cs.hp_palmtop == 0) show_greeks();
+
+    cs.field_column = saved_column;
+    cs.field_item = saved_item;
+}

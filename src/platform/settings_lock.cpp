@@ -1,0 +1,127 @@
+#include "platform/settings_lock.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/data_files.h"
+
+namespace {
+
+// The descriptor of the settings file of the run, -1 when none.
+int settings_fd = -1;
+
+// Sets (or, with F_GETLK, asks about) a lock of the whole file.
+int whole_file_lock(int fd, int command, short type, struct flock& lock)
+{
+    lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+    int r;
+    do {
+        r = ::fcntl(fd, command, &lock);
+    } while (r != 0 && errno == EINTR);
+    return r;
+}
+
+// The process holding a lock that keeps a write lock off fd: 0 none, -1
+// one whose process is not told (another namespace).
+long other_holder(int fd)
+{
+    struct flock lock {};
+    if (whole_file_lock(fd, F_GETLK, F_WRLCK, lock) != 0 || lock.l_type == F_UNLCK) return 0;
+    return lock.l_pid > 0 ? static_cast<long>(lock.l_pid) : -1;
+}
+
+enum class Attempt { locked, held, missing, moved };
+
+// One try: open, lock, and check that the name still names the locked
+// file (a program ending at that moment may have just saved a new one).
+Attempt try_open(const std::string& name, long& holder)
+{
+    struct stat named {};
+    if (::stat(name.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return Attempt::missing;
+    // A write lock needs a descriptor open for writing; a file the user
+    // may only read gets a read lock, and the check below for any other
+    // program's lock keeps a second one off all the same.
+    bool writable = true;
+    int fd = ::open(name.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        writable = false;
+        fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    }
+    if (fd < 0) return Attempt::missing;
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        return Attempt::missing;
+    }
+
+    struct flock lock {};
+    if (whole_file_lock(fd, F_SETLK, writable ? F_WRLCK : F_RDLCK, lock) != 0) {
+        if (errno == EAGAIN || errno == EACCES) {
+            holder = other_holder(fd);
+            ::close(fd);
+            return holder != 0 ? Attempt::held : Attempt::moved;  // gone meanwhile: try again
+        }
+        // ENOLCK and the like: a file system without locks; read unlocked.
+    } else if (!writable) {
+        holder = other_holder(fd);
+        if (holder != 0) {
+            ::close(fd);
+            return Attempt::held;
+        }
+    }
+
+    struct stat now {};
+    if (::stat(name.c_str(), &now) != 0 || now.st_dev != opened.st_dev || now.st_ino != opened.st_ino) {
+        ::close(fd);
+        return Attempt::moved;
+    }
+    release_settings_file();
+    settings_fd = fd;
+    return Attempt::locked;
+}
+
+}  // namespace
+
+SettingsOpen open_settings_file(const std::string& name, std::string& text, long& holder)
+{
+    text.clear();
+    holder = 0;
+    for (int tries = 0; tries < 20; ++tries) {
+        switch (try_open(name, holder)) {
+        case Attempt::locked:
+            if (!read_regular_descriptor(settings_fd, text)) {
+                release_settings_file();
+                return SettingsOpen::missing;
+            }
+            return SettingsOpen::opened;
+        case Attempt::held:
+            if (holder < 0) holder = 0;
+            return SettingsOpen::in_use;
+        case Attempt::missing:
+            return SettingsOpen::missing;
+        case Attempt::moved:
+            break;
+        }
+    }
+    return SettingsOpen::missing;
+}
+
+void release_settings_file()
+{
+    if (settings_fd >= 0) ::close(settings_fd);
+    settings_fd = -1;
+}
+
+std::string settings_in_use_message(const std::string& name, long holder)
+{
+    std::string message = "Data File [ " + name + " ] is in use by another Vaskor";
+    if (holder > 0) message += " (process " + std::to_string(holder) + ")";
+    return message;
+}

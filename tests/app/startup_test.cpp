@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/startup.h"
+#include "state/calculation_state.h"
+#include "support/test_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramEnded {
+    int status;
+};
+
+[[noreturn]] void throw_exit(int status)
+{
+    throw ProgramEnded{status};
+}
+
+// A run of the whole program on the scripted platform, in a fresh folder.
+class Startup : public ::testing::Test {
+protected:
+    TestEnv env;
+    fs::path folder;
+    fs::path previous;
+
+    void SetUp() override
+    {
+        previous = fs::current_path();
+        char pattern[] = "/tmp/vaskor-startup-XXXXXX";
+        folder = mkdtemp(pattern);
+        fs::current_path(folder);
+    }
+    void TearDown() override
+    {
+        fs::current_path(previous);
+        fs::remove_all(folder);
+    }
+
+    void write_file(const std::string& name, const std::string& text)
+    {
+        std::ofstream(folder / name, std::ios::binary) << text;
+    }
+    std::string read_file(const std::string& name)
+    {
+        std::ifstream in(folder / name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // Runs the program with the given arguments; the exit status, whether
+    // it ended normally or through the end of the scripted input.
+    int run(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), "vaskor");
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        try {
+            return run_program(static_cast<int>(argv.size()), argv.data(), &throw_exit);
+        } catch (const ProgramEnded& ended) {
+            return ended.status;
+        }
+    }
+};
+
+TEST_F(Startup, NecMachineIsRefusedBeforeAnyFileIsRead)
+{
+    env.plat.machine = 8;
+    EXPECT_EQ(run({}), 1);
+    EXPECT_EQ(env.plat.output, "\nThis Version for DOS/V.\n\n  Could not understand your PC type.\n");
+    EXPECT_TRUE(env.plat.events.empty());
+}
+
+TEST_F(Startup, MissingSettingsFileGivesItsMessageAndTouchesNothing)
+{
+    EXPECT_EQ(run({"NOFILE.DAT"}), 1);
+    EXPECT_EQ(env.plat.output, "\x1b[2J\n  Could not find Data File [ NOFILE.DAT ].\n");
+    EXPECT_TRUE(env.plat.events.empty());
+    EXPECT_FALSE(fs::exists(folder / "NOFILE.DAT"));
+}
+
+TEST_F(Startup, ConsoleStepsRunInOrderAndQuitWritesTheSettingsBack)
+{
+    write_file("VASKR.DAT", "SKP 123.5 77\r\nYRS 365\r\n");
+    env.plat.type("Qy");
+    EXPECT_EQ(run({}), 0);
+    std::vector<std::string> expected = {"break_off", "raw", "palette 8", "palette 0", "cooked"};
+    EXPECT_EQ(env.plat.events, expected);
+    std::string saved = read_file("VASKR.DAT");
+    EXPECT_NE(saved.find("SKP    123.50000     77.00000\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("YRS       365.00\r\n"), std::string::npos);
+    // The screen ends cleared with the cursor shown.
+    EXPECT_NE(env.plat.output.rfind("\x1b[2J\x1b[?25h"), std::string::npos);
+}
+
+TEST_F(Startup, EndOfInputActsAsAConfirmedQuit)
+{
+    write_file("MY.DAT", "TIM 1\n");
+    env.plat.type("5");
+    EXPECT_EQ(run({"MY.DAT"}), 0);
+    EXPECT_NE(read_file("MY.DAT").find("TIM            1\r\n"), std::string::npos);
+}
+
+TEST_F(Startup, TwoArgumentsMeanTheDefaultFile)
+{
+    write_file("VASKR.DAT", "DSP 2\n");
+    env.plat.type("qy");
+    EXPECT_EQ(run({"A.DAT", "B.DAT"}), 0);
+    EXPECT_EQ(cs.DSP, 2);
+    EXPECT_FALSE(fs::exists(folder / "A.DAT"));
+}
+
+TEST_F(Startup, EnglishDosShowsTheEnglishTwinButWritesBackTheMarketChosen)
+{
+    // The stored market goes back unless the user changed it in this run.
+    const struct {
+        const char* stored;
+        const char* keys;  // typed before the quit
+        int shown;
+        const char* saved;
+    } cases[] = {
+        {"DSP 0\n", "", 1, "DSP            0\r\n"},
+        {"DSP 2\n", "", 2, "DSP            2\r\n"},
+        {"DSP 0\n", "1\rDq", 2, "DSP            2\r\n"},
+        {"DSP 0\n", "1\rDDDq", 1, "DSP            1\r\n"},  // round to the twin: chosen
+    };
+    for (const auto& c : cases) {
+        write_file("VASKR.DAT", c.stored);
+        env.plat.machine = 1;
+        env.plat.type(std::string(c.keys) + "qy");
+        EXPECT_EQ(run({}), 0) << c.keys;
+        EXPECT_EQ(cs.DSP, c.shown) << c.keys;
+        EXPECT_EQ(cs.english_dos, 1);
+        EXPECT_EQ(cs.box_chars[0], 0xBA);
+        EXPECT_NE(read_file("VASKR.DAT").find(c.saved), std::string::npos) << c.keys;
+    }
+}
+
+// Quitting on the forward basis writes the spot prices under SPT, so that
+// the next start (always on the spot basis) shows the same market: the
+// converted column its typed spot back, the other column the spot of the
+// number it now reads as a forward.
+TEST_F(Startup, ForwardBasisSavesTheSpotPrices)
+{
+    const struct {
+        int act;
+        const char* keys;  // on the option screen
+        const char* spt;
+    } cases[] = {
+        {0, "", "SPT    100.00000    100.00000\r\n"},
+        {0, "V", nullptr},  // Main: 100 back; Sub: 100 read as a forward
+        {1, "V", "SPT    100.00000 "},  // simple carry: Main's spot exactly back
+        {0, "VV", "SPT    100.00000    100.00000\r\n"},
+    };
+    for (const auto& c : cases) {
+        write_file("VASKR.DAT", "SKP 100 100\nSPT 100 100\nDMR 5 5\nFNR 2 2\nTRM 90 90\n"
+                                "VLT 20 20\nYRS 360\nACT " + std::to_string(c.act) + "\n");
+        env.plat.type(std::string("1\r") + c.keys + "qqy");
+        EXPECT_EQ(run({}), 0) << c.keys;
+        std::string expected;
+        if (c.spt != nullptr) {
+            expected = c.spt;
+        } else {
+            char line[64];
+            std::snprintf(line, sizeof line, "SPT %12.5f %12.5f\r\n", 100.0,
+                          100.0 * std::exp(-0.03 * 0.25));
+            expected = line;
+        }
+        EXPECT_NE(read_file("VASKR.DAT").find(expected), std::string::npos)
+            << c.act << " " << c.keys << "\n" << read_file("VASKR.DAT");
+    }
+}
+
+TEST_F(Startup, PalmtopLeavesConsoleModeAndPaletteAlone)
+{
+    write_file("VASKR.DAT", "");
+    env.plat.palmtop = 2;
+    env.plat.type("qy");
+    EXPECT_EQ(run({}), 0);
+    EXPECT_EQ(env.plat.events, std::vector<std::string>{"break_off"});
+    EXPECT_EQ(cs.hp_palmtop, 2);
+    EXPECT_EQ(cs.COL, 0);
+}
+
+TEST_F(Startup, UnknownPalmtopModelIsNotAPalmtopAndNoDbcsKeepsTheJapaneseSet)
+{
+    write_file("VASKR.DAT", "");
+    env.plat.palmtop = 7;
+    env.plat.machine = 2;
+    env.plat.type("qy");
+    EXPECT_EQ(run({}), 0);
+    EXPECT_EQ(cs.hp_palmtop, 0);
+    EXPECT_EQ(cs.english_dos, 0);
+    EXPECT_EQ(cs.box_chars[0], 0x05);
+    EXPECT_STREQ(cs.platform_label, " - This for DOS/V (Japanese)- ");
+}
+
+TEST_F(Startup, UnwritableSettingsFileIsReportedByTheStatus)
+{
+    write_file("VASKR.DAT", "YRS 365\n");
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    env.plat.type("qy");
+    int status = run({});
+    fs::permissions(folder, fs::perms::owner_all);
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(read_file("VASKR.DAT"), "YRS 365\n");
+}
+
+}  // namespace
