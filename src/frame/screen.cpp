@@ -350,10 +350,10 @@ void print_grouped(double value, int width, int decimals)
     const char* point = std::strchr(text, '.');
     int n = point != nullptr ? static_cast<int>(point - text) : length;
     int d = decimals > 0 ? decimals + 1 : 0;
-    // The shown width: the field, or the grown field of a wider value (the
-    // sign of a negative value whose digit count is 3k+1 takes one more).
+    // The shown width: the field, or the grown field of a wider value.  The
+    // count takes the sign for a digit; where that adds a comma too many,
+    // the sign's extra space below fills it, so the count is the width.
     int shown = n + (n - 1) / 3 + d;
-    if (text[0] == '-' && (n - 1) % 3 == 0) ++shown;
     if (shown > width && shown > columns_left()) {
         put_stars(width);
         return;

@@ -116,10 +116,16 @@ TEST(PrintGrouped, AWiderValueGrowsTheFieldOnlyWhileItStaysOnTheScreen)
     print_grouped(120799640932.5, 11, 4);  // would pass column 80
     move_cursor(67, 7);
     print_grouped(-12345678.0, 11, 0);     // fits exactly: ends in column 77
+    move_cursor(67, 8);
+    print_grouped(-123456.789, 11, 4);     // six digits and the sign's space: ends in column 80
+    move_cursor(68, 9);
+    print_grouped(-123456.789, 11, 4);     // would end at 81
     ScreenModel s = env.screen();
     EXPECT_EQ(s.plain(10, 5, 11), "123,456,789");
     EXPECT_EQ(s.plain(67, 6, 14), "***********   ");
     EXPECT_EQ(s.plain(67, 7, 11), "-12,345,678");
+    EXPECT_EQ(s.plain(67, 8, 14), " -123,456.7890");
+    EXPECT_EQ(s.plain(68, 9, 13), "***********  ");
 }
 
 // A text wider than its format grows as printf grows it while it ends at or
