@@ -411,13 +411,11 @@ void toggle_option_basis()
         cs.forward_basis = 1;
         build_labels(cs.DSP);
         cs.option_param[col][item_underlying] = cs.forward_price;
-        cs.option_extra_labels[1] = " Spot    Price =  ";
         shown_other = cs.spot_price;
     } else {
         cs.forward_basis = 0;
         build_labels(cs.DSP);
         cs.option_param[col][item_underlying] = cs.spot_price;
-        cs.option_extra_labels[1] = " Future/Forward=  ";
         shown_other = cs.forward_price;
     }
     move_cursor(table_label_column, item_row(item_underlying));
