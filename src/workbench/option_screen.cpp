@@ -108,14 +108,18 @@ void open_bond_panel()
     side_panel_loop();
 }
 
+// The term panel in place of the amount or bond panel.
+void show_term_panel()
+{
+    cs.side_panel = side_panel_term;
+    draw_term_panel();
+    refresh_term_panel();
+}
+
 void open_term_panel()
 {
     show_current_field_normal();
-    if (active_side_panel() != side_panel_term) {
-        cs.side_panel = side_panel_term;
-        draw_term_panel();
-        refresh_term_panel();
-    }
+    if (active_side_panel() != side_panel_term) show_term_panel();
     side_panel_loop();
 }
 
@@ -278,6 +282,10 @@ int market_key(int /*key*/)
 
 int tree_key(int /*key*/)
 {
+    // The tree's lines and values go into the term panel's rows: over the
+    // amount or bond panel, where those rows hold other values, the term
+    // panel is shown first.
+    if (active_side_panel() != side_panel_term) show_term_panel();
     price_binomial(cs.ITR);
     cs.binomial_pending = 1;
     return 0;
