@@ -67,6 +67,7 @@ void enter_option_value(int key)
 
     double* param = cs.option_param[col];
     param[item] = value;
+    if (item == item_underlying) note_underlying_basis(col);
     if (item == item_premium) {
         param[item_vol] = 0.0;  // the volatility is implied from the premium
     } else {
@@ -426,6 +427,7 @@ void toggle_option_basis()
         cs.option_param[col][item_underlying] = cs.spot_price;
         shown_other = cs.forward_price;
     }
+    note_underlying_basis(col);
     move_cursor(table_label_column, item_row(item_underlying));
     print_padded(cs.option_labels[item_underlying], 15);
     move_cursor(value_column(col), item_row(item_underlying));
