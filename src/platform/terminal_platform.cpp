@@ -322,7 +322,7 @@ int TerminalPlatform::machine_type() const
 TerminalPlatform::TerminalPlatform()
     : console_(machine_type() == machine_english ? CodePage::cp437 : CodePage::cp932,
                locale_is_shift_jis(locale_in_force())),
-      copy_(console_),
+      copy_(console_, screen()),
       decoder_(locale_is_shift_jis(locale_in_force()))
 {
     console_.set_dropping_repeats(false);
@@ -522,7 +522,7 @@ void TerminalPlatform::set_background_palette(int value)
     begin_console();
     if (value <= 0 || value > 63) {
         palette_.clear();
-        copy_.write(palette_reset, sizeof palette_reset - 1);
+        copy_.write_bytes(palette_reset, sizeof palette_reset - 1);
         palette_changed = 0;
         return;
     }
@@ -536,7 +536,7 @@ void TerminalPlatform::set_background_palette(int value)
                           component(1, 4), component(0, 3));
     if (n <= 0) return;
     palette_.assign(sequence, static_cast<std::size_t>(n));
-    copy_.write(sequence, static_cast<std::size_t>(n));
+    copy_.write_bytes(sequence, static_cast<std::size_t>(n));
     palette_changed = 1;
 }
 
@@ -789,7 +789,7 @@ bool TerminalPlatform::idle_wait(int seconds)
 
 void TerminalPlatform::write(const char* bytes, std::size_t count)
 {
-    copy_.write(bytes, count);
+    copy_.write_bytes(bytes, count);
     // A runaway writer never holds more than this between two key waits.
     if (copy_.outgoing().size() > (1u << 20)) flush();
 }

@@ -11,14 +11,19 @@
 
 namespace {
 
-// What the primitives know of the screen is cs.screen (the record): the
-// cursor as far as this program moved it and wrote, the attribute in force
-// and the flagged cells.
+// The screen is the platform's grid of cells (platform/screen_grid.h): the
+// primitives make their changes there.  The record keeps the flagged
+// cells (cs.screen).
 
-constexpr int screen_columns = 80;
-constexpr int screen_rows = 24;
+constexpr int screen_columns = ScreenGrid::columns;
+constexpr int screen_rows = ScreenGrid::rows;
 
 static_assert(sizeof cs.screen.flagged == screen_rows * screen_columns * sizeof(bool));
+
+ScreenGrid& grid()
+{
+    return platform().screen();
+}
 
 void set_flag(int column, int row, bool on)
 {
@@ -37,42 +42,27 @@ void clear_flags()
     cs.screen.flagged_count = 0;
 }
 
-// Escape sequences: they move nothing unless they say so.
-void emit(const char* text, std::size_t count)
-{
-    platform().write(text, count);
-}
-
-void emit(const char* text)
-{
-    emit(text, std::strlen(text));
-}
-
-// The number of columns left from the cursor to the right edge, or a large
-// number while the cursor column is not known.
+// The number of columns left from the cursor to the right edge.
 int columns_left()
 {
-    return cs.screen.cursor_column > 0 ? screen_columns + 1 - cs.screen.cursor_column : 1 << 20;
+    return grid().columns_left();
 }
 
 // Characters shown on the screen: they move the cursor.  What would pass
 // the right edge is not written (the screen line ends there).
 void emit_text(const char* text, std::size_t count)
 {
-    int left = columns_left();
+    ScreenGrid& g = grid();
+    const int left = g.columns_left();
     if (left <= 0) return;
     if (count > static_cast<std::size_t>(left)) count = static_cast<std::size_t>(left);
-    platform().write(text, count);
-    if (cs.screen.cursor_column > 0) {
-        // Unflagged text over a screen with no flagged cell changes no flag.
-        const bool on = cs.screen.flagging > 0;
-        if (on || cs.screen.flagged_count > 0) {
-            for (std::size_t i = 0; i < count; ++i) {
-                set_flag(cs.screen.cursor_column + static_cast<int>(i), cs.screen.cursor_row, on);
-            }
-        }
-        cs.screen.cursor_column += static_cast<int>(count);
+    // Unflagged text over a screen with no flagged cell changes no flag.
+    const bool on = cs.screen.flagging > 0;
+    if (on || cs.screen.flagged_count > 0) {
+        const int start = screen_columns + 1 - left;
+        for (std::size_t i = 0; i < count; ++i) set_flag(start + static_cast<int>(i), g.row, on);
     }
+    g.put_text(text, count);
 }
 
 void put_stars(int width)
@@ -84,54 +74,15 @@ void put_stars(int width)
 
 }  // namespace
 
-// Appends n in decimal, as "%d" writes it (the key wait moves the cursor
-// on every round, so these sequences are built without printf).
-static char* put_decimal(char* at, int n)
-{
-    // Rows, columns and colour codes: one or two digits, the short way.
-    if (n >= 0 && n < 100) {
-        if (n >= 10) *at++ = static_cast<char>('0' + n / 10);
-        *at++ = static_cast<char>('0' + n % 10);
-        return at;
-    }
-    unsigned int u = n < 0 ? 0u - static_cast<unsigned int>(n) : static_cast<unsigned int>(n);
-    if (n < 0) *at++ = '-';
-    char digits[12];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + u % 10);
-        u /= 10;
-    } while (u != 0);
-    while (count > 0) *at++ = digits[--count];
-    return at;
-}
-
 void move_cursor(int column, int row)
 {
-    char buffer[32] = {'\x1b', '['};
-    char* end = put_decimal(buffer + 2, row);
-    *end++ = ';';
-    end = put_decimal(end, column);
-    *end++ = 'H';
-    emit(buffer, static_cast<std::size_t>(end - buffer));
-    cs.screen.cursor_column = column;
-    cs.screen.cursor_row = row;
+    grid().move_to(column, row);
 }
 
 void set_attributes(int a, int b, int c)
 {
-    char buffer[40] = {'\x1b', '['};
-    char* end = put_decimal(buffer + 2, a);
-    *end++ = ';';
-    end = put_decimal(end, b);
-    *end++ = ';';
-    end = put_decimal(end, c);
-    *end++ = 'm';
-    emit(buffer, static_cast<std::size_t>(end - buffer));
-    cs.screen.attributes[0] = a;
-    cs.screen.attributes[1] = b;
-    cs.screen.attributes[2] = c;
-    cs.screen.attributes_set = true;
+    const int codes[3] = {a, b, c};
+    grid().set_sgr(codes, 3);
 }
 
 void set_colour(int background)
@@ -155,39 +106,37 @@ void normal_attr()
 
 void reset_attributes()
 {
-    emit("\x1b[m");
-    cs.screen.attributes_set = false;
+    grid().set_attr(0);
 }
 
 void clear_screen()
 {
     // The console homes the cursor as it clears.
-    emit("\x1b[2J");
-    cs.screen.cursor_column = 1;
-    cs.screen.cursor_row = 1;
+    grid().clear_screen();
     clear_flags();
 }
 
 void clear_line()
 {
-    emit("\x1b[2K");
-    for (int column = 1; column <= screen_columns; ++column) set_flag(column, cs.screen.cursor_row, false);
+    grid().clear_line();
+    const int row = grid().row;
+    for (int column = 1; column <= screen_columns; ++column) set_flag(column, row, false);
 }
 
 void ring_bell()
 {
-    emit("\a");
+    platform().write("\a", 1);
 }
 
 void cursor_on()
 {
     // Visible, as an underline.
-    emit("\x1b[?25h\x1b[3 q");
+    grid().show_cursor(3);
 }
 
 void cursor_off()
 {
-    emit("\x1b[?25l");
+    grid().hide_cursor();
 }
 
 void set_background_palette(int value)
@@ -434,23 +383,16 @@ bool flagged_cells_shown()
 
 ScreenPlace screen_place()
 {
-    const ScreenTracking& s = cs.screen;
-    return {s.cursor_column, s.cursor_row, {s.attributes[0], s.attributes[1], s.attributes[2]}, s.attributes_set};
+    const ScreenGrid& g = grid();
+    return {g.past_edge ? screen_columns + 1 : g.column, g.row, g.attr};
 }
 
 void restore_screen_place(const ScreenPlace& place)
 {
-    if (place.attributes_set) {
-        set_attributes(place.attributes[0], place.attributes[1], place.attributes[2]);
-    } else {
-        reset_attributes();
-    }
-    // After a write into column 80 the next column is 81, past the edge,
-    // but the cursor of the screen stands on column 80: it goes there and
-    // the next text is still cut as before.
-    if (place.column > 0 && place.row > 0) {
-        move_cursor(place.column > screen_columns ? screen_columns : place.column, place.row);
-        cs.screen.cursor_column = place.column;
-    }
+    // After a write into column 80 the cursor stands on column 80 and the
+    // next text goes nowhere, as before.
+    ScreenGrid& g = grid();
+    g.set_attr(place.attributes);
+    g.place_cursor(place.column > screen_columns ? screen_columns : place.column, place.row,
+                   place.column > screen_columns);
 }
-

@@ -3,6 +3,7 @@
 // code-page bytes, one byte per screen column.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 // Indexes of cs.box_chars.
@@ -34,7 +35,8 @@ enum Colour {
 // Text output never passes column 80: what would is not written, as a
 // screen line ends there.
 
-// Escape-sequence primitives.
+// Primitives of the grid of cells, each the change its escape sequence
+// makes on a terminal.
 void move_cursor(int column, int row);       // "\e[%d;%dH", row first
 void set_attributes(int a, int b, int c);    // "\e[%d;%d;%dm"
 void set_colour(int background);             // black text on a Colour
@@ -89,15 +91,13 @@ void begin_flagged_output();
 void end_flagged_output();
 bool flagged_cells_shown();  // true while a flagged cell is on the screen
 
-// The cursor as the primitives last placed it (0 while unknown) and the
-// attribute in force (unset: the terminal's default after reset_attributes).
+// The cursor (column 81 after a write into column 80) and the attribute
+// in force.
 struct ScreenPlace {
     int column;
     int row;
-    int attributes[3];
-    bool attributes_set;
+    std::uint32_t attributes;  // as the grid packs them
 };
 ScreenPlace screen_place();
 // Sets the attribute and moves the cursor back to a saved place.
 void restore_screen_place(const ScreenPlace& place);
-

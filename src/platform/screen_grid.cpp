@@ -1,0 +1,268 @@
+#include "platform/screen_grid.h"
+
+#include "platform/console_output.h"
+
+namespace {
+
+bool is_sjis_lead(std::uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool is_sjis_trail(std::uint8_t c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
+
+int clamp(int value, int low, int high)
+{
+    return value < low ? low : (value > high ? high : value);
+}
+
+}  // namespace
+
+void ScreenGrid::move_to(int to_column, int to_row)
+{
+    end_pair();
+    row = clamp(to_row, 1, rows);
+    column = clamp(to_column, 1, columns);
+    past_edge = to_column > columns;
+}
+
+void ScreenGrid::place_cursor(int to_column, int to_row, bool to_past_edge)
+{
+    move_to(to_column, to_row);
+    past_edge = to_past_edge;
+}
+
+void ScreenGrid::set_attr(std::uint32_t a)
+{
+    end_pair();
+    attr = a;
+}
+
+void ScreenGrid::set_sgr(const int* codes, int count)
+{
+    std::uint32_t a = attr;
+    for (int i = 0; i < count; ++i) {
+        const int v = codes[i];
+        if (v == 0) {
+            a = 0;
+        } else if (v >= 30 && v <= 37) {
+            a = (a & ~fg_mask) | static_cast<std::uint32_t>(v - 30 + 1);
+        } else if (v >= 90 && v <= 97) {
+            a = (a & ~fg_mask) | static_cast<std::uint32_t>(v - 90 + 9);
+        } else if (v == 39) {
+            a &= ~fg_mask;
+        } else if (v >= 40 && v <= 47) {
+            a = (a & ~bg_mask) | (static_cast<std::uint32_t>(v - 40 + 1) << bg_shift);
+        } else if (v >= 100 && v <= 107) {
+            a = (a & ~bg_mask) | (static_cast<std::uint32_t>(v - 100 + 9) << bg_shift);
+        } else if (v == 49) {
+            a &= ~bg_mask;
+        } else {
+            for (int f = 0; f < flag_count; ++f) {
+                if (flags[f].on == v) a |= 1u << (flag_shift + f);
+                if (flags[f].off == v) a &= ~(1u << (flag_shift + f));
+            }
+        }
+    }
+    set_attr(a);
+}
+
+void ScreenGrid::clear_screen()
+{
+    end_pair();
+    for (int r = 1; r <= rows; ++r) blank(r, 1, columns);
+    row = 1;
+    column = 1;
+    past_edge = false;
+}
+
+void ScreenGrid::clear_line()
+{
+    end_pair();
+    blank(row, 1, columns);  // the cursor, and the wrap state, stay
+}
+
+void ScreenGrid::show_cursor(int cursor_shape)
+{
+    end_pair();
+    visible = true;
+    shape = cursor_shape;
+}
+
+void ScreenGrid::hide_cursor()
+{
+    end_pair();
+    visible = false;
+}
+
+void ScreenGrid::put_text(const char* bytes, std::size_t count)
+{
+    const int left = columns_left();
+    if (left <= 0) return;
+    if (count > static_cast<std::size_t>(left)) count = static_cast<std::size_t>(left);
+    if (observer_ != nullptr) observer_(observer_context_, column, row, bytes, count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto c = static_cast<std::uint8_t>(bytes[i]);
+        if (c >= 0x20 && c < 0x7F && lead_ == 0) {
+            // The short way for the common case: a run of printable ASCII.
+            std::size_t end = i + 1;
+            while (end < count && bytes[end] >= 0x20 && bytes[end] < 0x7F) ++end;
+            put_ascii_run(bytes + i, end - i);
+            i = end - 1;
+        } else {
+            text_byte(c);
+        }
+    }
+}
+
+void ScreenGrid::end_pair()
+{
+    if (lead_ == 0) return;
+    lead_ = 0;
+    put_cell(Cell{'?', 0, Kind::single, attr}, 1);
+}
+
+void ScreenGrid::text_byte(std::uint8_t c)
+{
+    if (console_ == nullptr) {
+        put_cell(Cell{c, 0, Kind::single, attr}, 1);
+        return;
+    }
+    if (console_->has_double_bytes()) {
+        if (lead_ != 0) {
+            const std::uint8_t lead = lead_;
+            lead_ = 0;
+            if (is_sjis_trail(c)) {
+                switch (console_->pair_shape(lead, c)) {
+                case ConsoleOutput::PairShape::wide:
+                    put_cell(Cell{lead, c, Kind::wide_left, attr}, 2);
+                    break;
+                case ConsoleOutput::PairShape::narrow:
+                    put_cell(Cell{lead, c, Kind::narrow_pair, attr}, 1);
+                    put_cell(Cell{' ', 0, Kind::single, attr}, 1);
+                    break;
+                case ConsoleOutput::PairShape::marks:
+                    put_cell(Cell{'?', 0, Kind::single, attr}, 1);
+                    put_cell(Cell{'?', 0, Kind::single, attr}, 1);
+                    break;
+                }
+                return;
+            }
+            put_cell(Cell{'?', 0, Kind::single, attr}, 1);  // a lead byte without its trail
+        }
+        if (is_sjis_lead(c)) {
+            lead_ = c;
+            return;
+        }
+    }
+    if ((c >= 0x20 && c != 0x7F) || console_->shows_glyph(c)) {
+        put_cell(Cell{c, 0, Kind::single, attr}, 1);
+    }
+    // Other control bytes are not screen writes: they show nothing here.
+}
+
+void ScreenGrid::put_cell(const Cell& cell, int width)
+{
+    Cell* cells_of_row = cells[row - 1];
+    const int at = column - 1;
+    // A one-column cell written over the same cell, with no two-column
+    // character beside it, changes nothing: the row is not marked, so that
+    // a redraw of unchanged text costs the flush nothing.
+    if (width == 1 && cells_of_row[at].kind != Kind::wide_right && cells_of_row[at].first == cell.first &&
+        cells_of_row[at].second == cell.second && cells_of_row[at].kind == cell.kind &&
+        cells_of_row[at].attr == attr && !(at + 1 < columns && cells_of_row[at + 1].kind == Kind::wide_right)) {
+        advance(1);
+        return;
+    }
+    const Cell blank_cell{' ', 0, Kind::single, attr};
+    // Writing over one half of a two-column character blanks the other half.
+    for (int k = at; k < at + width && k < columns; ++k) {
+        if (cells_of_row[k].kind == Kind::wide_right && k > 0) cells_of_row[k - 1] = blank_cell;
+        if (k + 1 < columns && cells_of_row[k + 1].kind == Kind::wide_right) cells_of_row[k + 1] = blank_cell;
+    }
+    cells_of_row[at] = cell;
+    cells_of_row[at].attr = attr;
+    if (width == 2 && at + 1 < columns) cells_of_row[at + 1] = Cell{0, 0, Kind::wide_right, attr};
+    mark(row, at - 1, at + width);
+    advance(width);
+}
+
+void ScreenGrid::advance(int width)
+{
+    column += width;
+    past_edge = false;
+    if (column > columns) {
+        column = columns;
+        past_edge = true;
+    }
+}
+
+void ScreenGrid::put_ascii(std::uint8_t byte)
+{
+    put_cell(Cell{byte, 0, Kind::single, attr}, 1);
+}
+
+void ScreenGrid::put_ascii_run(const char* bytes, std::size_t count)
+{
+    // Up to the right edge, as put_ascii one byte after another, with one
+    // mark for the columns that changed; the bytes past the edge overwrite
+    // the last column one by one.
+    Cell* cells_of_row = cells[row - 1];
+    const int start = column - 1;
+    const std::size_t room = static_cast<std::size_t>(columns - start);
+    const int n = static_cast<int>(count < room ? count : room);
+    const std::uint32_t a = attr;
+    int low = columns, high = -1;
+    for (int k = 0; k < n; ++k) {
+        const int at = start + k;
+        const auto byte = static_cast<std::uint8_t>(bytes[k]);
+        const bool wide_next = at + 1 < columns && cells_of_row[at + 1].kind == Kind::wide_right;
+        Cell& cell = cells_of_row[at];
+        if (cell.first == byte && cell.kind == Kind::single && cell.second == 0 && cell.attr == a && !wide_next) {
+            continue;
+        }
+        if (cell.kind == Kind::wide_right && at > 0) cells_of_row[at - 1] = Cell{' ', 0, Kind::single, a};
+        if (wide_next) cells_of_row[at + 1] = Cell{' ', 0, Kind::single, a};
+        cell = Cell{byte, 0, Kind::single, a};
+        if (at - 1 < low) low = at - 1;
+        high = at + 1;
+    }
+    if (high >= 0) mark(row, low, high);
+    past_edge = start + n == columns;
+    column = past_edge ? columns : start + n + 1;
+    for (std::size_t k = static_cast<std::size_t>(n); k < count; ++k) put_ascii(static_cast<std::uint8_t>(bytes[k]));
+}
+
+void ScreenGrid::mark(int r, int from, int to)
+{
+    if (from < 0) from = 0;
+    if (to > columns - 1) to = columns - 1;
+    const std::uint32_t bit = 1u << (r - 1);
+    const auto low = static_cast<std::uint8_t>(from), high = static_cast<std::uint8_t>(to);
+    if ((dirty & bit) == 0) {
+        dirty |= bit;
+        dirty_from[r - 1] = low;
+        dirty_to[r - 1] = high;
+        return;
+    }
+    if (low < dirty_from[r - 1]) dirty_from[r - 1] = low;
+    if (high > dirty_to[r - 1]) dirty_to[r - 1] = high;
+}
+
+void ScreenGrid::mark_all()
+{
+    for (int r = 1; r <= rows; ++r) mark(r, 0, columns - 1);
+}
+
+void ScreenGrid::blank(int r, int from, int to)
+{
+    Cell* cells_of_row = cells[r - 1];
+    const Cell blank_cell{' ', 0, Kind::single, attr};
+    // Blanking cells already blank in the attribute changes nothing.
+    {
+        bool same = !(from > 1 && cells_of_row[from - 1].kind == Kind::wide_right) &&
+                    !(to < columns && cells_of_row[to].kind == Kind::wide_right);
+        for (int c = from; c <= to && same; ++c) same = cells_of_row[c - 1] == blank_cell;
+        if (same) return;
+    }
+    if (from > 1 && cells_of_row[from - 1].kind == Kind::wide_right) cells_of_row[from - 2] = blank_cell;
+    if (to < columns && cells_of_row[to].kind == Kind::wide_right) cells_of_row[to] = blank_cell;
+    for (int c = from; c <= to; ++c) cells_of_row[c - 1] = blank_cell;
+    mark(r, from - 2, to);
+}
