@@ -317,11 +317,14 @@ void ScreenModel::apply_csi(std::string_view params, char final_byte)
             }
         }
     } else if (final_byte == 'K') {
-        if (cursor_row_ >= 1 && cursor_row_ <= rows && cursor_col_ >= 1 && cursor_col_ <= columns) {
+        // The cursor past the last column (code-page mode, after a write
+        // into column 80) erases as from column 80, where a terminal's stands.
+        const int at = cursor_col_ > columns ? columns : cursor_col_;
+        if (cursor_row_ >= 1 && cursor_row_ <= rows && at >= 1) {
             Cell* row = grid_[cursor_row_ - 1];
             int from = 1, to = columns;
-            if (text.empty() || text == "0") from = cursor_col_;
-            if (text == "1") to = cursor_col_;
+            if (text.empty() || text == "0") from = at;
+            if (text == "1") to = at;
             // Erasing one half of a two-column character erases the other.
             if (from > 1 && row[from - 1].glyph.empty()) blank_cell(row[from - 2]);
             if (to < columns && row[to].glyph.empty()) blank_cell(row[to]);
