@@ -10,7 +10,7 @@
 #include "screen/keyboard.h"
 #include "app/command_line.h"
 #include "app/main_menu.h"
-#include "platform/data_files.h"
+#include "platform/data_file_reader.h"
 #include "platform/platform.h"
 #include "platform/settings_lock.h"
 #include "platform/standard_descriptors.h"
