@@ -11,7 +11,7 @@
 #include "screen/keyboard.h"
 #include "app/command_line.h"
 #include "app/main_menu.h"
-#include "platform/data_files.h"
+#include "platform/data_file_reader.h"
 #include "platform/platform.h"
 #include "platform/program_place.h"
 #include "platform/settings_lock.h"

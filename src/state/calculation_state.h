@@ -165,7 +165,7 @@ struct CalculationState {
     double binomial_call, binomial_put;              // American premiums on the tree
     double binomial_delta_call, binomial_delta_put;  // deltas on the tree
 
-    // --- Tables loaded from the data files (state/data_files) ---
+    // --- Tables loaded from the data files (state/side_file_tables) ---
     HolidayTable holidays;  // holiday list (VSHDY.LST)
     FeeTable fees;          // fee and tax table (VSMGN.TBL), as the engine takes it
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/dates/holidays.h"
-#include "platform/data_files.h"
+#include "platform/data_file_reader.h"
 #include "platform/safe_file.h"
 #include "holidays/holiday_list.h"
 #include "holidays/japan_calendar.h"
