@@ -233,8 +233,13 @@ long long callgrind_run(const std::string& binary, const fs::path& folder, bool 
     answer(c.fd, 5000, 200);
     send(c, "qy");
     drain(c.fd, 3000);
+    // A quit signal ends it as a confirmed quit does, if the keys did not.
     int status = 0;
-    waitpid(c.pid, &status, 0);
+    if (waitpid(c.pid, &status, WNOHANG) == 0) {
+        kill(c.pid, SIGTERM);
+        drain(c.fd, 2000);
+        waitpid(c.pid, &status, 0);
+    }
     close(c.fd);
     std::ifstream in(out);
     std::string line;

@@ -74,6 +74,32 @@ Sequence vertical_move(int from, int to)
     return v;
 }
 
+// The number of decimal digits of n >= 0.
+int digit_count(int n)
+{
+    int count = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++count;
+    }
+    return count;
+}
+
+// The lengths of horizontal_move and vertical_move.
+int horizontal_length(int from, int to)
+{
+    if (to == from) return 0;
+    if (to > from) return to - from > 1 ? 3 + digit_count(to - from) : 3;
+    return from - to <= 3 ? from - to : 3 + digit_count(from - to);
+}
+
+int vertical_length(int from, int to)
+{
+    if (to == from) return 0;
+    const int n = to > from ? to - from : from - to;
+    return n > 1 ? 3 + digit_count(n) : 3;
+}
+
 // Adds an SGR parameter to a sequence begun with ESC [.
 void add_code(Sequence& s, int code)
 {
@@ -148,7 +174,8 @@ void ScreenCopy::sync_now(bool exact)
     // Outside the changed columns of the changed rows the terminal shows
     // the copy already; one column more on each side is looked at.
     int from[rows], to[rows];
-    for (int r = 0; r < rows; ++r) {
+    for (std::uint32_t bits = rows_to_check; bits != 0; bits &= bits - 1) {
+        const int r = __builtin_ctz(bits);
         from[r] = want_.dirty_from[r] > 0 ? want_.dirty_from[r] - 1 : 0;
         to[r] = want_.dirty_to[r] < columns - 1 ? want_.dirty_to[r] + 1 : columns - 1;
     }
@@ -165,17 +192,20 @@ void ScreenCopy::sync_now(bool exact)
     }
     if (!want_.visible && (shown_.visible || !shown_.visible_known)) set_visible(false);
     for (int pass = 0; pass < 2 && rows_to_check != 0; ++pass) {
-        for (int r = 1; r <= rows; ++r) {
-            if ((rows_to_check & (1u << (r - 1))) != 0) sync_row(r, from[r - 1], to[r - 1]);
+        for (std::uint32_t bits = rows_to_check; bits != 0; bits &= bits - 1) {
+            const int r = __builtin_ctz(bits);
+            sync_row(r + 1, from[r], to[r]);
         }
         // What the terminal shows must now be the copy; if a row is not
         // (it cannot happen by the rules above), it is sent once more.
         std::uint32_t wrong = 0;
-        for (int r = 1; r <= rows; ++r) {
-            if ((rows_to_check & (1u << (r - 1))) == 0) continue;
-            for (int c = from[r - 1]; c <= to[r - 1]; ++c) {
-                if (!(want_.cells[r - 1][c] == shown_.cells[r - 1][c])) {
-                    wrong |= 1u << (r - 1);
+        for (std::uint32_t bits = rows_to_check; bits != 0; bits &= bits - 1) {
+            const int r = __builtin_ctz(bits);
+            const Cell* want = want_.cells[r];
+            const Cell* shown = shown_.cells[r];
+            for (int c = from[r]; c <= to[r]; ++c) {
+                if (!(want[c] == shown[c])) {
+                    wrong |= 1u << r;
                     break;
                 }
             }
@@ -242,13 +272,34 @@ void ScreenCopy::repaint_base()
 void ScreenCopy::sync_row(int r, int from, int to)
 {
     const Cell* want = want_.cells[r - 1];
-    const Cell* shown = shown_.cells[r - 1];
+    Cell* shown = shown_.cells[r - 1];
+    // A one-column cell that the terminal can write over alone.
+    auto alone = [shown](int at) {
+        return shown[at].kind != Kind::wide_right && !(at + 1 < columns && shown[at + 1].kind == Kind::wide_right);
+    };
     for (int c = from + 1; c <= to + 1; ++c) {
         if (want[c - 1] == shown[c - 1]) continue;
         int start = c;
         if (want[c - 1].kind == Kind::wide_right && c > 1) start = c - 1;
         move_to(r, start);
-        emit_unit(want[start - 1]);
+        const Cell& first = want[start - 1];
+        if (first.kind == Kind::single && alone(start - 1)) {
+            // A run of changed one-column cells in one attribute goes as
+            // one text, as cell after cell would.
+            set_attr(first.attr);
+            int at = start - 1;
+            while (at <= to && !(want[at] == shown[at]) && want[at].kind == Kind::single && want[at].attr == first.attr &&
+                   alone(at)) {
+                out_.push_back(static_cast<char>(want[at].first));
+                shown[at] = want[at];
+                ++at;
+            }
+            shown_.past_edge = at == columns;
+            shown_.column = at == columns ? columns : at + 1;
+            c = at;  // the loop goes on at the next column
+            continue;
+        }
+        emit_unit(first);
         c = start;  // the loop goes on at the next column
     }
 }
@@ -260,10 +311,24 @@ void ScreenCopy::emit_unit(const Cell& cell)
     // The terminal's side is brought along directly, as applying the bytes
     // would (the randomized test holds the two ways equal).
     switch (cell.kind) {
-    case Kind::single:
+    case Kind::single: {
         out_.push_back(bytes[0]);
-        shown_.put_cell(cell, 1);
+        // The short way: a cell with nothing two columns wide beside it.
+        Cell* row = shown_.cells[shown_.row - 1];
+        const int at = shown_.column - 1;
+        if (row[at].kind != Kind::wide_right && !(at + 1 < columns && row[at + 1].kind == Kind::wide_right)) {
+            row[at] = cell;
+            if (shown_.column < columns) {
+                ++shown_.column;
+                shown_.past_edge = false;
+            } else {
+                shown_.past_edge = true;
+            }
+        } else {
+            shown_.put_cell(cell, 1);
+        }
         break;
+    }
     case Kind::wide_left:
         out_.append(bytes, 2);
         shown_.put_cell(cell, 2);
@@ -283,43 +348,25 @@ void ScreenCopy::move_to(int r, int c)
     Shown& s = shown_;
     if (s.cursor_known && s.row == r && s.column == c) return;
     // The absolute move; a shorter relative one wins (the first of equal
-    // length is kept).
-    Sequence best;
-    best.add("\x1b[");
-    if (c == 1) {
-        if (r != 1) best.add_number(r);
-    } else {
-        best.add_number(r);
-        best.add(';');
-        best.add_number(c);
-    }
-    best.add('H');
+    // length is kept).  The lengths are weighed first; only the move
+    // chosen is built.
+    enum class Way { absolute, from_line_start, relative, column_only };
+    Way way = Way::absolute;
+    int best = r == 1 && c == 1 ? 3 : (c == 1 ? 3 + digit_count(r) : 4 + digit_count(r) + digit_count(c));
     if (s.cursor_known) {
-        auto consider = [&best](const Sequence& candidate) {
-            if (candidate.length < best.length) best = candidate;
+        const int down = vertical_length(s.row, r);
+        auto consider = [&best, &way](int length, Way candidate) {
+            if (length < best) {
+                best = length;
+                way = candidate;
+            }
         };
-        const Sequence down = vertical_move(s.row, r);
-        // From the start of the line.
-        Sequence cr;
-        cr.add('\r');
-        cr.append(down);
-        cr.append(horizontal_move(1, c));
-        consider(cr);
-        if (!s.past_edge) {
-            Sequence relative = down;
-            relative.append(horizontal_move(s.column, c));
-            consider(relative);
-        }
-        if (s.row == r) {
-            Sequence cha;
-            cha.add("\x1b[");
-            if (c > 1) cha.add_number(c);
-            cha.add('G');
-            consider(cha);
-        }
+        consider(1 + down + horizontal_length(1, c), Way::from_line_start);
+        if (!s.past_edge) consider(down + horizontal_length(s.column, c), Way::relative);
+        if (s.row == r) consider(c > 1 ? 3 + digit_count(c) : 3, Way::column_only);
         // Writing the cells in between again, when they are plain
         // characters already in the attribute in force.
-        if (s.row == r && !s.past_edge && c > s.column && c - s.column < best.length && s.attr_known) {
+        if (s.row == r && !s.past_edge && c > s.column && c - s.column < best && s.attr_known) {
             const Cell* row = s.cells[r - 1];
             const Cell* want = want_.cells[r - 1];
             bool plain = true;
@@ -335,7 +382,35 @@ void ScreenCopy::move_to(int r, int c)
             }
         }
     }
-    out_.append(best.bytes, static_cast<std::size_t>(best.length));
+    Sequence move;
+    switch (way) {
+    case Way::absolute:
+        move.add("\x1b[");
+        if (c == 1) {
+            if (r != 1) move.add_number(r);
+        } else {
+            move.add_number(r);
+            move.add(';');
+            move.add_number(c);
+        }
+        move.add('H');
+        break;
+    case Way::from_line_start:
+        move.add('\r');
+        move.append(vertical_move(s.row, r));
+        move.append(horizontal_move(1, c));
+        break;
+    case Way::relative:
+        move.append(vertical_move(s.row, r));
+        move.append(horizontal_move(s.column, c));
+        break;
+    case Way::column_only:
+        move.add("\x1b[");
+        if (c > 1) move.add_number(c);
+        move.add('G');
+        break;
+    }
+    out_.append(move.bytes, static_cast<std::size_t>(move.length));
     s.row = r;
     s.column = c;
     s.past_edge = false;

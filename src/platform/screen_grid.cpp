@@ -36,6 +36,12 @@ void ScreenGrid::set_attr(std::uint32_t a)
 
 void ScreenGrid::set_sgr(const int* codes, int count)
 {
+    // The screens' own: a reset, a foreground and a background.
+    if (count == 3 && codes[0] == 0 && codes[1] >= 30 && codes[1] <= 37 && codes[2] >= 40 && codes[2] <= 47) {
+        set_attr(static_cast<std::uint32_t>(codes[1] - 30 + 1) |
+                 (static_cast<std::uint32_t>(codes[2] - 40 + 1) << bg_shift));
+        return;
+    }
     std::uint32_t a = attr;
     for (int i = 0; i < count; ++i) {
         const int v = codes[i];
@@ -91,23 +97,47 @@ void ScreenGrid::hide_cursor()
     visible = false;
 }
 
+const std::uint8_t* ScreenGrid::byte_kinds()
+{
+    const int which = console_ == nullptr ? 2 : (console_->has_double_bytes() ? 1 : 0);
+    std::uint8_t* kinds = kinds_[which];
+    if (!kinds_built_[which]) {
+        for (int b = 0; b < 256; ++b) {
+            const auto c = static_cast<std::uint8_t>(b);
+            if (which == 2) {
+                kinds[b] = byte_cell;
+            } else if (which == 1 && is_sjis_lead(c)) {
+                kinds[b] = byte_lead;
+            } else {
+                kinds[b] = (c >= 0x20 && c != 0x7F) || console_->shows_glyph(c) ? byte_cell : byte_control;
+            }
+        }
+        kinds_built_[which] = true;
+    }
+    return kinds;
+}
+
 void ScreenGrid::put_text(const char* bytes, std::size_t count)
 {
     const int left = columns_left();
     if (left <= 0) return;
     if (count > static_cast<std::size_t>(left)) count = static_cast<std::size_t>(left);
     if (observer_ != nullptr) observer_(observer_context_, column, row, bytes, count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto c = static_cast<std::uint8_t>(bytes[i]);
-        if (c >= 0x20 && c < 0x7F && lead_ == 0) {
-            // The short way for the common case: a run of printable ASCII.
-            std::size_t end = i + 1;
-            while (end < count && bytes[end] >= 0x20 && bytes[end] < 0x7F) ++end;
-            put_ascii_run(bytes + i, end - i);
-            i = end - 1;
-        } else {
-            text_byte(c);
+    const std::uint8_t* kinds = byte_kinds();
+    std::size_t i = 0;
+    while (i < count) {
+        if (lead_ == 0) {
+            // The short way for the common case: a run of one-cell bytes.
+            std::size_t end = i;
+            while (end < count && kinds[static_cast<std::uint8_t>(bytes[end])] == byte_cell) ++end;
+            if (end > i) {
+                put_cell_run(bytes + i, end - i);
+                i = end;
+                continue;
+            }
         }
+        text_byte(static_cast<std::uint8_t>(bytes[i]));
+        ++i;
     }
 }
 
@@ -164,9 +194,17 @@ void ScreenGrid::put_cell(const Cell& cell, int width)
     // A one-column cell written over the same cell, with no two-column
     // character beside it, changes nothing: the row is not marked, so that
     // a redraw of unchanged text costs the flush nothing.
-    if (width == 1 && cells_of_row[at].kind != Kind::wide_right && cells_of_row[at].first == cell.first &&
-        cells_of_row[at].second == cell.second && cells_of_row[at].kind == cell.kind &&
-        cells_of_row[at].attr == attr && !(at + 1 < columns && cells_of_row[at + 1].kind == Kind::wide_right)) {
+    Cell placed = cell;
+    placed.attr = attr;
+    const bool wide_next = at + 1 < columns && cells_of_row[at + 1].kind == Kind::wide_right;
+    if (width == 1 && placed.kind != Kind::wide_right && cells_of_row[at] == placed && !wide_next) {
+        advance(1);
+        return;
+    }
+    if (width == 1 && cells_of_row[at].kind != Kind::wide_right && !wide_next) {
+        // Nothing two columns wide beside it: the cell alone changes.
+        cells_of_row[at] = placed;
+        mark(row, at - 1, at + 1);
         advance(1);
         return;
     }
@@ -193,14 +231,9 @@ void ScreenGrid::advance(int width)
     }
 }
 
-void ScreenGrid::put_ascii(std::uint8_t byte)
+void ScreenGrid::put_cell_run(const char* bytes, std::size_t count)
 {
-    put_cell(Cell{byte, 0, Kind::single, attr}, 1);
-}
-
-void ScreenGrid::put_ascii_run(const char* bytes, std::size_t count)
-{
-    // Up to the right edge, as put_ascii one byte after another, with one
+    // Up to the right edge, as put_cell one byte after another, with one
     // mark for the columns that changed; the bytes past the edge overwrite
     // the last column one by one.
     Cell* cells_of_row = cells[row - 1];
@@ -211,22 +244,23 @@ void ScreenGrid::put_ascii_run(const char* bytes, std::size_t count)
     int low = columns, high = -1;
     for (int k = 0; k < n; ++k) {
         const int at = start + k;
-        const auto byte = static_cast<std::uint8_t>(bytes[k]);
-        const bool wide_next = at + 1 < columns && cells_of_row[at + 1].kind == Kind::wide_right;
+        const Cell wanted{static_cast<std::uint8_t>(bytes[k]), 0, Kind::single, a};
         Cell& cell = cells_of_row[at];
-        if (cell.first == byte && cell.kind == Kind::single && cell.second == 0 && cell.attr == a && !wide_next) {
-            continue;
-        }
+        if (cell == wanted && !(at + 1 < columns && cells_of_row[at + 1].kind == Kind::wide_right)) continue;
         if (cell.kind == Kind::wide_right && at > 0) cells_of_row[at - 1] = Cell{' ', 0, Kind::single, a};
-        if (wide_next) cells_of_row[at + 1] = Cell{' ', 0, Kind::single, a};
-        cell = Cell{byte, 0, Kind::single, a};
+        if (at + 1 < columns && cells_of_row[at + 1].kind == Kind::wide_right) {
+            cells_of_row[at + 1] = Cell{' ', 0, Kind::single, a};
+        }
+        cell = wanted;
         if (at - 1 < low) low = at - 1;
         high = at + 1;
     }
     if (high >= 0) mark(row, low, high);
     past_edge = start + n == columns;
     column = past_edge ? columns : start + n + 1;
-    for (std::size_t k = static_cast<std::size_t>(n); k < count; ++k) put_ascii(static_cast<std::uint8_t>(bytes[k]));
+    for (std::size_t k = static_cast<std::size_t>(n); k < count; ++k) {
+        put_cell(Cell{static_cast<std::uint8_t>(bytes[k]), 0, Kind::single, attr}, 1);
+    }
 }
 
 void ScreenGrid::mark(int r, int from, int to)

@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class ConsoleOutput;
 
@@ -42,12 +43,21 @@ public:
         std::uint8_t first = ' ';
         std::uint8_t second = 0;
         Kind kind = Kind::single;
+        std::uint8_t spare = 0;  // no padding: a cell compares as one word
         std::uint32_t attr = 0;  // the attribute packing below
+        constexpr Cell() = default;
+        constexpr Cell(std::uint8_t f, std::uint8_t s, Kind k, std::uint32_t a) : first(f), second(s), kind(k), attr(a)
+        {
+        }
         bool operator==(const Cell& o) const
         {
-            return first == o.first && second == o.second && kind == o.kind && attr == o.attr;
+            std::uint64_t a, b;
+            std::memcpy(&a, this, sizeof a);
+            std::memcpy(&b, &o, sizeof b);
+            return a == b;
         }
     };
+    static_assert(sizeof(Cell) == 8);
 
     // Attribute packing: foreground and background 0 for the terminal's
     // default, else colour + 1 (0..15, the bright ones from 8); the SGR
@@ -124,9 +134,13 @@ public:
     void mark_all();
 
 private:
+    // What a byte is to the code page in use: one cell, a lead byte, or a
+    // control byte that shows nothing.
+    enum ByteKind : std::uint8_t { byte_cell, byte_lead, byte_control };
+    const std::uint8_t* byte_kinds();
     void text_byte(std::uint8_t byte);
-    void put_ascii(std::uint8_t byte);
-    void put_ascii_run(const char* bytes, std::size_t count);
+    // A run of one-cell bytes at the cursor.
+    void put_cell_run(const char* bytes, std::size_t count);
     void advance(int width);
     // Notes that row (1-based) may have changed in columns from..to
     // (0-based, clipped to the row).
@@ -135,6 +149,10 @@ private:
 
     ConsoleOutput* console_ = nullptr;
     TextObserver observer_ = nullptr;
+    // The byte kinds of the code pages without and with double bytes
+    // (built on first use), and of a screen without a console.
+    std::uint8_t kinds_[3][256] = {};
+    bool kinds_built_[3] = {};
     void* observer_context_ = nullptr;
     std::uint8_t lead_ = 0;
 };
