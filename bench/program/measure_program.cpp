@@ -18,8 +18,8 @@
 // - the peak memory.
 //
 // - counts (valgrind callgrind, a Release build): the instructions of a
-//   recalculating entry (four digits of the Main strike, Enter, Up back to
-//   the strike) with the calendar below and with the Greeks shown, and of a
+//   recalculating entry (four digits of the Main strike, Enter, then Down
+//   and Up back to the strike) with the calendar below and with the Greeks shown, and of a
 //   digit only echoed (a digit and Backspace, per key), each a run with the
 //   keys less a run without them;
 // - keys 50-150 ms apart: processor time per key against the floor
@@ -261,13 +261,16 @@ double instructions_per(const std::string& binary, const fs::path& folder, bool 
 }
 
 // The keys of a recalculating entry, one a step: four digits of the Main
-// strike, Enter, Up back to the strike (two strikes in turn).
+// strike and Enter, then Down and Up back to the strike (two strikes in
+// turn).  Enter keeps the strike the current field, so the move away and
+// back is typed as Down and Up.
 std::vector<std::string> strike_entry(int e)
 {
     const char* digits = e % 2 == 0 ? "1010" : "1000";
     std::vector<std::string> keys;
     for (const char* d = digits; *d != '\0'; ++d) keys.emplace_back(1, *d);
     keys.emplace_back("\r");
+    keys.emplace_back("\x1b[B");
     keys.emplace_back("\x1b[A");
     return keys;
 }

@@ -192,18 +192,26 @@ void ScreenCopy::sync_now(bool exact)
     }
     if (!want_.visible && (shown_.visible || !shown_.visible_known)) set_visible(false);
     for (int pass = 0; pass < 2 && rows_to_check != 0; ++pass) {
+        // The columns written in each row: only there (and beside them)
+        // can the terminal's side have come to differ from what was compared.
+        int written_from[rows], written_to[rows];
         for (std::uint32_t bits = rows_to_check; bits != 0; bits &= bits - 1) {
             const int r = __builtin_ctz(bits);
-            sync_row(r + 1, from[r], to[r]);
+            written_from[r] = columns;
+            written_to[r] = -1;
+            sync_row(r + 1, from[r], to[r], written_from[r], written_to[r]);
         }
-        // What the terminal shows must now be the copy; if a row is not
+        // What the terminal shows must now be the grid; if a row is not
         // (it cannot happen by the rules above), it is sent once more.
         std::uint32_t wrong = 0;
         for (std::uint32_t bits = rows_to_check; bits != 0; bits &= bits - 1) {
             const int r = __builtin_ctz(bits);
+            if (written_to[r] < 0) continue;  // nothing written: all compared equal
             const Cell* want = want_.cells[r];
             const Cell* shown = shown_.cells[r];
-            for (int c = from[r]; c <= to[r]; ++c) {
+            const int check_from = written_from[r] > 0 ? written_from[r] - 1 : 0;
+            const int check_to = written_to[r] < columns - 1 ? written_to[r] + 1 : columns - 1;
+            for (int c = check_from; c <= check_to; ++c) {
                 if (!(want[c] == shown[c])) {
                     wrong |= 1u << r;
                     break;
@@ -269,7 +277,7 @@ void ScreenCopy::repaint_base()
     shown_.cursor_known = true;
 }
 
-void ScreenCopy::sync_row(int r, int from, int to)
+void ScreenCopy::sync_row(int r, int from, int to, int& written_from, int& written_to)
 {
     const Cell* want = want_.cells[r - 1];
     Cell* shown = shown_.cells[r - 1];
@@ -296,10 +304,14 @@ void ScreenCopy::sync_row(int r, int from, int to)
             }
             shown_.past_edge = at == columns;
             shown_.column = at == columns ? columns : at + 1;
+            if (start - 1 < written_from) written_from = start - 1;
+            if (at - 1 > written_to) written_to = at - 1;
             c = at;  // the loop goes on at the next column
             continue;
         }
         emit_unit(first);
+        if (start - 1 < written_from) written_from = start - 1;
+        if (start > written_to) written_to = start;  // a pair's right half too
         c = start;  // the loop goes on at the next column
     }
 }
@@ -425,7 +437,7 @@ void ScreenCopy::set_attr(std::uint32_t a)
     best.add("\x1b[");
     if (a != 0) {
         best.add('0');
-        for (int f = 0; f < flag_count; ++f) {
+        for (int f = 0; f < flag_count && flags_of(a) != 0; ++f) {
             if ((flags_of(a) & (1u << f)) != 0) add_code(best, flags[f].on);
         }
         if (fg_of(a) != 0) add_code(best, colour_code(fg_of(a), 30));
@@ -438,7 +450,7 @@ void ScreenCopy::set_attr(std::uint32_t a)
         std::uint32_t had = flags_of(s.attr), wanted = flags_of(a);
         bool bold_faint_off = ((had & 3u) & ~wanted) != 0;
         if (bold_faint_off) add_code(step, 22);
-        for (int f = 0; f < flag_count; ++f) {
+        for (int f = 0; f < flag_count && (had | wanted) != 0; ++f) {
             std::uint32_t bit = 1u << f;
             bool on = (wanted & bit) != 0;
             bool was = (had & bit) != 0 && !(bold_faint_off && f < 2);

@@ -70,8 +70,9 @@ private:
     void sync_now(bool exact);
     void repaint_base();
     // Sends what differs in row (1-based) between columns from and to
-    // (0-based, inclusive).
-    void sync_row(int row, int from, int to);
+    // (0-based, inclusive); widens written_from..written_to (0-based) to
+    // the columns it wrote.
+    void sync_row(int row, int from, int to, int& written_from, int& written_to);
     void emit_unit(const Cell& c);
     void move_to(int row, int column);
     void set_attr(std::uint32_t attr);

@@ -97,24 +97,20 @@ void ScreenGrid::hide_cursor()
     visible = false;
 }
 
-const std::uint8_t* ScreenGrid::byte_kinds()
+void ScreenGrid::set_console(ConsoleOutput* console)
 {
-    const int which = console_ == nullptr ? 2 : (console_->has_double_bytes() ? 1 : 0);
-    std::uint8_t* kinds = kinds_[which];
-    if (!kinds_built_[which]) {
-        for (int b = 0; b < 256; ++b) {
-            const auto c = static_cast<std::uint8_t>(b);
-            if (which == 2) {
-                kinds[b] = byte_cell;
-            } else if (which == 1 && is_sjis_lead(c)) {
-                kinds[b] = byte_lead;
-            } else {
-                kinds[b] = (c >= 0x20 && c != 0x7F) || console_->shows_glyph(c) ? byte_cell : byte_control;
-            }
+    console_ = console;
+    const bool pairs = console_ != nullptr && console_->has_double_bytes();
+    for (int b = 0; b < 256; ++b) {
+        const auto c = static_cast<std::uint8_t>(b);
+        if (console_ == nullptr) {
+            kinds_[b] = byte_cell;
+        } else if (pairs && is_sjis_lead(c)) {
+            kinds_[b] = byte_lead;
+        } else {
+            kinds_[b] = (c >= 0x20 && c != 0x7F) || console_->shows_glyph(c) ? byte_cell : byte_control;
         }
-        kinds_built_[which] = true;
     }
-    return kinds;
 }
 
 void ScreenGrid::put_text(const char* bytes, std::size_t count)
@@ -126,15 +122,10 @@ void ScreenGrid::put_text(const char* bytes, std::size_t count)
     const std::uint8_t* kinds = byte_kinds();
     std::size_t i = 0;
     while (i < count) {
-        if (lead_ == 0) {
-            // The short way for the common case: a run of one-cell bytes.
-            std::size_t end = i;
-            while (end < count && kinds[static_cast<std::uint8_t>(bytes[end])] == byte_cell) ++end;
-            if (end > i) {
-                put_cell_run(bytes + i, end - i);
-                i = end;
-                continue;
-            }
+        // The short way for the common case: a run of one-cell bytes.
+        if (lead_ == 0 && kinds[static_cast<std::uint8_t>(bytes[i])] == byte_cell) {
+            i += put_cell_run(bytes + i, count - i, kinds);
+            continue;
         }
         text_byte(static_cast<std::uint8_t>(bytes[i]));
         ++i;
@@ -204,7 +195,7 @@ void ScreenGrid::put_cell(const Cell& cell, int width)
     if (width == 1 && cells_of_row[at].kind != Kind::wide_right && !wide_next) {
         // Nothing two columns wide beside it: the cell alone changes.
         cells_of_row[at] = placed;
-        mark(row, at - 1, at + 1);
+        mark(row, at, at);
         advance(1);
         return;
     }
@@ -231,42 +222,53 @@ void ScreenGrid::advance(int width)
     }
 }
 
-void ScreenGrid::put_cell_run(const char* bytes, std::size_t count)
+std::size_t ScreenGrid::put_cell_run(const char* bytes, std::size_t count, const std::uint8_t* kinds)
 {
-    // Up to the right edge, as put_cell one byte after another, with one
-    // mark for the columns that changed; the bytes past the edge overwrite
-    // the last column one by one.
+    // Up to the right edge (the text is cut there) or the first byte that is
+    // not one cell, as put_cell one byte after another, with one mark for
+    // the columns that changed.
     Cell* cells_of_row = cells[row - 1];
     const int start = column - 1;
     const std::size_t room = static_cast<std::size_t>(columns - start);
-    const int n = static_cast<int>(count < room ? count : room);
+    const std::size_t limit = count < room ? count : room;
     const std::uint32_t a = attr;
     int low = columns, high = -1;
-    for (int k = 0; k < n; ++k) {
-        const int at = start + k;
-        const Cell wanted{static_cast<std::uint8_t>(bytes[k]), 0, Kind::single, a};
+    std::size_t k = 0;
+    for (; k < limit; ++k) {
+        const auto byte = static_cast<std::uint8_t>(bytes[k]);
+        if (kinds[byte] != byte_cell) break;
+        const int at = start + static_cast<int>(k);
+        const Cell wanted{byte, 0, Kind::single, a};
         Cell& cell = cells_of_row[at];
-        if (cell == wanted && !(at + 1 < columns && cells_of_row[at + 1].kind == Kind::wide_right)) continue;
-        if (cell.kind == Kind::wide_right && at > 0) cells_of_row[at - 1] = Cell{' ', 0, Kind::single, a};
+        // (A one-column cell never has the right half of a pair after it.)
+        if (cell == wanted) continue;
+        // The columns changed: this one, and the other half of a pair it
+        // writes over.
+        int first = at, last = at;
+        if (cell.kind == Kind::wide_right && at > 0) {
+            cells_of_row[at - 1] = Cell{' ', 0, Kind::single, a};
+            first = at - 1;
+        }
         if (at + 1 < columns && cells_of_row[at + 1].kind == Kind::wide_right) {
             cells_of_row[at + 1] = Cell{' ', 0, Kind::single, a};
+            last = at + 1;
         }
         cell = wanted;
-        if (at - 1 < low) low = at - 1;
-        high = at + 1;
+        if (first < low) low = first;
+        if (last > high) high = last;
     }
     if (high >= 0) mark(row, low, high);
-    past_edge = start + n == columns;
-    column = past_edge ? columns : start + n + 1;
-    for (std::size_t k = static_cast<std::size_t>(n); k < count; ++k) {
-        put_cell(Cell{static_cast<std::uint8_t>(bytes[k]), 0, Kind::single, attr}, 1);
-    }
+    const int end = start + static_cast<int>(k);
+    past_edge = end == columns;
+    column = past_edge ? columns : end + 1;
+    return k > 0 ? k : 1;  // a run at the edge: the byte goes nowhere
 }
 
 void ScreenGrid::mark(int r, int from, int to)
 {
     if (from < 0) from = 0;
     if (to > columns - 1) to = columns - 1;
+    ++row_changes[r - 1];
     const std::uint32_t bit = 1u << (r - 1);
     const auto low = static_cast<std::uint8_t>(from), high = static_cast<std::uint8_t>(to);
     if ((dirty & bit) == 0) {

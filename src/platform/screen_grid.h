@@ -87,8 +87,15 @@ public:
     std::uint8_t dirty_from[rows] = {};
     std::uint8_t dirty_to[rows] = {};
 
-    // The character rule (nullptr: every byte one cell).
-    void set_console(ConsoleOutput* console) { console_ = console; }
+    // Counts of the changes to each row, and the grid's own number among
+    // the grids of the run: a drawing that finds the counts of its rows as
+    // it left them knows that they show what it drew.
+    std::uint32_t row_changes[rows] = {};
+    const std::uint32_t identity = next_identity();
+
+    // The character rule (nullptr: every byte one cell); given again after
+    // the console's code page changes.
+    void set_console(ConsoleOutput* console);
     // Told of every text put_text writes, where it starts (a test's record
     // of what was written when; nullptr: nobody).
     using TextObserver = void (*)(void* context, int column, int row, const char* bytes, std::size_t count);
@@ -134,13 +141,18 @@ public:
     void mark_all();
 
 private:
+    static std::uint32_t next_identity()
+    {
+        static std::uint32_t count = 0;
+        return ++count;
+    }
     // What a byte is to the code page in use: one cell, a lead byte, or a
     // control byte that shows nothing.
     enum ByteKind : std::uint8_t { byte_cell, byte_lead, byte_control };
-    const std::uint8_t* byte_kinds();
+    const std::uint8_t* byte_kinds() { return kinds_; }
     void text_byte(std::uint8_t byte);
-    // A run of one-cell bytes at the cursor.
-    void put_cell_run(const char* bytes, std::size_t count);
+    // A run of one-cell bytes at the cursor; the number of bytes taken.
+    std::size_t put_cell_run(const char* bytes, std::size_t count, const std::uint8_t* kinds);
     void advance(int width);
     // Notes that row (1-based) may have changed in columns from..to
     // (0-based, clipped to the row).
@@ -149,10 +161,9 @@ private:
 
     ConsoleOutput* console_ = nullptr;
     TextObserver observer_ = nullptr;
-    // The byte kinds of the code pages without and with double bytes
-    // (built on first use), and of a screen without a console.
-    std::uint8_t kinds_[3][256] = {};
-    bool kinds_built_[3] = {};
+    // The byte kinds of the console's code page (of a screen without a
+    // console: every byte one cell).
+    std::uint8_t kinds_[256] = {};
     void* observer_context_ = nullptr;
     std::uint8_t lead_ = 0;
 };

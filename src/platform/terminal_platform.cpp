@@ -93,6 +93,7 @@ int TerminalPlatform::detect_machine()
 {
     int type = machine_type_in_force();
     console_.set_code_page(type == machine_english ? CodePage::cp437 : CodePage::cp932);
+    screen().set_console(&console_);  // the grid's character rule follows
     return type;
 }
 

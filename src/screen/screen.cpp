@@ -396,3 +396,28 @@ void restore_screen_place(const ScreenPlace& place)
     g.place_cursor(place.column > screen_columns ? screen_columns : place.column, place.row,
                    place.column > screen_columns);
 }
+
+bool drawing_shown(const KeptDrawing& drawing, std::string_view inputs)
+{
+    const ScreenGrid& g = grid();
+    if (drawing.grid != g.identity || drawing.inputs != inputs) return false;
+    for (std::uint32_t rows = drawing.rows; rows != 0; rows &= rows - 1) {
+        const int r = __builtin_ctz(rows);
+        if (g.row_changes[r] != drawing.row_changes[r]) return false;
+    }
+    restore_screen_place(drawing.after);
+    return true;
+}
+
+void keep_drawing(KeptDrawing& drawing, std::string_view inputs, std::uint32_t rows)
+{
+    const ScreenGrid& g = grid();
+    drawing.inputs.assign(inputs);
+    drawing.rows = rows & ((1u << screen_rows) - 1);
+    drawing.grid = g.identity;
+    for (std::uint32_t left = drawing.rows; left != 0; left &= left - 1) {
+        const int r = __builtin_ctz(left);
+        drawing.row_changes[r] = g.row_changes[r];
+    }
+    drawing.after = screen_place();
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // Indexes of cs.box_chars.
@@ -101,3 +102,25 @@ struct ScreenPlace {
 ScreenPlace screen_place();
 // Sets the attribute and moves the cursor back to a saved place.
 void restore_screen_place(const ScreenPlace& place);
+
+// A drawing kept: a screen may skip drawing again what it drew with the
+// same inputs while nothing has changed the rows it covers since.
+struct KeptDrawing {
+    std::string inputs;     // the bytes of the drawing's inputs
+    std::uint32_t rows = 0;  // the rows it covers (bit row-1)
+    std::uint32_t grid = 0;  // the grid it was drawn on
+    std::uint32_t row_changes[24] = {};
+    ScreenPlace after{};     // the cursor and attribute it left
+};
+// The bit of a row in KeptDrawing::rows.
+constexpr std::uint32_t screen_row_bit(int row)
+{
+    return 1u << (row - 1);
+}
+// True when the drawing with these inputs is on the screen as it was drawn;
+// the cursor and the attribute are then put as the drawing left them, and
+// it need not be drawn.
+bool drawing_shown(const KeptDrawing& drawing, std::string_view inputs);
+// Notes that the drawing with these inputs was just drawn over the rows
+// given (bits as screen_row_bit).
+void keep_drawing(KeptDrawing& drawing, std::string_view inputs, std::uint32_t rows);

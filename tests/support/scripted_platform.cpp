@@ -59,6 +59,7 @@ void ScriptedPlatform::wipe_screen()
     for (auto& row : g.cells) {
         for (auto& cell : row) cell = ScreenGrid::Cell{0, 0, ScreenGrid::Kind::single, unwritten};
     }
+    for (auto& changes : g.row_changes) ++changes;
     g.clear_marks();
 }
 
