@@ -213,7 +213,10 @@ double type_entries(const Child& c, int entries, std::size_t& bytes, std::vector
 // Instructions counted by callgrind over a whole run of the program on a
 // pseudo-terminal: the menu, the option screen (then "C" when greeks),
 // the keys (each after the answer to the last), the quit.
-long long callgrind_run(const std::string& binary, const fs::path& folder, bool greeks, const std::vector<std::string>& keys)
+// hold_ms: with no keys, how long to stay at the option screen (the clock
+// goes on meanwhile); keys_ms: how long the keys took.
+long long callgrind_run(const std::string& binary, const fs::path& folder, bool greeks, const std::vector<std::string>& keys,
+                        double hold_ms, double* keys_ms)
 {
     const fs::path out = folder / "callgrind.out";
     fs::remove(out);
@@ -225,10 +228,13 @@ long long callgrind_run(const std::string& binary, const fs::path& folder, bool 
         send(c, "C");
         answer(c.fd, 10000, 300);
     }
+    const auto keys_start = Clock::now();
     for (const std::string& k : keys) {
         send(c, k);
         answer(c.fd, 5000, 60);
     }
+    if (keys.empty()) drain(c.fd, static_cast<int>(hold_ms));
+    if (keys_ms != nullptr) *keys_ms = std::chrono::duration<double, std::milli>(Clock::now() - keys_start).count();
     send(c, "q");
     answer(c.fd, 5000, 200);
     send(c, "qy");
@@ -249,15 +255,22 @@ long long callgrind_run(const std::string& binary, const fs::path& folder, bool 
     return -1;
 }
 
-// Instructions per repeat of keys: a run with them less a run without.
+// Instructions per repeat of keys: a run with them less a run without,
+// which stays as long at the option screen (so that the clock's refreshes
+// fall out); the median of three such pairs.
 double instructions_per(const std::string& binary, const fs::path& folder, bool greeks,
                         const std::vector<std::string>& repeat, int times)
 {
     std::vector<std::string> keys;
     for (int i = 0; i < times; ++i) keys.insert(keys.end(), repeat.begin(), repeat.end());
-    const long long with = callgrind_run(binary, folder, greeks, keys);
-    const long long without = callgrind_run(binary, folder, greeks, {});
-    return static_cast<double>(with - without) / times;
+    std::vector<double> per;
+    for (int pair = 0; pair < 3; ++pair) {
+        double keys_ms = 0;
+        const long long with = callgrind_run(binary, folder, greeks, keys, 0, &keys_ms);
+        const long long without = callgrind_run(binary, folder, greeks, {}, keys_ms, nullptr);
+        per.push_back(static_cast<double>(with - without) / times);
+    }
+    return median(per);
 }
 
 // The keys of a recalculating entry, one a step: four digits of the Main

@@ -286,6 +286,26 @@ void print_grouped(double value, int width, int decimals)
     // every value below zero keeps its sign, also when its shown digits are
     // all zero.
     if (value == 0.0) value = 0.0;
+    // The fields of the last values shown, by the value's bits, the width,
+    // the decimals and the room left on the line (which decides a field
+    // too wide for it): the same results are shown again and again.
+    struct KeptField {
+        std::uint64_t bits;
+        int width, decimals, left;
+        int length;  // 0: nothing kept
+        char text[80];
+    };
+    static KeptField kept_fields[64];
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int left = columns_left();
+    KeptField& kept_field =
+        kept_fields[(bits ^ (bits >> 31) ^ static_cast<std::uint64_t>(width * 7 + decimals)) % 64];
+    if (kept_field.length > 0 && kept_field.bits == bits && kept_field.width == width &&
+        kept_field.decimals == decimals && kept_field.left == left) {
+        put_text(std::string_view(kept_field.text, static_cast<std::size_t>(kept_field.length)));
+        return;
+    }
     char text[64];
     int length = fixed_six_text(value, text, sizeof text - 1);
     if (length < 0 || length > 29) {
@@ -332,6 +352,10 @@ void print_grouped(double value, int width, int decimals)
     }
     if (spaces > 80) put_spaces(spaces - 80);  // a width past the screen: the edge cuts them all
     put_text(std::string_view(field, static_cast<std::size_t>(at)));
+    if (spaces <= 80 && at > 0 && at <= static_cast<int>(sizeof kept_field.text)) {
+        kept_field = KeptField{bits, width, decimals, left, at, {}};
+        std::memcpy(kept_field.text, field, static_cast<std::size_t>(at));
+    }
 }
 
 // The format is one of the callers' literal field formats ("%12.6lf"), of
