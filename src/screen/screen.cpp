@@ -366,6 +366,26 @@ void print_number(const char* format, double value, int width)
 {
     char buffer[512];
     if (value == 0.0) value = 0.0;  // minus zero is 0; a value below zero keeps its sign
+    // The texts of the last values shown, by the format, the value's bits
+    // and the room on the line, as for print_grouped.
+    struct KeptNumber {
+        char format[16];
+        std::uint64_t bits;
+        int width, left;
+        int length;  // 0: nothing kept
+        char text[80];
+    };
+    static KeptNumber kept_numbers[32];
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int left = columns_left();
+    const std::size_t format_length = std::strlen(format);
+    KeptNumber& kept = kept_numbers[(bits ^ (bits >> 31) ^ static_cast<std::uint64_t>(width)) % 32];
+    if (kept.length > 0 && kept.bits == bits && kept.width == width && kept.left == left &&
+        std::strcmp(kept.format, format) == 0) {
+        put_text(std::string_view(kept.text, static_cast<std::size_t>(kept.length)));
+        return;
+    }
     int n = std::snprintf(buffer, sizeof buffer, format, value);
     // A text wider than its format grows, as printf grows it, as long as it
     // ends at or before the right edge; one that would pass it shows as
@@ -375,6 +395,14 @@ void print_number(const char* format, double value, int width)
         return;
     }
     put_text(std::string_view(buffer, static_cast<std::size_t>(n)));
+    if (format_length < sizeof kept.format && n > 0 && static_cast<std::size_t>(n) <= sizeof kept.text) {
+        std::memcpy(kept.format, format, format_length + 1);
+        kept.bits = bits;
+        kept.width = width;
+        kept.left = left;
+        kept.length = n;
+        std::memcpy(kept.text, buffer, static_cast<std::size_t>(n));
+    }
 }
 #pragma GCC diagnostic pop
 
