@@ -129,8 +129,7 @@ int apply_bond_entry(int item, double old_value, double new_value)
     }
     // A negative simple yield gives a price only while 100 + yield x years
     // to maturity stays above 0; one at or below that has no price.
-    if (item == 1 && new_value < 0.0 &&
-        !(100.0 + new_value * years_to_maturity(cs.bond_rows[3], cs.bond_rows[4]) > 0.0)) {
+    if (item == 1 && new_value < 0.0 && !simple_yield_has_price(new_value, cs.bond_rows[3], cs.bond_rows[4])) {
         new_value = old_value;
         taken = 0;
     }

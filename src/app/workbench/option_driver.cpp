@@ -5,6 +5,7 @@
 #include "screen/layout.h"
 #include "screen/screen.h"
 #include "screen/status_line.h"
+#include "engine/pricing/failure_reason.h"
 #include "engine/pricing/option_inputs.h"
 #include "state/calculation_state.h"
 #include "app/workbench/option_display.h"
@@ -45,19 +46,11 @@ void align_strike_and_underlying(int col)
     }
 }
 
-// 1 when every result the columns receive is a number.
+// 1 when the results the columns receive are results: every premium, Greek
+// and analysis value a number, the premiums within their bounds.
 bool results_usable()
 {
-    const double results[] = {
-        cs.price_call,     cs.price_put,      cs.delta_call_pct, cs.delta_put_pct, cs.gamma_value,
-        cs.vega_value,     cs.theta_call,     cs.theta_put,      cs.theta_call_day, cs.theta_put_day,
-        cs.rho_dom_call,   cs.rho_dom_put,    cs.rho_for_call,   cs.rho_for_put,    cs.lambda_call,
-        cs.lambda_put,     cs.omega_call,     cs.omega_put,
-    };
-    for (double value : results) {
-        if (!std::isfinite(value)) return false;
-    }
-    return true;
+    return priced_results_failure(working_option_inputs(), working_option_results()) == FailureReason::none;
 }
 
 // The engine's results into both columns: calls into Main, puts into Sub.
@@ -205,8 +198,9 @@ void calculate_option(int col, int side)
         vol = solve_implied_vol();
         done = vol != 0.0;
     }
-    // Results that are not numbers (a negative term or volatility, extreme
-    // rates) count as a failure too: they must not reach the columns.
+    // Results that are not numbers or out of their bounds (a negative term,
+    // an extreme volatility or rates) count as a failure too: they must not
+    // reach the columns.
     if (done && !(std::isfinite(vol) && std::isfinite(cs.calc_premium) && results_usable())) done = false;
     if (!done) {
         show_calc_status(status_failed);
