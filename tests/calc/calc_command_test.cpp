@@ -99,7 +99,7 @@ struct Place {
 // Where the option screen shows each result (call column 19, put column
 // 34; the analysis panel; the term panel's forward, spot and basis).
 const Place option_places[] = {
-    {"call", 19, 11, 11},           {"put", 34, 11, 11},
+    {"call_premium", 19, 11, 11},   {"put_premium", 34, 11, 11},
     {"call_delta", 19, 12, 11},     {"put_delta", 34, 12, 11},
     {"gamma", 19, 13, 11},          {"vega", 19, 16, 11},
     {"call_theta", 19, 17, 11},     {"put_theta", 34, 17, 11},
@@ -111,6 +111,48 @@ const Place option_places[] = {
     {"d1", 66, 18, 12},             {"d2", 66, 19, 12},
     {"basis", 67, 5, 11},
 };
+
+const std::vector<std::string> example_option = {"option",    "--strike",  "100", "--underlying", "100",
+                                                 "--domestic", "5",        "--foreign", "2", "--days",
+                                                 "90",         "--start",  "1999-05-11"};
+
+std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more)
+{
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+// The --json numbers of a run, by name.
+std::map<std::string, double> json_numbers(const std::string& out)
+{
+    std::map<std::string, double> values;
+    std::size_t at = 0;
+    while ((at = out.find('"', at)) != std::string::npos) {
+        const std::size_t end = out.find('"', at + 1);
+        const std::string name = out.substr(at + 1, end - at - 1);
+        std::size_t value = out.find_first_not_of(": ", end + 1);
+        if (out[value] == '"') {
+            at = out.find('"', value + 1) + 1;
+            continue;
+        }
+        values[name] = std::strtod(out.c_str() + value, nullptr);
+        at = out.find_first_of(",}", value);
+    }
+    return values;
+}
+
+// The text of value with as many decimals as `screen` has, rounded by
+// printf from the double; a text of zeros alone without a minus sign.
+std::string rounded_like(double value, const std::string& screen)
+{
+    const std::size_t point = screen.find('.');
+    const int decimals = point == std::string::npos ? 0 : static_cast<int>(screen.size() - point - 1);
+    char text[400];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    std::string out = text;
+    if (out[0] == '-' && out.find_first_not_of("0.", 1) == std::string::npos) out.erase(0, 1);
+    return out;
+}
 
 struct OptionCase {
     const char* what;
@@ -187,15 +229,20 @@ TEST(CalcCommand, OptionDigitsAgreeWithTheOptionScreen)
         if (c.put) args.push_back("--put");
         if (c.forward) args.push_back("--forward");
         if (c.american) args.push_back("--american");
-        const CalcRun run = calc(args);
+        const CalcRun run = calc(with(args, {"--screen-digits"}));
         ASSERT_EQ(run.status, 0) << run.err;
         std::map<std::string, std::string> shown = lines_of(run.out);
+        // Without the flag: the same decimals, rounded from the full value.
+        const std::map<std::string, std::string> rounded = lines_of(calc(args).out);
+        const std::map<std::string, double> full = json_numbers(calc(with(args, {"--json"})).out);
 
         for (const Place& place : option_places) {
-            EXPECT_EQ(shown[place.name], digits_at(s, place.column, place.row, place.width)) << place.name;
+            const std::string screen = digits_at(s, place.column, place.row, place.width);
+            EXPECT_EQ(shown[place.name], screen) << place.name;
+            EXPECT_EQ(rounded.at(place.name), rounded_like(full.at(place.name), screen)) << place.name;
         }
-        EXPECT_EQ(shown[c.forward ? "spot" : "forward"], digits_at(s, 67, 4, 11));
-        EXPECT_EQ(shown["vol"], digits_at(s, c.put ? 34 : 19, 8, 11));
+        EXPECT_EQ(shown[c.forward ? "spot_price" : "forward_price"], digits_at(s, 67, 4, 11));
+        EXPECT_EQ(shown["implied_vol"], digits_at(s, c.put ? 34 : 19, 8, 11));
         if (c.american) {
             EXPECT_EQ(shown["american_call"], digits_at(s, 65, 9, 6));
             EXPECT_EQ(shown["american_put"], digits_at(s, 72, 9, 6));
@@ -252,10 +299,10 @@ TEST(CalcCommand, BondDigitsAgreeWithTheBondScreen)
         } else {
             args.insert(args.end(), {"--yield", number(c.yield)});
         }
-        const CalcRun run = calc(args);
+        const CalcRun run = calc(with(args, {"--screen-digits"}));
         ASSERT_EQ(run.status, 0) << run.err;
         std::map<std::string, std::string> shown = lines_of(run.out);
-        EXPECT_EQ(shown["price"], digits_at(s, 67, 3, 11));
+        EXPECT_EQ(shown["bond_price"], digits_at(s, 67, 3, 11));
         EXPECT_EQ(shown["simple_yield"], digits_at(s, 67, 4, 11));
         EXPECT_EQ(shown["accrued_days"], digits_at(s, 60, 8, 3));
         EXPECT_EQ(shown["accrued_interest"], digits_at(s, 67, 9, 11));
@@ -289,7 +336,7 @@ TEST(CalcCommand, AmountDigitsAgreeWithTheAmountScreen)
         const ScreenModel s = env.screen();
 
         const CalcRun run = calc({"amount", "--price", number(c.price), "--contracts", number(c.contracts),
-                                  "--unit", number(c.unit), "--fees", fees});
+                                  "--unit", number(c.unit), "--fees", fees, "--screen-digits"});
         ASSERT_EQ(run.status, 0) << run.err;
         std::map<std::string, std::string> shown = lines_of(run.out);
         EXPECT_EQ(shown["amount"], digits_at(s, 65, 6, 15));
@@ -302,35 +349,6 @@ TEST(CalcCommand, AmountDigitsAgreeWithTheAmountScreen)
 }
 
 // ------------------------------------------------------ worked examples
-
-const std::vector<std::string> example_option = {"option",    "--strike",  "100", "--underlying", "100",
-                                                 "--domestic", "5",        "--foreign", "2", "--days",
-                                                 "90",         "--start",  "1999-05-11"};
-
-std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more)
-{
-    args.insert(args.end(), more.begin(), more.end());
-    return args;
-}
-
-// The --json numbers of a run, by name.
-std::map<std::string, double> json_numbers(const std::string& out)
-{
-    std::map<std::string, double> values;
-    std::size_t at = 0;
-    while ((at = out.find('"', at)) != std::string::npos) {
-        const std::size_t end = out.find('"', at + 1);
-        const std::string name = out.substr(at + 1, end - at - 1);
-        std::size_t value = out.find_first_not_of(": ", end + 1);
-        if (out[value] == '"') {
-            at = out.find('"', value + 1) + 1;
-            continue;
-        }
-        values[name] = std::strtod(out.c_str() + value, nullptr);
-        at = out.find_first_of(",}", value);
-    }
-    return values;
-}
 
 struct Expected {
     const char* name;
@@ -351,34 +369,38 @@ void expect_json(const std::vector<std::string>& args, const std::vector<Expecte
 TEST(CalcCommand, ClosedFormExamples)
 {
     expect_json(with(example_option, {"--vol", "20"}),
-                {{"d1", 0.125, 1e-9},           {"d2", 0.025, 1e-9},          {"call", 4.335886, 1e-6},
-                 {"put", 3.592418, 1e-6},        {"call_delta", 54.6996, 1e-4}, {"put_delta", -44.8016, 1e-4},
+                {{"d1", 0.125, 1e-9},           {"d2", 0.025, 1e-9},          {"call_premium", 4.335886, 1e-6},
+                 {"put_premium", 3.592418, 1e-6},        {"call_delta", 54.6996, 1e-4}, {"put_delta", -44.8016, 1e-4},
                  {"gamma", 0.039386, 1e-6},      {"vega", 19.6932, 1e-4},      {"call_theta", 9.3015, 1e-4},
                  {"put_theta", -6.3536, 1e-4},   {"call_theta_day", 0.025837, 1e-6},
                  {"put_theta_day", -0.017649, 1e-6}, {"call_rho", 12.5909, 1e-4}, {"put_rho", -12.0985, 1e-4},
                  {"call_rho_foreign", -13.6749, 1e-4}, {"put_rho_foreign", 11.2004, 1e-4}});
     expect_json(with(example_option, {"--vol", "20", "--forward"}),
-                {{"d1", 0.05, 1e-9},            {"d2", -0.05, 1e-9},          {"call", 3.938239, 1e-6},
-                 {"put", 3.938239, 1e-6},        {"call_delta", 51.3480, 1e-4}, {"put_delta", -47.4098, 1e-4},
+                {{"d1", 0.05, 1e-9},            {"d2", -0.05, 1e-9},          {"call_premium", 3.938239, 1e-6},
+                 {"put_premium", 3.938239, 1e-6},        {"call_delta", 51.3480, 1e-4}, {"put_delta", -47.4098, 1e-4},
                  {"call_theta", 7.6730, 1e-4},   {"put_theta", 7.6730, 1e-4},  {"call_rho", -0.989495, 1e-6},
                  {"put_rho", -0.989495, 1e-6},   {"call_rho_foreign", -0.989495, 1e-6},
                  {"put_rho_foreign", -0.989495, 1e-6}, {"call_lambda", -13.0383, 1e-4},
                  {"put_lambda", 12.0383, 1e-4}});
-    // The shown digits: six decimals round, the field's four are cut.
+    // The screen's digits: six decimals round, the field's four are cut;
+    // the text's own: the field's four decimals rounded from 4.335886.
+    const CalcRun screen = calc(with(example_option, {"--vol", "20", "--screen-digits"}));
+    EXPECT_EQ(screen.out.rfind("call_premium 4.3358\nput_premium 3.5924\n", 0), 0u) << screen.out;
     const CalcRun run = calc(with(example_option, {"--vol", "20"}));
-    EXPECT_NE(run.out.find("call 4.3358\nput 3.5924\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("\nvol 20.00\nexpiry 1999-08-09\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.rfind("call_premium 4.3359\nput_premium 3.5924\n", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("\nimplied_vol 20.00\nexpiry 1999-08-09\n"), std::string::npos) << run.out;
 }
 
 TEST(CalcCommand, ImpliedVolatilityExamples)
 {
-    expect_json(with(example_option, {"--premium", "4.5"}), {{"vol", 20.83332, 1e-9}});
-    expect_json(with(example_option, {"--premium", "4.5", "--put"}), {{"vol", 24.60751, 1e-9}});
+    expect_json(with(example_option, {"--premium", "4.5"}), {{"implied_vol", 20.83332, 1e-9}});
+    expect_json(with(example_option, {"--premium", "4.5", "--put"}), {{"implied_vol", 24.60751, 1e-9}});
     // Below the premium at any volatility: the walk leaves the range.
     const CalcRun low = calc(with(example_option, {"--premium", "0.5"}));
     EXPECT_EQ(low.status, 1);
     EXPECT_EQ(low.out, "");
-    EXPECT_EQ(low.err, "vaskor-calc option: Could not calculate\n");
+    EXPECT_EQ(low.err,
+              "vaskor-calc option: Could not calculate: the premium is below the option's discounted intrinsic value\n");
 }
 
 TEST(CalcCommand, TreeExamples)
@@ -402,17 +424,17 @@ TEST(CalcCommand, BondExamples)
     CalcRun run = calc(with(bond, {"--price", "100"}));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out,
-              "simple_yield 3.00000\nprice 100.0000000\naccrued_days 26\naccrued_interest 0.1709589\n"
+              "simple_yield 3.00000\nbond_price 100.0000000\naccrued_days 26\naccrued_interest 0.1709589\n"
               "irr 3.03711\nannual_yield 3.06017\ncurrent_yield 3.00000\nlast_coupon 2000-03-20\n");
     run = calc(with(bond, {"--yield", "2.5"}));
     std::map<std::string, std::string> shown = lines_of(run.out);
-    EXPECT_EQ(shown["price"], "102.1940000");
+    EXPECT_EQ(shown["bond_price"], "102.1940000");
     EXPECT_EQ(shown["irr"], "2.56629");
     EXPECT_EQ(shown["annual_yield"], "2.58276");
     EXPECT_EQ(shown["current_yield"], "2.93559");
     run = calc(with(bond, {"--yield", "0"}));
     shown = lines_of(run.out);
-    EXPECT_EQ(shown["price"], "114.7860000");
+    EXPECT_EQ(shown["bond_price"], "114.7860000");
     EXPECT_EQ(shown["irr"], "0.07126");
     run = calc({"bond", "--settle", "1999-06-20", "--maturity", "2009-06-20", "--coupon", "1.8", "--price", "99.5",
                 "--tax", "0.2"});
@@ -524,17 +546,28 @@ TEST(CalcCommand, BookRowsGoodAndBad)
     std::vector<std::string> lines;
     for (std::string line; std::getline(out, line);) lines.push_back(line);
     ASSERT_EQ(lines.size(), 9u) << run.out;
-    EXPECT_EQ(lines[0].rfind("strike,underlying,domestic,foreign,days,vol,premium,put,start,call,put,", 0), 0u);
-    EXPECT_EQ(lines[1].rfind("100,100,5,2,90,20,,,1999-05-11,4.3358,3.5924,54.6996,", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[0].rfind("strike,underlying,domestic,foreign,days,vol,premium,put,start,call_premium,"
+                             "put_premium,call_delta,",
+                             0),
+              0u);
+    // CSV numbers in full precision (the worked example's premiums).
+    const std::string inputs = "100,100,5,2,90,20,,,1999-05-11,";
+    ASSERT_EQ(lines[1].rfind(inputs, 0), 0u) << lines[1];
+    std::vector<std::string> cells;
+    std::istringstream cut(lines[1]);
+    for (std::string cell; std::getline(cut, cell, ',');) cells.push_back(cell);
+    EXPECT_NEAR(std::stod(cells[9]), 4.335886, 1e-6);
+    EXPECT_NEAR(std::stod(cells[10]), 3.592418, 1e-6);
+    EXPECT_GT(cells[9].size(), 12u) << cells[9];
     const std::string empty_results(25, ',');
     EXPECT_EQ(lines[2], "100,100,5,2,90,2O,,,1999-05-11" + empty_results);
     EXPECT_EQ(lines[3], "100,100,5,2,-90,20,,,1999-05-11" + empty_results);
     EXPECT_EQ(lines[4], "100,100,5,2,90,20,,,1999-02-30" + empty_results);
     EXPECT_EQ(lines[5], ",100,5,2,90,20,,,1999-05-11" + empty_results);
-    EXPECT_NE(lines[6].find(",24.60,"), std::string::npos) << lines[6];  // the put's implied volatility
+    EXPECT_NE(lines[6].find(",24.607510000000"), std::string::npos) << lines[6];  // the put's implied volatility
     EXPECT_EQ(lines[7], "100,100,5,2,90,,0.5,no,1999-05-11" + empty_results);
     // A quoted field is written back as it came.
-    EXPECT_EQ(lines[8].rfind("\"100\",100,5,2,90,20,,0,1999-05-11,4.3358,", 0), 0u) << lines[8];
+    EXPECT_EQ(lines[8], "\"100\",100,5,2,90,20,,0,1999-05-11," + lines[1].substr(inputs.size())) << lines[8];
 
     EXPECT_NE(run.err.find("row 2 (line 3), field vol: not a number above 0: \"2O\"\n"), std::string::npos)
         << run.err;
@@ -544,16 +577,18 @@ TEST(CalcCommand, BookRowsGoodAndBad)
                            "\"1999-02-30\"\n"),
               std::string::npos);
     EXPECT_NE(run.err.find("row 5 (line 6), field strike: missing\n"), std::string::npos);
-    EXPECT_NE(run.err.find("row 7 (line 9): Could not calculate\n"), std::string::npos);
+    EXPECT_NE(run.err.find("row 7 (line 9): Could not calculate: the premium is below the option's discounted "
+                           "intrinsic value\n"),
+              std::string::npos);
 }
 
 TEST(CalcCommand, BookOfBondsTakesFlagsForMissingColumns)
 {
-    const CalcRun run = calc({"bond", "--csv", "--tax", "0.2", "--settle", "2000-04-15"},
+    const CalcRun run = calc({"bond", "--csv", "--screen-digits", "--tax", "0.2", "--settle", "2000-04-15"},
                              "maturity,coupon,price,yield\n2005-03-20,3,100,\n2005-03-20,3,,2.5\n2000-03-20,3,100,\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out,
-              "maturity,coupon,price,yield,simple_yield,price,accrued_days,accrued_interest,irr,annual_yield,"
+              "maturity,coupon,price,yield,simple_yield,bond_price,accrued_days,accrued_interest,irr,annual_yield,"
               "current_yield,last_coupon\n"
               "2005-03-20,3,100,,3.00000,100.0000000,26,0.1709589,3.03711,3.06017,3.00000,2000-03-20\n"
               "2005-03-20,3,,2.5,2.50000,102.1940000,26,0.1709589,2.56629,2.58276,2.93559,2000-03-20\n"
@@ -561,6 +596,8 @@ TEST(CalcCommand, BookOfBondsTakesFlagsForMissingColumns)
     EXPECT_EQ(run.err, "vaskor-calc bond: row 3 (line 4), field maturity: a date after the settlement date\n");
 }
 
+// A line of more than 1 MiB is said as soon as that much is read, and the
+// book ends there: an input that never ends a line ends the run.
 TEST(CalcCommand, BookLineWithoutEndIsOneBadRow)
 {
     const std::string book = "price,contracts,unit\n" + std::string(3u << 20, '7') + "\n15000,10,1000\n";
@@ -568,9 +605,8 @@ TEST(CalcCommand, BookLineWithoutEndIsOneBadRow)
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out,
               "price,contracts,unit,amount,fee,consumption_tax,trading_tax,buy_total,sell_total\n"
-              ",,,,,,,,\n"
-              "15000,10,1000,150000000,140000,14000,0,150154000,149846000\n");
-    EXPECT_EQ(run.err, "vaskor-calc amount: row 1 (line 2): a line longer than 1 MiB\n");
+              ",,,,,,,,\n");
+    EXPECT_EQ(run.err, "vaskor-calc amount: row 1 (line 2): a line longer than 1 MiB: the rest of the book is not read\n");
 }
 
 // ------------------------------------------------------ usage errors

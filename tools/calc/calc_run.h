@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,9 @@ struct Run {
     std::vector<FieldValue> flags;  // by field index
     std::vector<std::string> positional;
     std::string settings;
+    // The output's form and how its numbers are written.
+    Form form = Form::lines;
+    NumberStyle numbers;
     // Defaults of the settings file.
     double year_days = 360.0;
     int act = 0;
@@ -57,6 +61,7 @@ struct Run {
     bool side_file_failed = false;
     int reach = 0;
     bool reach_warned = false;
+    std::set<std::string> warnings_said;
     bool has_today_spot = false;
     CalcDate today_spot;
 
@@ -75,6 +80,8 @@ struct Run {
 std::string quoted(std::string_view text);
 // "vaskor-calc: text" on the run's standard error.
 void say(Run& run, const std::string& text);
+// The same for a warning: each one is said once a run.
+void warn(Run& run, const std::string& text);
 // "vaskor-calc COMMAND: message (see ... --help)"; the usage status.
 int usage_error(Run& run, const std::string& message);
 

@@ -262,11 +262,72 @@ char* put_general(char* p, double value)
     return put_grouped<Keep>(p, value);
 }
 
+// The option table's decimals for the value's size, rounded.
+template <int Keep>
+char* put_general_rounded(char* p, double value)
+{
+    const double magnitude = std::fabs(value);
+    if (Keep == 0 || !(magnitude < 100000.0)) return put_rounded<0>(p, value);
+    if (!(magnitude < 1000.0)) return put_rounded<2>(p, value);
+    return put_rounded<Keep>(p, value);
+}
+
+// The screens' price: seven decimals below 1,000, none from there on.
+char* put_price(char* p, double value)
+{
+    return value < 1000.0 ? put_rounded<7>(p, value) : put_grouped<0>(p, value);
+}
+
+char* put_price_rounded(char* p, double value)
+{
+    return value < 1000.0 ? put_rounded<7>(p, value) : put_rounded<0>(p, value);
+}
+
 }  // namespace
+
+ShownWriter fixed_writer(int decimals)
+{
+    switch (decimals) {
+    case 0: return put_rounded<0>;
+    case 1: return put_rounded<1>;
+    case 2: return put_rounded<2>;
+    case 3: return put_rounded<3>;
+    case 4: return put_rounded<4>;
+    case 5: return put_rounded<5>;
+    case 6: return put_rounded<6>;
+    case 7: return put_rounded<7>;
+    case 8: return put_rounded<8>;
+    default: return put_rounded<9>;
+    }
+}
+
+ShownWriter rounded_writer(ShownAs how)
+{
+    switch (how.kind) {
+    case ShownAs::price:
+        return put_price_rounded;
+    case ShownAs::general:
+        switch (how.decimals) {
+        case 0: return put_general_rounded<0>;
+        case 1: return put_general_rounded<1>;
+        case 2: return put_general_rounded<2>;
+        case 3: return put_general_rounded<3>;
+        case 4: return put_general_rounded<4>;
+        case 5: return put_general_rounded<5>;
+        default: return put_general_rounded<6>;
+        }
+    case ShownAs::grouped:
+    case ShownAs::rounded:
+        break;
+    }
+    return fixed_writer(how.decimals);
+}
 
 ShownWriter shown_writer(ShownAs how)
 {
     switch (how.kind) {
+    case ShownAs::price:
+        return put_price;
     case ShownAs::general:
         switch (how.decimals) {
         case 0: return put_general<0>;
@@ -290,18 +351,7 @@ ShownWriter shown_writer(ShownAs how)
     case ShownAs::rounded:
         break;
     }
-    switch (how.decimals) {
-    case 0: return put_rounded<0>;
-    case 1: return put_rounded<1>;
-    case 2: return put_rounded<2>;
-    case 3: return put_rounded<3>;
-    case 4: return put_rounded<4>;
-    case 5: return put_rounded<5>;
-    case 6: return put_rounded<6>;
-    case 7: return put_rounded<7>;
-    case 8: return put_rounded<8>;
-    default: return put_rounded<9>;
-    }
+    return fixed_writer(how.decimals);
 }
 
 char* put_shown(char* p, double value, ShownAs how)
@@ -315,15 +365,25 @@ void append_shown(std::string& out, double value, ShownAs how)
     out.append(text, static_cast<std::size_t>(put_shown(text, value, how) - text));
 }
 
-void append_shortest(std::string& out, double value)
+char* put_full(char* p, double value)
 {
     if (!std::isfinite(value)) {
-        out += "null";
-        return;
+        std::memcpy(p, "null", 4);
+        return p + 4;
     }
-    char text[32];
-    auto result = std::to_chars(text, text + sizeof text, value);
-    out.append(text, static_cast<std::size_t>(result.ptr - text));
+    // The shortest digits either way; plain notation has at most 21 digits
+    // before the point and 6 zeros after it here.
+    const double magnitude = std::fabs(value);
+    const bool plain = value == 0.0 || (magnitude >= 1.0e-6 && magnitude < 1.0e21);
+    const auto result = plain ? std::to_chars(p, p + shown_text_limit, value, std::chars_format::fixed)
+                              : std::to_chars(p, p + shown_text_limit, value);
+    return result.ptr;
+}
+
+void append_shortest(std::string& out, double value)
+{
+    char text[shown_text_limit];
+    out.append(text, static_cast<std::size_t>(put_full(text, value) - text));
 }
 
 bool read_number(std::string_view text, double& value)

@@ -11,6 +11,7 @@ const char* failure_words(FailureReason reason)
     case FailureReason::put_premium_at_bound: return "the put premium is at or above the discounted strike";
     case FailureReason::no_vol_in_bounds: return "no volatility between 0.01% and 499.99% gives this premium";
     case FailureReason::days_zero: return "the term is 0 days";
+    case FailureReason::d_below_floor: return "d1 or d2 is at or below -37, beyond the reach of the closed form";
     case FailureReason::premium_out_of_bounds:
         return "a premium came out below 0 or above its bound (the discounted underlying for a call, "
                "the discounted strike for a put)";

@@ -13,6 +13,7 @@ enum class FailureReason : unsigned char {
     put_premium_at_bound,     // a put premium at or above the discounted strike
     no_vol_in_bounds,         // no volatility in the implied search's range gives the premium
     days_zero,                // a term of 0 days
+    d_below_floor,            // d1 or d2 at or below the closed form's floor (-37)
     premium_out_of_bounds,    // a premium priced below 0 or above its bound
     not_finite,               // a premium, Greek or analysis value that is not a finite number
     no_coupon_period,         // a bond with no coupon period left before maturity
