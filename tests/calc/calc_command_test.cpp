@@ -6,12 +6,14 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +28,7 @@
 #include "support/test_env.h"
 #include "app/workbench/option_driver.h"
 #include "app/workbench/option_pricing.h"
+#include "engine/pricing/failure_reason.h"
 
 namespace fs = std::filesystem;
 
@@ -50,25 +53,36 @@ std::string read_back(std::FILE* f)
     return text;
 }
 
-// Runs vaskor-calc in this process with `input` on its standard input.
-CalcRun calc(const std::vector<std::string>& args, const std::string& input = "")
+// Runs vaskor-calc in this process on the streams given (nullptr: a
+// temporary file holding `input`, or collecting the output).
+CalcRun calc_on(const std::vector<std::string>& args, const std::string& input, std::FILE* in, std::FILE* out)
 {
     std::vector<std::string> words = {"vaskor-calc"};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
-    std::FILE* in = std::tmpfile();
-    std::FILE* out = std::tmpfile();
+    const bool own_in = in == nullptr;
+    const bool own_out = out == nullptr;
+    if (own_in) {
+        in = std::tmpfile();
+        std::fwrite(input.data(), 1, input.size(), in);
+        std::rewind(in);
+    }
+    if (own_out) out = std::tmpfile();
     std::FILE* err = std::tmpfile();
-    std::fwrite(input.data(), 1, input.size(), in);
-    std::rewind(in);
     CalcRun run;
     run.status = run_calc_command(static_cast<int>(words.size()), argv.data(), in, out, err);
-    std::fclose(in);
-    run.out = read_back(out);
+    if (own_in) std::fclose(in);
+    if (own_out) run.out = read_back(out);
     run.err = read_back(err);
     return run;
+}
+
+// Runs vaskor-calc in this process with `input` on its standard input.
+CalcRun calc(const std::vector<std::string>& args, const std::string& input = "")
+{
+    return calc_on(args, input, nullptr, nullptr);
 }
 
 // "name value" lines into a map.
@@ -741,6 +755,436 @@ TEST(CalcNumberText, NumbersReadWholeOrNotAtAll)
         double x = 0;
         EXPECT_FALSE(read_number(text, x)) << text;
     }
+}
+
+// ------------------------------------------------- numbers and names
+
+// Splits CSV text into records (quoted fields with "" inside, no line
+// ends in fields), for reading the output as a spreadsheet would.
+std::vector<std::vector<std::string>> csv_records(const std::string& text)
+{
+    std::vector<std::vector<std::string>> records;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields(1);
+        bool quoted = false;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const char c = line[i];
+            if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+                fields.back().push_back('"');
+                ++i;
+            } else if (c == '"') {
+                quoted = !quoted;
+            } else if (c == ',' && !quoted) {
+                fields.emplace_back();
+            } else {
+                fields.back().push_back(c);
+            }
+        }
+        records.push_back(fields);
+    }
+    return records;
+}
+
+// The rows of a CSV output as mappings from the header's names, as a
+// dictionary reader gives them; a name the header holds twice fails.
+std::vector<std::map<std::string, std::string>> csv_mappings(const std::string& text)
+{
+    const std::vector<std::vector<std::string>> records = csv_records(text);
+    std::vector<std::map<std::string, std::string>> rows;
+    if (records.empty()) return rows;
+    const std::vector<std::string>& header = records[0];
+    std::map<std::string, int> seen;
+    for (const std::string& name : header) EXPECT_EQ(++seen[name], 1) << "the header holds " << name << " twice";
+    for (std::size_t r = 1; r < records.size(); ++r) {
+        EXPECT_EQ(records[r].size(), header.size()) << "row " << r;
+        std::map<std::string, std::string> row;
+        for (std::size_t i = 0; i < header.size() && i < records[r].size(); ++i) row[header[i]] = records[r][i];
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// One flat JSON object, read strictly: string names, values that are
+// strings, numbers, true, false or null.  Each value's text as written,
+// strings unescaped; false when the text is not such an object or holds a
+// name twice.
+bool json_object(const std::string& text, std::vector<std::pair<std::string, std::string>>& members)
+{
+    members.clear();
+    std::size_t i = 0;
+    auto blank = [&] {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\n')) ++i;
+    };
+    auto string = [&](std::string& out) {
+        if (i >= text.size() || text[i] != '"') return false;
+        for (++i; i < text.size() && text[i] != '"'; ++i) {
+            if (static_cast<unsigned char>(text[i]) < 0x20) return false;
+            if (text[i] != '\\') {
+                out.push_back(text[i]);
+                continue;
+            }
+            if (++i >= text.size()) return false;
+            const char e = text[i];
+            if (e == 'u') {
+                if (i + 4 >= text.size()) return false;
+                out += "\\u" + text.substr(i + 1, 4);
+                i += 4;
+            } else if (e == '"' || e == '\\' || e == '/') {
+                out.push_back(e);
+            } else {
+                return false;
+            }
+        }
+        if (i >= text.size()) return false;
+        ++i;
+        return true;
+    };
+    blank();
+    if (i >= text.size() || text[i++] != '{') return false;
+    std::set<std::string> names;
+    for (;;) {
+        blank();
+        std::string name, value;
+        if (!string(name) || !names.insert(name).second) return false;
+        blank();
+        if (i >= text.size() || text[i++] != ':') return false;
+        blank();
+        if (i < text.size() && text[i] == '"') {
+            if (!string(value)) return false;
+            value = "\"" + value + "\"";
+        } else {
+            const std::size_t start = i;
+            while (i < text.size() && text[i] != ',' && text[i] != '}' && text[i] != ' ') ++i;
+            value = text.substr(start, i - start);
+            if (value != "true" && value != "false" && value != "null") {
+                // A JSON number: -?digits[.digits][e[+-]digits], read whole.
+                char* end = nullptr;
+                std::strtod(value.c_str(), &end);
+                if (value.empty() || *end != '\0' || value[0] == '+' || value[0] == '.' ||
+                    value.find_first_of("xXnN") != std::string::npos) {
+                    return false;
+                }
+            }
+        }
+        members.emplace_back(name, value);
+        blank();
+        if (i < text.size() && text[i] == ',') {
+            ++i;
+            continue;
+        }
+        if (i < text.size() && text[i] == '}') {
+            ++i;
+            break;
+        }
+        return false;
+    }
+    blank();
+    return i == text.size();
+}
+
+// Whether a number's text is the shortest that reads back to its double:
+// one significant digit fewer does not.
+bool shortest(const std::string& text)
+{
+    const double x = std::strtod(text.c_str(), nullptr);
+    // The significant digits: from the first that is not 0.
+    const std::string mantissa = text.substr(0, text.find_first_of("eE"));
+    const std::size_t first = mantissa.find_first_of("123456789");
+    if (first == std::string::npos) return x == 0.0;
+    int digits = 0;
+    for (std::size_t k = first; k < mantissa.size(); ++k) digits += std::isdigit(static_cast<unsigned char>(mantissa[k])) ? 1 : 0;
+    // Trailing zeros of a whole number are not significant either.
+    if (mantissa.find('.') == std::string::npos) {
+        for (std::size_t k = mantissa.size(); k > first + 1 && mantissa[k - 1] == '0'; --k) --digits;
+    }
+    if (digits <= 1) return true;
+    char fewer[64];
+    std::snprintf(fewer, sizeof fewer, "%.*e", digits - 2, x);
+    return std::strtod(fewer, nullptr) != x;
+}
+
+struct TextCase {
+    std::vector<std::string> args;
+    const char* name;
+    const char* text;
+};
+
+TEST(CalcCommand, NumbersRoundedCutOrInFull)
+{
+    const std::vector<std::string> call = with(example_option, {"--vol", "20"});  // call 4.335886
+    const std::vector<std::string> put = with(example_option, {"--premium", "4", "--put"});
+    const std::vector<std::string> bond = {"bond", "--settle", "2000-04-15", "--maturity", "2005-03-20",
+                                           "--coupon", "3", "--tax", "0.2", "--yield", "2.5"};
+    const TextCase cases[] = {
+        {call, "call_premium", "4.3359"},                                 // the field's 4 decimals, rounded
+        {with(call, {"--screen-digits"}), "call_premium", "4.3358"},      // cut as the screen cuts
+        {with(call, {"--decimals", "2"}), "call_premium", "4.34"},
+        {with(call, {"--decimals=0"}), "call_premium", "4"},
+        {with(call, {"--decimals", "9"}), "d1", "0.125000000"},
+        {call, "implied_vol", "20.00"},
+        {put, "put_premium", "4.0000"},                                   // the typed premium again
+        {with(put, {"--screen-digits"}), "put_premium", "3.9999"},        // found within 0.00001 below it
+        {bond, "bond_price", "102.1940000"},
+        {with(bond, {"--decimals", "1"}), "bond_price", "102.2"},
+    };
+    for (const TextCase& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args) line += a + " ";
+        SCOPED_TRACE(line);
+        const CalcRun run = calc(c.args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(lines_of(run.out)[c.name], c.text);
+    }
+
+    // CSV and JSON: every number the shortest text of its double, plain
+    // where that is short (205000000, not 2.05e+08).
+    const CalcRun csv = calc(with(call, {"--csv"}));
+    const auto rows = csv_mappings(csv.out);
+    ASSERT_EQ(rows.size(), 1u) << csv.out;
+    for (const auto& [name, text] : rows[0]) {
+        if (name == "expiry") continue;
+        EXPECT_TRUE(shortest(text)) << name << " " << text;
+        EXPECT_EQ(text.find_first_of("eE"), std::string::npos) << name << " " << text;
+    }
+    EXPECT_NEAR(std::stod(rows[0].at("call_premium")), 4.335886, 1e-6);
+    EXPECT_EQ(calc(with(call, {"--csv", "--decimals", "3"})).out.find("\n4.336,3.592,54.700,"),
+              csv.out.find('\n'));
+    const fs::path folder = fs::temp_directory_path() / ("vaskor_calc_plain_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    std::ofstream(folder / "VSMGN.TBL") << "TBL 0, 0.001, 0\nCTX 0.1\n";
+    const CalcRun amount = calc({"amount", "--price", "20500", "--contracts", "10", "--unit", "1000", "--fees",
+                                 (folder / "VSMGN.TBL").string(), "--json"});
+    EXPECT_EQ(amount.out, "{\"amount\": 205000000, \"fee\": 205000, \"consumption_tax\": 20500, \"trading_tax\": 0, "
+                          "\"buy_total\": 205225500, \"sell_total\": 204774500}\n");
+    fs::remove_all(folder);
+
+    // The number flags: where they apply and how they combine.
+    const UsageCase refused[] = {
+        {with(call, {"--decimals", "10"}), "", "--decimals: not a whole number from 0 to 9: \"10\""},
+        {with(call, {"--decimals", "1.5"}), "", "--decimals: not a whole number from 0 to 9"},
+        {with(call, {"--decimals"}), "", "--decimals needs a value (N)"},
+        {with(call, {"--decimals", "2", "--screen-digits"}), "", "--decimals and --screen-digits exclude each other"},
+        {with(call, {"--json", "--decimals", "2"}), "", "--decimals is for text and CSV"},
+        {with(call, {"--json", "--screen-digits"}), "", "--screen-digits is for text and CSV"},
+        {with(call, {"--screen-digits=1"}), "", "--screen-digits takes no value"},
+    };
+    for (const UsageCase& c : refused) {
+        const CalcRun run = calc(c.args, c.input);
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+// Books of every kind read back through a dictionary reader: no name
+// twice in the header, each input and result column found in each row.
+TEST(CalcCommand, BookColumnsReadBackByName)
+{
+    const struct Case {
+        std::vector<std::string> args;
+        std::string book;
+        std::vector<std::string> results;
+    } cases[] = {
+        {{"option", "--csv", "--start", "1999-05-11"},
+         "strike,underlying,domestic,foreign,days,vol,premium,put,forward,year,act,american,steps\n"
+         "100,100,5,2,90,20,,0,0,360,0,1,50\n"
+         "100,100,5,2,90,,4.5,1,1,365,1,0,10\n",
+         {"call_premium", "put_premium", "call_delta", "put_delta", "gamma", "vega", "call_theta", "put_theta",
+          "call_theta_day", "put_theta_day", "call_rho", "put_rho", "call_rho_foreign", "put_rho_foreign",
+          "call_lambda", "put_lambda", "call_omega", "put_omega", "forward_price", "spot_price", "basis", "d1", "d2",
+          "implied_vol", "expiry", "american_call", "american_put", "american_call_delta", "american_put_delta"}},
+        {{"bond", "--csv", "--tax", "0.2"},
+         "settle,maturity,coupon,price,yield\n2000-04-15,2005-03-20,3,100,\n2000-04-15,2005-03-20,3,,2.5\n",
+         {"simple_yield", "bond_price", "accrued_days", "accrued_interest", "irr", "annual_yield", "current_yield",
+          "last_coupon"}},
+        {{"amount", "--csv", "--fees", data_folder + "/VSMGN.TBL"},
+         "price,contracts,unit\n15000,10,1000\n99.5,120,0\n",
+         {"amount", "fee", "consumption_tax", "trading_tax", "buy_total", "sell_total"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const CalcRun run = calc(c.args, c.book);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const auto rows = csv_mappings(run.out);
+        const auto input = csv_mappings(c.book);
+        ASSERT_EQ(rows.size(), input.size());
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            for (const auto& [name, value] : input[r]) EXPECT_EQ(rows[r].at(name), value) << name;
+            for (const std::string& name : c.results) {
+                ASSERT_TRUE(rows[r].count(name)) << name;
+                // Everything is found but the tree's values on a row without it.
+                if (name.rfind("american", 0) != 0 || r == 0) {
+                    EXPECT_NE(rows[r].at(name), "") << name;
+                }
+            }
+            EXPECT_EQ(rows[r].size(), input[r].size() + c.results.size());
+        }
+    }
+}
+
+// A book as JSON Lines: one object a row, in input order, with the row's
+// inputs and its results or its error.
+TEST(CalcCommand, BookAsJsonLines)
+{
+    const std::string book =
+        "strike,underlying,domestic,foreign,days,vol,premium,put,start\n"
+        "100,100,5,2,90,20,,,1999-05-11\n"
+        "100,100,5,2,90,2O,,,1999-05-11\n"
+        "\n"
+        "100,100,5,2,90,,0.5,no,1999-05-11\n"
+        "100,100,5,2,90,,4.5,yes,1999-05-11\n"
+        "100,\"1\x1b\xff\",5,2,90,20,,,1999-05-11\n";
+    const CalcRun run = calc({"option", "--json"}, book);
+    EXPECT_EQ(run.status, 1);
+    std::istringstream lines(run.out);
+    std::vector<std::map<std::string, std::string>> objects;
+    std::vector<std::vector<std::string>> orders;
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::pair<std::string, std::string>> members;
+        ASSERT_TRUE(json_object(line, members)) << line;
+        std::map<std::string, std::string> object(members.begin(), members.end());
+        std::vector<std::string> order;
+        for (const auto& m : members) order.push_back(m.first);
+        objects.push_back(object);
+        orders.push_back(order);
+    }
+    ASSERT_EQ(objects.size(), 5u) << run.out;
+    // Inputs first, in the header's order, then the results.
+    EXPECT_EQ(std::vector<std::string>(orders[0].begin(), orders[0].begin() + 10),
+              (std::vector<std::string>{"strike", "underlying", "domestic", "foreign", "days", "vol", "premium", "put",
+                                        "start", "call_premium"}));
+    EXPECT_EQ(objects[0]["vol"], "20");
+    EXPECT_EQ(objects[0]["premium"], "null");
+    EXPECT_EQ(objects[0]["start"], "\"1999-05-11\"");
+    EXPECT_NEAR(std::stod(objects[0]["call_premium"]), 4.335886, 1e-6);
+    EXPECT_EQ(objects[0].count("error"), 0u);
+    // A bad row: the text as it came, no results, the reason.
+    EXPECT_EQ(objects[1]["vol"], "\"2O\"");
+    EXPECT_EQ(objects[1]["call_premium"], "null");
+    EXPECT_EQ(objects[1]["error"], "\"field vol: not a number above 0: \"2O\"\"");  // unescaped
+    // A row that cannot be calculated says why.
+    EXPECT_EQ(objects[2]["put"], "false");
+    EXPECT_EQ(objects[2]["error"],
+              std::string("\"Could not calculate: ") + failure_words(FailureReason::premium_below_intrinsic) + "\"");
+    EXPECT_EQ(objects[3]["put"], "true");
+    EXPECT_NEAR(std::stod(objects[3]["implied_vol"]), 24.60751, 1e-9);
+    // Control bytes and bytes that are not UTF-8 stay inside the string.
+    EXPECT_EQ(objects[4]["underlying"], "\"1\\u001b\\ufffd\"");
+    EXPECT_EQ(run.err.find("row 2 (line 3), field vol"), 0u + std::string("vaskor-calc option: ").size()) << run.err;
+}
+
+struct FailureCase {
+    std::vector<std::string> args;
+    FailureReason reason;
+    const char* prefix;  // before the reason's words on standard error
+    bool prints_nothing;
+};
+
+// Every failure says why, in the engine's words, on standard error and in
+// JSON, with status 1.
+TEST(CalcCommand, EveryFailureSaysWhy)
+{
+    const std::vector<std::string> bond = {"bond", "--settle", "2026-12-22", "--maturity", "2036-09-20",
+                                           "--coupon", "1.4", "--tax", "0.20315"};
+    const FailureCase cases[] = {
+        // Intrinsic 0.7435, bounds 99.5012 (call) and 98.7578 (put).
+        {with(example_option, {"--premium", "0.5"}), FailureReason::premium_below_intrinsic, "Could not calculate: ", true},
+        {with(example_option, {"--premium", "99.6"}), FailureReason::call_premium_at_bound, "Could not calculate: ", true},
+        {with(example_option, {"--premium", "98.8", "--put"}), FailureReason::put_premium_at_bound,
+         "Could not calculate: ", true},
+        {with(example_option, {"--premium", "99.45"}), FailureReason::no_vol_in_bounds, "Could not calculate: ", true},
+        {{"option", "--strike", "100", "--underlying", "100", "--domestic", "5", "--foreign", "2", "--days", "0",
+          "--vol", "20", "--start", "1999-05-11"},
+         FailureReason::days_zero, "Could not calculate: ", true},
+        {with(example_option, {"--vol", "1e160"}), FailureReason::not_finite, "Could not calculate: ", true},
+        {with(example_option, {"--vol", "1e200"}), FailureReason::not_finite, "Could not calculate: ", true},
+        {with(example_option, {"--vol", "1e6"}), FailureReason::d_below_floor, "Could not calculate: ", true},
+        {with(bond, {"--yield", "-20.3"}), FailureReason::no_positive_price, "Could not calculate: ", true},
+        {{"bond", "--settle", "2036-08-01", "--maturity", "2036-09-20", "--coupon", "1.4", "--price", "99.9", "--tax",
+          "0.2"},
+         FailureReason::no_coupon_period, "no yield to maturity: ", false},
+        {with(bond, {"--price", "0.01"}), FailureReason::yield_not_settled, "no yield to maturity: ", false},
+        {{"amount", "--price", "1e9", "--contracts", "1000", "--unit", "1000", "--fees", data_folder + "/VSMGN.TBL"},
+         FailureReason::amount_too_large, "Could not calculate: ", true},
+    };
+    for (const FailureCase& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args) line += a + " ";
+        SCOPED_TRACE(line);
+        const std::string words = failure_words(c.reason);
+        const CalcRun text = calc(c.args);
+        EXPECT_EQ(text.status, 1);
+        EXPECT_EQ(text.err, "vaskor-calc " + c.args[0] + ": " + c.prefix + words + "\n");
+        if (c.prints_nothing) {
+            EXPECT_EQ(text.out, "");
+        }
+
+        const CalcRun json = calc(with(c.args, {"--json"}));
+        EXPECT_EQ(json.status, 1);
+        std::vector<std::pair<std::string, std::string>> members;
+        ASSERT_TRUE(json_object(json.out, members)) << json.out;
+        EXPECT_EQ(members.back(), std::make_pair(std::string("error"), "\"" + std::string(c.prefix) + words + "\""));
+    }
+}
+
+TEST(CalcCommand, AWarningIsSaidOnce)
+{
+    const fs::path folder = fs::temp_directory_path() / ("vaskor_calc_once_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string settings = (folder / "VASKR.DAT").string();
+    std::ofstream(settings) << "YRS       360.00\n";
+    // Today's spot date for every row of a book, and the tree: one list
+    // missing, said once.
+    const CalcRun run = calc({"option", "--csv", "--settings", settings, "--american"},
+                             "strike,underlying,domestic,foreign,days,vol\n100,100,5,2,90,20\n100,100,5,2,30,25\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::size_t count = 0;
+    for (std::size_t at = 0; (at = run.err.find("no holiday list", at)) != std::string::npos; ++at) ++count;
+    EXPECT_EQ(count, 1u) << run.err;
+    fs::remove_all(folder);
+}
+
+// The edges of the input and output streams: a header too long, a folder
+// as standard input, a help or version that cannot be written.
+TEST(CalcCommand, StreamEdges)
+{
+    const CalcRun header = calc({"option", "--csv"}, "strike," + std::string((1u << 20) + 10, 'x') + "\n1\n");
+    EXPECT_EQ(header.status, 2);
+    EXPECT_NE(header.err.find("the header line is longer than 1 MiB"), std::string::npos) << header.err;
+
+    const fs::path folder = fs::temp_directory_path() / ("vaskor_calc_edges_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    std::FILE* as_folder = std::fopen(folder.c_str(), "r");
+    ASSERT_NE(as_folder, nullptr);
+    const CalcRun from_folder = calc_on({"option", "--csv"}, "", as_folder, nullptr);
+    std::fclose(as_folder);
+    EXPECT_EQ(from_folder.status, 2);
+    EXPECT_EQ(from_folder.out, "");
+    EXPECT_NE(from_folder.err.find("standard input is a folder, not a book of CSV rows"), std::string::npos)
+        << from_folder.err;
+
+    // An output that refuses every write (a file open for reading only).
+    std::ofstream(folder / "out") << "";
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } writes[] = {
+        {{"--help"}, "vaskor-calc: cannot write the help to standard output: "},
+        {{"option", "--help"}, "vaskor-calc: cannot write the help to standard output: "},
+        {{"help", "bond"}, "vaskor-calc: cannot write the help to standard output: "},
+        {{"--version"}, "vaskor-calc: cannot write the version to standard output: "},
+        {with(example_option, {"--vol", "20"}), "vaskor-calc: cannot write the results"},
+    };
+    for (const auto& w : writes) {
+        std::FILE* refusing = std::fopen((folder / "out").c_str(), "r");
+        ASSERT_NE(refusing, nullptr);
+        const CalcRun run = calc_on(w.args, "", nullptr, refusing);
+        std::fclose(refusing);
+        EXPECT_EQ(run.status, 1) << w.args[0];
+        EXPECT_EQ(run.err.rfind(w.message, 0), 0u) << run.err;
+    }
+    fs::remove_all(folder);
 }
 
 }  // namespace

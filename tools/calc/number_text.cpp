@@ -371,13 +371,40 @@ char* put_full(char* p, double value)
         std::memcpy(p, "null", 4);
         return p + 4;
     }
-    // The shortest digits either way; plain notation has at most 21 digits
-    // before the point and 6 zeros after it here.
+    // The shortest digits that read back to value, d.ddde[+-]xx.
+    char text[40];
+    const std::size_t n =
+        static_cast<std::size_t>(std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr - text);
     const double magnitude = std::fabs(value);
-    const bool plain = value == 0.0 || (magnitude >= 1.0e-6 && magnitude < 1.0e21);
-    const auto result = plain ? std::to_chars(p, p + shown_text_limit, value, std::chars_format::fixed)
-                              : std::to_chars(p, p + shown_text_limit, value);
-    return result.ptr;
+    if (value != 0.0 && !(magnitude >= 1.0e-6 && magnitude < 1.0e21)) {
+        std::memcpy(p, text, n);
+        return p + n;
+    }
+    // The same digits in plain notation: at most 21 before the point and
+    // 5 zeros after it.
+    const char* at = text;
+    if (*at == '-') *p++ = *at++;
+    char digits[24];
+    int count = 0;
+    for (; *at != 'e'; ++at) {
+        if (*at != '.') digits[count++] = *at;
+    }
+    int exponent = 0;
+    std::from_chars(at + (at[1] == '+' ? 2 : 1), text + n, exponent);
+    if (value == 0.0) count = 1;
+    const int point = exponent + 1;  // digits before the point
+    if (point <= 0) {
+        *p++ = '0';
+        *p++ = '.';
+        for (int i = point; i < 0; ++i) *p++ = '0';
+        std::memcpy(p, digits, static_cast<std::size_t>(count));
+        return p + count;
+    }
+    for (int i = 0; i < point || i < count; ++i) {
+        if (i == point) *p++ = '.';
+        *p++ = i < count ? digits[i] : '0';
+    }
+    return p;
 }
 
 void append_shortest(std::string& out, double value)
