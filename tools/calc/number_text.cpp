@@ -252,24 +252,18 @@ char* put_rounded(char* p, double value)
 }
 
 // The option table: grouped with Keep decimals below 1,000, 2 below
-// 100,000, none from there on (and none at all when Keep is 0).
-template <int Keep>
+// 100,000, none from there on (and none at all when Keep is 0); with Round
+// those decimals rounded from the double instead.
+template <int Keep, bool Round = false>
 char* put_general(char* p, double value)
 {
     const double magnitude = std::fabs(value);
-    if (Keep == 0 || !(magnitude < 100000.0)) return put_grouped<0>(p, value);
-    if (!(magnitude < 1000.0)) return put_grouped<2>(p, value);
-    return put_grouped<Keep>(p, value);
-}
-
-// The option table's decimals for the value's size, rounded.
-template <int Keep>
-char* put_general_rounded(char* p, double value)
-{
-    const double magnitude = std::fabs(value);
-    if (Keep == 0 || !(magnitude < 100000.0)) return put_rounded<0>(p, value);
-    if (!(magnitude < 1000.0)) return put_rounded<2>(p, value);
-    return put_rounded<Keep>(p, value);
+    const int keep = Keep == 0 || !(magnitude < 100000.0) ? 0 : !(magnitude < 1000.0) ? 2 : Keep;
+    if constexpr (Round) {
+        return keep == 0 ? put_rounded<0>(p, value) : keep == 2 ? put_rounded<2>(p, value) : put_rounded<Keep>(p, value);
+    } else {
+        return keep == 0 ? put_grouped<0>(p, value) : keep == 2 ? put_grouped<2>(p, value) : put_grouped<Keep>(p, value);
+    }
 }
 
 // The screens' price: seven decimals below 1,000, none from there on.
@@ -287,38 +281,23 @@ char* put_price_rounded(char* p, double value)
 
 ShownWriter fixed_writer(int decimals)
 {
-    switch (decimals) {
-    case 0: return put_rounded<0>;
-    case 1: return put_rounded<1>;
-    case 2: return put_rounded<2>;
-    case 3: return put_rounded<3>;
-    case 4: return put_rounded<4>;
-    case 5: return put_rounded<5>;
-    case 6: return put_rounded<6>;
-    case 7: return put_rounded<7>;
-    case 8: return put_rounded<8>;
-    default: return put_rounded<9>;
-    }
+    static constexpr ShownWriter writers[] = {put_rounded<0>, put_rounded<1>, put_rounded<2>, put_rounded<3>,
+                                              put_rounded<4>, put_rounded<5>, put_rounded<6>, put_rounded<7>,
+                                              put_rounded<8>, put_rounded<9>};
+    return writers[decimals < 0 ? 0 : decimals > max_fixed_decimals ? max_fixed_decimals : decimals];
 }
 
 ShownWriter rounded_writer(ShownAs how)
 {
+    static constexpr ShownWriter general_writers[] = {put_general<0, true>, put_general<1, true>,
+                                                      put_general<2, true>, put_general<3, true>,
+                                                      put_general<4, true>, put_general<5, true>,
+                                                      put_general<6, true>};
     switch (how.kind) {
-    case ShownAs::price:
-        return put_price_rounded;
-    case ShownAs::general:
-        switch (how.decimals) {
-        case 0: return put_general_rounded<0>;
-        case 1: return put_general_rounded<1>;
-        case 2: return put_general_rounded<2>;
-        case 3: return put_general_rounded<3>;
-        case 4: return put_general_rounded<4>;
-        case 5: return put_general_rounded<5>;
-        default: return put_general_rounded<6>;
-        }
+    case ShownAs::price: return put_price_rounded;
+    case ShownAs::general: return general_writers[how.decimals > 6 ? 6 : how.decimals];
     case ShownAs::grouped:
-    case ShownAs::rounded:
-        break;
+    case ShownAs::rounded: break;
     }
     return fixed_writer(how.decimals);
 }
