@@ -7,6 +7,9 @@
 #include "platform/safe_file.h"
 #include "state/calculation_state.h"
 
+static_assert(settings_text_limit == data_file_read_limit,
+              "the settings file is read up to one byte past the read limit of the data files");
+
 Settings settings_of_record()
 {
     Settings s;
@@ -56,12 +59,12 @@ void put_settings_into_record(const Settings& s)
 int read_settings(const std::string& name)
 {
     std::string text;
-    bool found = read_regular_file(name, text);
-    read_settings_text(name, text);
-    return found ? 1 : 0;
+    bool found = read_regular_file(name, text, settings_text_limit + 1);
+    SettingsVerdict verdict = read_settings_text(name, text);
+    return found && verdict == SettingsVerdict::read ? 1 : 0;
 }
 
-void read_settings_text(const std::string& name, std::string_view text)
+SettingsVerdict read_settings_text(const std::string& name, std::string_view text)
 {
     cs.settings_file_name = name;
     // The option items clear_parameters clears start at 0; every other key
@@ -69,8 +72,10 @@ void read_settings_text(const std::string& name, std::string_view text)
     Settings start = settings_of_record();
     for (auto& column : start.option) std::fill(std::begin(column), std::end(column), 0.0);
     const SettingsReading reading = parse_settings(text, start);
+    if (reading.verdict != SettingsVerdict::read) return reading.verdict;
     clear_parameters();
     put_settings_into_record(reading.settings);
+    return SettingsVerdict::read;
 }
 
 std::string settings_text()

@@ -733,6 +733,7 @@ TEST(CalcCommand, ProgramAndCommandReadTheSettingsFileAlike)
         {"a value line cut at 79 characters", "YRS" + std::string(74, ' ') + "365\r\nACT 1\r\n", 36, 1, 50},
         {"more steps than the screen's tree", "ITR 100\r\nYRS 365.00\r\n", 365, 0, 50},
         {"too few steps", "ITR 1\r\n", 360, 0, 50},
+        {"a day count past its line", "YRS 1e80\r\n", 360, 0, 50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -754,8 +755,9 @@ TEST(CalcCommand, ProgramAndCommandReadTheSettingsFileAlike)
     fs::remove_all(folder);
 }
 
-// Where the command's settings came from.
-TEST(CalcCommand, SettingsAreNamedWithTheirSource)
+// Where the command's settings came from, and the files it refuses as the
+// program refuses them.
+TEST(CalcCommand, SettingsAreNamedWithTheirSourceAndRefusedFilesStopTheRun)
 {
     const fs::path folder = fs::temp_directory_path() / ("vaskor_calc_source_" + std::to_string(::getpid()));
     fs::create_directories(folder);
@@ -766,6 +768,21 @@ TEST(CalcCommand, SettingsAreNamedWithTheirSource)
                            "\"act\": 2, \"act_from\": \"--act\", \"steps\": 30, \"steps_from\": \"ITR\"}"),
               std::string::npos)
         << run.out;
+
+    const struct {
+        std::string text;
+        const char* message;
+    } refused[] = {
+        {"Dear colleague,\nthe figures are attached.\n", " ] is not a Vaskor data file\n"},
+        {"DSP 1\n" + std::string(1u << 20, '#'), " ] is too large\n"},
+    };
+    for (const auto& r : refused) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << r.text;
+        run = calc(with(example_option, {"--vol", "20", "--settings", file}));
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "vaskor-calc: Data File [ " + file + r.message);
+    }
     fs::remove_all(folder);
 }
 

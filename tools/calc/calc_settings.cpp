@@ -30,11 +30,15 @@ bool load_settings(Run& run)
         return true;
     }
     std::string text;
-    if (!read_regular_file(run.settings, text)) {
+    if (!read_regular_file(run.settings, text, settings_text_limit + 1)) {
         say(run, "cannot read the settings file " + run.settings);
         return false;
     }
     const SettingsReading reading = parse_settings(text);
+    if (reading.verdict != SettingsVerdict::read) {
+        say(run, settings_refusal_message(run.settings, reading.verdict));
+        return false;
+    }
     run.settings_read = true;
     take(run, reading.settings, &reading);
     return true;

@@ -15,6 +15,14 @@ enum class SettingKind {
     integer,  // one int, truncated toward zero to 16 bits
 };
 
+// The limit the entry field of a value sets; a number outside it is never
+// typed, so the file cannot have it from the program either.
+enum class EntryLimit {
+    none,
+    below,    // a finite number below the bound
+    at_most,  // a finite number at most the bound
+};
+
 // Where a key's double lives: value 0 (a pair's first, or the only one),
 // value 1 (a pair's second).  For ITR, the iteration row.
 using DoublePlace = double* (*)(Settings&, int);
@@ -25,6 +33,8 @@ struct SettingKey {
     int decimals;           // written decimals of a double
     DoublePlace place;      // pair and real targets; ITR's copy
     int Settings::*integer; // integer target
+    EntryLimit limit;
+    double bound;
 };
 
 template <int item>
@@ -60,48 +70,51 @@ double* iteration_place(Settings& s, int)
     return &s.iteration_row;
 }
 
+constexpr EntryLimit none = EntryLimit::none;
+constexpr EntryLimit below = EntryLimit::below;
+constexpr EntryLimit at_most = EntryLimit::at_most;
 constexpr SettingKind pair = SettingKind::pair;
 constexpr SettingKind real = SettingKind::real;
 constexpr SettingKind integer = SettingKind::integer;
 
 // The keys, in the order the writer writes them and the reader compares
-// them.
+// them, with the entry limits of the option screen and the bond panel.
 const SettingKey setting_keys[] = {
-    {"SKP", pair, 5, option_place<0>, nullptr},
-    {"SPT", pair, 5, option_place<1>, nullptr},
-    {"DMR", pair, 5, option_place<2>, nullptr},
-    {"FNR", pair, 5, option_place<3>, nullptr},
-    {"TRM", pair, 5, option_place<4>, nullptr},
-    {"VLT", pair, 5, option_place<5>, nullptr},
-    {"YRS", real, 2, yrs_place, nullptr},
-    {"UPD", real, 2, upd_place, nullptr},
-    {"DSP", integer, 0, nullptr, &Settings::DSP},
-    {"ITR", integer, 0, iteration_place, &Settings::ITR},
-    {"COL", integer, 0, nullptr, &Settings::COL},
-    {"ACT", integer, 0, nullptr, &Settings::ACT},
-    {"TIM", integer, 0, nullptr, &Settings::TIM},
-    {"CAL", integer, 0, nullptr, &Settings::CAL},
-    {"BRP", real, 5, term_place<0>, nullptr},
-    {"FWP", real, 5, term_place<1>, nullptr},
-    {"BSP", real, 5, term_place<2>, nullptr},
-    {"STD", real, 5, term_place<3>, nullptr},
-    {"EXD", real, 5, term_place<4>, nullptr},
-    {"BYD", real, 5, bond_place<0>, nullptr},
-    {"BPC", real, 5, bond_place<1>, nullptr},
-    {"CPR", real, 5, bond_place<2>, nullptr},
-    {"EPD", real, 5, bond_place<3>, nullptr},
-    {"PMD", real, 5, bond_place<4>, nullptr},
-    {"MM0", pair, 5, mm_place<0>, nullptr},
-    {"MM1", pair, 5, mm_place<1>, nullptr},
-    {"MM2", pair, 5, mm_place<2>, nullptr},
-    {"MM3", pair, 5, mm_place<3>, nullptr},
-    {"MM4", pair, 5, mm_place<4>, nullptr},
-    {"MM5", pair, 5, mm_place<5>, nullptr},
-    {"MM6", pair, 5, mm_place<6>, nullptr},
-    {"MM7", pair, 5, mm_place<7>, nullptr},
-    {"MM8", pair, 5, mm_place<8>, nullptr},
-    {"MM9", pair, 5, mm_place<9>, nullptr},
-    {"MMA", pair, 5, mm_place<10>, nullptr},
+    {"SKP", pair, 5, option_place<0>, nullptr, below, 100000.0},
+    {"SPT", pair, 5, option_place<1>, nullptr, below, 100000.0},
+    {"DMR", pair, 5, option_place<2>, nullptr, below, 500.0},
+    {"FNR", pair, 5, option_place<3>, nullptr, below, 500.0},
+    {"TRM", pair, 5, option_place<4>, nullptr, none, 0.0},
+    {"VLT", pair, 5, option_place<5>, nullptr, below, 1000.0},
+    {"YRS", real, 2, yrs_place, nullptr, none, 0.0},
+    {"UPD", real, 2, upd_place, nullptr, none, 0.0},
+    {"DSP", integer, 0, nullptr, &Settings::DSP, none, 0.0},
+    {"ITR", integer, 0, iteration_place, &Settings::ITR, none, 0.0},
+    {"COL", integer, 0, nullptr, &Settings::COL, none, 0.0},
+    {"ACT", integer, 0, nullptr, &Settings::ACT, none, 0.0},
+    {"TIM", integer, 0, nullptr, &Settings::TIM, none, 0.0},
+    {"CAL", integer, 0, nullptr, &Settings::CAL, none, 0.0},
+    {"BRP", real, 5, term_place<0>, nullptr, none, 0.0},
+    {"FWP", real, 5, term_place<1>, nullptr, none, 0.0},
+    {"BSP", real, 5, term_place<2>, nullptr, none, 0.0},
+    {"STD", real, 5, term_place<3>, nullptr, none, 0.0},
+    {"EXD", real, 5, term_place<4>, nullptr, none, 0.0},
+    {"BYD", real, 5, bond_place<0>, nullptr, at_most, 999.9},
+    {"BPC", real, 5, bond_place<1>, nullptr, at_most, 999.9},
+    {"CPR", real, 5, bond_place<2>, nullptr, at_most, 999.9},
+    {"EPD", real, 5, bond_place<3>, nullptr, none, 0.0},
+    {"PMD", real, 5, bond_place<4>, nullptr, none, 0.0},
+    {"MM0", pair, 5, mm_place<0>, nullptr, none, 0.0},
+    {"MM1", pair, 5, mm_place<1>, nullptr, none, 0.0},
+    {"MM2", pair, 5, mm_place<2>, nullptr, none, 0.0},
+    {"MM3", pair, 5, mm_place<3>, nullptr, none, 0.0},
+    {"MM4", pair, 5, mm_place<4>, nullptr, none, 0.0},
+    {"MM5", pair, 5, mm_place<5>, nullptr, none, 0.0},
+    {"MM6", pair, 5, mm_place<6>, nullptr, none, 0.0},
+    {"MM7", pair, 5, mm_place<7>, nullptr, none, 0.0},
+    {"MM8", pair, 5, mm_place<8>, nullptr, none, 0.0},
+    {"MM9", pair, 5, mm_place<9>, nullptr, none, 0.0},
+    {"MMA", pair, 5, mm_place<10>, nullptr, none, 0.0},
 };
 constexpr int key_count = static_cast<int>(sizeof setting_keys / sizeof setting_keys[0]);
 static_assert(key_count <= 64, "one bit a key in SettingsReading::given");
@@ -109,6 +122,9 @@ static_assert(key_count <= 64, "one bit a key in SettingsReading::given");
 const char settings_header[] = "### Data List ###################################";
 const char settings_trailer[] = "#################################################";
 
+// The longest line the reader takes whole: a piece holds 79 characters,
+// the line end one of them.
+constexpr std::size_t longest_line = 78;
 // The width the writer pads a number to.
 constexpr std::size_t number_width = 12;
 
@@ -303,6 +319,23 @@ int read_piece(const char* piece, Settings& s, bool& stored)
     return -1;
 }
 
+// Whether the text has a line that is neither blank nor a comment.
+bool has_other_line(std::string_view text)
+{
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.empty() || line[0] == '#') continue;
+        for (char c : line) {
+            if (!is_blank(c)) return true;
+        }
+    }
+    return false;
+}
+
 // Appends value as printf's "%<width>.<decimals>f" would in the C locale.
 void append_fixed(std::string& out, double value, int width, int decimals)
 {
@@ -323,6 +356,62 @@ void append_integer(std::string& out, int value, int width)
     out.append(digits, length);
 }
 
+// The length of a double as the writer writes it, padding included.
+std::size_t written_width(double value, int decimals)
+{
+    std::string text;
+    append_fixed(text, value, static_cast<int>(number_width), decimals);
+    return text.size();
+}
+
+bool within_limit(const SettingKey& key, double value)
+{
+    switch (key.limit) {
+    case EntryLimit::none: return true;
+    case EntryLimit::below: return std::isfinite(value) && value < key.bound;
+    case EntryLimit::at_most: return std::isfinite(value) && value <= key.bound;
+    }
+    return true;
+}
+
+// Drops to its key's default every value the writer would not write back
+// as the same value: one outside its entry limit, and one whose line would
+// pass the longest line (of a pair, the wider first, until the line fits).
+// Returns the keys left with no value of their own from the text.
+std::uint64_t drop_unwritable(Settings& s)
+{
+    Settings defaults;
+    std::uint64_t dropped = 0;
+    for (int i = 0; i < key_count; ++i) {
+        const SettingKey& key = setting_keys[i];
+        if (key.kind == SettingKind::integer) continue;  // 16 bits always fit
+        const int values = key.kind == SettingKind::pair ? 2 : 1;
+        bool kept[2] = {true, true};
+        std::size_t width[2] = {0, 0};
+        std::size_t line = 3;  // the key
+        for (int v = 0; v < values; ++v) {
+            double& value = *key.place(s, v);
+            if (!within_limit(key, value)) {
+                value = *key.place(defaults, v);
+                kept[v] = false;
+            }
+            width[v] = written_width(value, key.decimals);
+            line += 1 + width[v];
+        }
+        while (line > longest_line) {
+            const int wider = values == 2 && width[1] > width[0] ? 1 : 0;
+            double& value = *key.place(s, wider);
+            value = *key.place(defaults, wider);
+            kept[wider] = false;
+            const std::size_t now = written_width(value, key.decimals);
+            line -= width[wider] - now;
+            width[wider] = now;
+        }
+        if (!kept[0] && (values == 1 || !kept[1])) dropped |= std::uint64_t{1} << i;
+    }
+    return dropped;
+}
+
 }  // namespace
 
 bool SettingsReading::gave(std::string_view key) const
@@ -336,15 +425,29 @@ bool SettingsReading::gave(std::string_view key) const
 SettingsReading parse_settings(std::string_view text, const Settings& start)
 {
     SettingsReading reading;
+    reading.settings = start;
+    if (text.size() > settings_text_limit) {
+        reading.verdict = SettingsVerdict::too_large;
+        return reading;
+    }
     Settings s = start;
     PieceReader reader(text);
     char piece[piece_length + 1];
+    bool any_setting = false;
     std::uint64_t given = 0;
     while (reader.next_piece(piece) > 0) {
         bool stored = false;
         const int key = read_piece(piece, s, stored);
-        if (key >= 0 && stored) given |= std::uint64_t{1} << key;
+        if (key < 0) continue;
+        // A line of a known key marks a settings file, with or without a number.
+        any_setting = true;
+        if (stored) given |= std::uint64_t{1} << key;
     }
+    if (!any_setting && has_other_line(text)) {
+        reading.verdict = SettingsVerdict::not_settings;
+        return reading;
+    }
+    given &= ~drop_unwritable(s);
     reading.settings = s;
     reading.given = given;
     return reading;
@@ -378,4 +481,16 @@ std::string format_settings(const Settings& settings)
     out += settings_trailer;
     out += "\r\n";
     return out;
+}
+
+std::string settings_refusal_message(std::string_view name, SettingsVerdict verdict)
+{
+    std::string message = "Data File [ ";
+    message += name;
+    switch (verdict) {
+    case SettingsVerdict::read: return "";
+    case SettingsVerdict::too_large: return message + " ] is too large";
+    case SettingsVerdict::not_settings: return message + " ] is not a Vaskor data file";
+    }
+    return "";
 }

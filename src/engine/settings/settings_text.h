@@ -37,8 +37,20 @@ struct Settings {
     double mm_table[11][2] = {};  // MM0 to MM9 and MMA
 };
 
+// The most of a settings text that is read: 1 MiB.  A longer text is
+// refused, never read in part (its keys past the limit would be lost at
+// the next save).
+constexpr std::size_t settings_text_limit = std::size_t{1} << 20;
+
+enum class SettingsVerdict {
+    read,          // settings lines, or blank and comment lines alone
+    too_large,     // more than settings_text_limit bytes
+    not_settings,  // no settings line, and a line neither blank nor a comment
+};
+
 struct SettingsReading {
     Settings settings;
+    SettingsVerdict verdict = SettingsVerdict::read;
     std::uint64_t given = 0;  // the keys given a value that was kept (bits by key)
 
     // Whether a line of the text gave `key` a value that was kept.
@@ -46,11 +58,20 @@ struct SettingsReading {
 };
 
 // Reads the text over `start`: a key the text does not give keeps its
-// value in `start`.  Integer settings take the number's integer part, cut
-// to its low 16 bits as a signed value.
+// value in `start`.  What the writer would not write back as the same
+// value is dropped to its key's value in Settings{}: a number whose line
+// would pass 78 characters, and one outside its key's entry limit (SKP and
+// SPT below 100000, DMR and FNR below 500, VLT below 1000, BYD, BPC and CPR
+// at most 999.9, each a finite number).  Integer settings take the number's
+// integer part, cut to its low 16 bits as a signed value.  A refused text
+// (too large, not settings) leaves `start` as it is.
 SettingsReading parse_settings(std::string_view text, const Settings& start = Settings{});
 
 // The text of the file for `settings`: a header comment, one line per key
 // ("SKP %12.5f %12.5f", "YRS %12.2f", "DSP %12d" ...), a trailer comment,
 // every line ending in CR LF.
 std::string format_settings(const Settings& settings);
+
+// "Data File [ NAME ] is too large" or "... is not a Vaskor data file";
+// "" for a text that was read.
+std::string settings_refusal_message(std::string_view name, SettingsVerdict verdict);
