@@ -768,6 +768,18 @@ TEST(CalcCommand, SettingsAreNamedWithTheirSourceAndRefusedFilesStopTheRun)
                            "\"act\": 2, \"act_from\": \"--act\", \"steps\": 30, \"steps_from\": \"ITR\"}"),
               std::string::npos)
         << run.out;
+    run = calc(with(example_option, {"--vol", "20", "--verbose", "--settings", file}));
+    EXPECT_NE(run.out.find("\nyear_days 365 (YRS of " + file + ")\nact 0 (default)\nsteps 30 (ITR of " + file +
+                           ")\n"),
+              std::string::npos)
+        << run.out;
+    run = calc(with(example_option, {"--vol", "20", "--json", "--no-settings"}));
+    EXPECT_NE(run.out.find("\"settings_file\": null, \"year_days\": 360, \"year_days_from\": \"default\""),
+              std::string::npos)
+        << run.out;
+    run = calc(with(example_option, {"--vol", "20", "--no-settings", "--settings", file}));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("--settings and --no-settings exclude each other"), std::string::npos) << run.err;
 
     const struct {
         std::string text;

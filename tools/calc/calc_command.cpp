@@ -54,6 +54,7 @@ int run_single(Run& run, Form form, std::FILE* out)
     SettingsNote note;
     note.file = &run.settings;
     note.used = &run.used;
+    note.in_text = run.verbose;
     if (any) write_single(text, form, entries, row, note);
     if (!write_out(out, text)) {
         say(run, "cannot write the results");
@@ -137,6 +138,11 @@ int run_calc_command(int argc, char** argv, std::FILE* in, std::FILE* out, std::
             (name == "csv" ? csv : json) = true;
             continue;
         }
+        if ((name == "no-settings" || name == "verbose") && takes_settings) {
+            if (has_value) return usage_error(run, "--" + name + " takes no value");
+            (name == "verbose" ? run.verbose : run.no_settings) = true;
+            continue;
+        }
         if (name == "settings" && takes_settings) {
             if (!has_value) {
                 if (i + 1 >= argc) return usage_error(run, "--settings needs a file name");
@@ -176,6 +182,9 @@ int run_calc_command(int argc, char** argv, std::FILE* in, std::FILE* out, std::
                                                       : "missing argument");
     }
     if (csv && json) return usage_error(run, "--csv and --json exclude each other");
+    if (run.no_settings && !run.settings.empty()) {
+        return usage_error(run, "--settings and --no-settings exclude each other");
+    }
     if (takes_settings && !load_settings(run)) return calc_status_usage;
 
     if (c.takes_book && csv && !inputs_given(run)) {

@@ -272,8 +272,14 @@ void compute_tenors(Run& run, const FieldValue*, ResultRow& row, RowReport& repo
 
 const Field settings_field{"settings", FieldKind::file, "FILE",
                            "the day count (YRS), forward rule (ACT) and tree steps\n"
-                           "(ITR) from this settings file, read as vaskor reads it;\n"
-                           "the side files are looked for beside it"};
+                           "(ITR) from this settings file, read as vaskor reads it\n"
+                           "(default: VASKR.DAT here when there is one); the side\n"
+                           "files are looked for beside it"};
+const Field no_settings_field{"no-settings", FieldKind::toggle, "",
+                              "no settings file: the program's built-in values\n"
+                              "(360 days, continuous carry, 50 steps)"};
+const Field verbose_field{"verbose", FieldKind::toggle, "",
+                          "also the settings used and where each came from"};
 const Field csv_field{"csv", FieldKind::toggle, "", "a header line and a row of results; without the\n"
                                                   "inputs as flags, a book of rows from standard input"};
 const Field json_field{"json", FieldKind::toggle, "", "one JSON object, every number in full precision"};
@@ -386,6 +392,8 @@ const char general_usage[] =
     "--csv a header and a row; --json one object in full precision.\n"
     "option, bond and amount read a book of CSV rows from standard input with\n"
     "--csv when their inputs are not given as flags.\n"
+    "The day count, forward rule and tree steps come from the settings file\n"
+    "as vaskor reads it: VASKR.DAT here, --settings FILE, or --no-settings.\n"
     "\n"
     "  vaskor-calc COMMAND --help   the flags of a command\n"
     "  vaskor-calc --version        the version\n"
@@ -401,7 +409,11 @@ void append_help(std::string& out, const Command& c)
     out += c.about;
     out += "\n\n";
     std::vector<Field> all = c.fields;
-    if (c.name != std::string_view("days")) all.push_back(settings_field);
+    if (c.name != std::string_view("days")) {
+        all.push_back(settings_field);
+        all.push_back(no_settings_field);
+        all.push_back(verbose_field);
+    }
     all.push_back(csv_field);
     all.push_back(json_field);
     all.push_back(help_field);

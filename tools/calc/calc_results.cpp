@@ -81,6 +81,21 @@ void append_json_settings(std::string& out, const SettingsNote& note)
     }
 }
 
+// With --verbose: "year_days 365 (YRS of VASKR.DAT)" lines.
+void append_text_settings(std::string& out, const SettingsNote& note)
+{
+    if (!note.in_text || note.used == nullptr) return;
+    for (const SettingUsed& used : *note.used) {
+        out += used.name;
+        out.push_back(' ');
+        append_shortest(out, used.value);
+        out += " (";
+        out += used.from;
+        if (used.from_file && note.file != nullptr) out += " of " + *note.file;
+        out += ")\n";
+    }
+}
+
 }  // namespace
 
 void write_single(std::string& out, Form form, const std::vector<ResultEntry>& entries, const ResultRow& row,
@@ -96,6 +111,7 @@ void write_single(std::string& out, Form form, const std::vector<ResultEntry>& e
             append_value(out, entries[static_cast<std::size_t>(i)], row, i);
             out.push_back('\n');
         }
+        append_text_settings(out, note);
         break;
     case Form::csv:
         for (int i = 0; i < n; ++i) {

@@ -71,10 +71,11 @@ struct SettingUsed {
 };
 
 // The settings file of the run ("" none) and the settings a calculation
-// used: in every JSON object.
+// used: in every JSON object, and in the text with --verbose.
 struct SettingsNote {
     const std::string* file = nullptr;
     const std::vector<SettingUsed>* used = nullptr;
+    bool in_text = false;
 };
 
 // name/value lines, a CSV header and row, or one JSON object.

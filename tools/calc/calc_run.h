@@ -45,8 +45,10 @@ struct Run {
     std::FILE* err = nullptr;
     std::vector<FieldValue> flags;  // by field index
     std::vector<std::string> positional;
-    std::string settings;       // the settings file named; "" none
+    std::string settings;       // the settings file named or found; "" none
+    bool no_settings = false;   // --no-settings: the built-in values
     bool settings_read = false; // `settings` was read
+    bool verbose = false;       // --verbose: the text names the settings used
     // Defaults of the settings file, each with the key that gave it
     // ("YRS", "ACT", "ITR"), or nullptr for the program's built-in value.
     double year_days = 360.0;

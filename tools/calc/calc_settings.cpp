@@ -1,5 +1,7 @@
 #include "calc_settings.h"
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "engine/pricing/binomial.h"
@@ -9,6 +11,16 @@
 namespace calc {
 
 namespace {
+
+// The settings file vaskor reads when it is given no name.
+constexpr const char default_settings_name[] = "VASKR.DAT";
+
+// Whether anything at all goes by the name (a file, a folder, a link).
+bool name_taken(const char* name)
+{
+    struct stat status {};
+    return ::lstat(name, &status) == 0;
+}
 
 void take(Run& run, const Settings& s, const SettingsReading* reading)
 {
@@ -25,9 +37,17 @@ void take(Run& run, const Settings& s, const SettingsReading* reading)
 
 bool load_settings(Run& run)
 {
-    if (run.settings.empty()) {
+    if (run.no_settings) {
+        run.settings.clear();
         take(run, Settings{}, nullptr);
         return true;
+    }
+    if (run.settings.empty()) {
+        if (!name_taken(default_settings_name)) {
+            take(run, Settings{}, nullptr);
+            return true;
+        }
+        run.settings = default_settings_name;
     }
     std::string text;
     if (!read_regular_file(run.settings, text, settings_text_limit + 1)) {
