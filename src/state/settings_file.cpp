@@ -10,50 +10,48 @@
 static_assert(settings_text_limit == data_file_read_limit,
               "the settings file is read up to one byte past the read limit of the data files");
 
+namespace {
+
+// Calls pair(record's field, the value's field) for every persisted value:
+// the one list of where each value of the file lives in the record.
+template <typename Pair>
+void pair_settings_with_record(Settings& s, Pair pair)
+{
+    for (int col = 0; col < 2; ++col) {
+        for (int item = item_strike; item <= item_vol; ++item) pair(cs.option_param[col][item], s.option[col][item]);
+    }
+    pair(cs.YRS, s.YRS);
+    pair(cs.UPD, s.UPD);
+    pair(cs.DSP, s.DSP);
+    pair(cs.ITR, s.ITR);
+    pair(cs.COL, s.COL);
+    pair(cs.ACT, s.ACT);
+    pair(cs.TIM, s.TIM);
+    pair(cs.CAL, s.CAL);
+    pair(cs.extra_rows[term_iterations], s.iteration_row);
+    for (int row = 0; row < 5; ++row) {
+        pair(cs.extra_rows[row], s.term_rows[row]);
+        pair(cs.bond_rows[row], s.bond_rows[row]);
+    }
+    for (int row = 0; row < 11; ++row) {
+        pair(cs.mm_table[row][0], s.mm_table[row][0]);
+        pair(cs.mm_table[row][1], s.mm_table[row][1]);
+    }
+}
+
+}  // namespace
+
 Settings settings_of_record()
 {
     Settings s;
-    for (int col = 0; col < 2; ++col) {
-        for (int item = item_strike; item <= item_vol; ++item) s.option[col][item] = cs.option_param[col][item];
-    }
-    s.YRS = cs.YRS;
-    s.UPD = cs.UPD;
-    s.DSP = cs.DSP;
-    s.ITR = cs.ITR;
-    s.COL = cs.COL;
-    s.ACT = cs.ACT;
-    s.TIM = cs.TIM;
-    s.CAL = cs.CAL;
-    s.iteration_row = cs.extra_rows[term_iterations];
-    std::copy_n(cs.extra_rows, 5, s.term_rows);
-    std::copy_n(cs.bond_rows, 5, s.bond_rows);
-    for (int row = 0; row < 11; ++row) {
-        s.mm_table[row][0] = cs.mm_table[row][0];
-        s.mm_table[row][1] = cs.mm_table[row][1];
-    }
+    pair_settings_with_record(s, [](const auto& record, auto& value) { value = record; });
     return s;
 }
 
-void put_settings_into_record(const Settings& s)
+void put_settings_into_record(const Settings& settings)
 {
-    for (int col = 0; col < 2; ++col) {
-        for (int item = item_strike; item <= item_vol; ++item) cs.option_param[col][item] = s.option[col][item];
-    }
-    cs.YRS = s.YRS;
-    cs.UPD = s.UPD;
-    cs.DSP = s.DSP;
-    cs.ITR = s.ITR;
-    cs.COL = s.COL;
-    cs.ACT = s.ACT;
-    cs.TIM = s.TIM;
-    cs.CAL = s.CAL;
-    cs.extra_rows[term_iterations] = s.iteration_row;
-    std::copy_n(s.term_rows, 5, cs.extra_rows);
-    std::copy_n(s.bond_rows, 5, cs.bond_rows);
-    for (int row = 0; row < 11; ++row) {
-        cs.mm_table[row][0] = s.mm_table[row][0];
-        cs.mm_table[row][1] = s.mm_table[row][1];
-    }
+    Settings s = settings;
+    pair_settings_with_record(s, [](auto& record, const auto& value) { record = value; });
 }
 
 int read_settings(const std::string& name)
