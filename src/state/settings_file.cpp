@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "platform/data_files.h"
+#include "platform/data_file_reader.h"
 #include "platform/safe_file.h"
 #include "state/calculation_state.h"
 

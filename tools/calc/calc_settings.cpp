@@ -6,7 +6,7 @@
 
 #include "engine/pricing/binomial.h"
 #include "engine/settings/settings_text.h"
-#include "platform/data_files.h"
+#include "platform/data_file_reader.h"
 
 namespace calc {
 
