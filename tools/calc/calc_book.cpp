@@ -107,6 +107,9 @@ int run_book(Run& run, std::FILE* in, std::FILE* out)
     const ResultWriter writer(run.form, run.numbers, c.results(run));
     const std::size_t result_count = writer.entries().size();
     const bool json = run.form == Form::json;
+    SettingsNote note;  // the settings each row's calculation used, in JSON
+    note.file = &run.settings;
+    note.used = &run.used;
     const std::size_t columns = header.size();
     OutputBuffer output(out);
     std::string text;
@@ -223,6 +226,7 @@ int run_book(Run& run, std::FILE* in, std::FILE* out)
             output.append(text);
             output.done(writer.put_results(output.room(writer.room()), row, !first));
             text.clear();
+            writer.append_settings(text, note);
             if (!error.empty()) {
                 append_json_name(text, "error", first);
                 append_json_string(text, error);

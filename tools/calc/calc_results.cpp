@@ -162,7 +162,40 @@ char* ResultWriter::put_results(char* p, const ResultRow& row, bool leading) con
     return p;
 }
 
-void ResultWriter::append_single(std::string& out, const ResultRow& row, std::string_view error) const
+void ResultWriter::append_settings(std::string& out, const SettingsNote& note) const
+{
+    if (note.used == nullptr || note.used->empty()) return;
+    if (form_ == Form::json) {
+        // "settings_file", then each setting and its source ("year_days_from").
+        out += ", \"settings_file\": ";
+        if (note.file != nullptr && !note.file->empty()) {
+            append_json_string(out, *note.file);
+        } else {
+            out += "null";
+        }
+        for (const SettingUsed& used : *note.used) {
+            bool first = false;
+            append_json_name(out, used.name, first);
+            append_shortest(out, used.value);
+            append_json_name(out, std::string(used.name) + "_from", first);
+            append_json_string(out, used.from);
+        }
+    } else if (form_ == Form::lines && note.in_text) {
+        // With --verbose: "year_days 365 (YRS of VASKR.DAT)" lines.
+        for (const SettingUsed& used : *note.used) {
+            out += used.name;
+            out.push_back(' ');
+            append_shortest(out, used.value);
+            out += " (";
+            out += used.from;
+            if (used.from_file && note.file != nullptr) out += " of " + *note.file;
+            out += ")\n";
+        }
+    }
+}
+
+void ResultWriter::append_single(std::string& out, const ResultRow& row, std::string_view error,
+                                 const SettingsNote& note) const
 {
     std::string text(room_, '\0');
     if (form_ == Form::json) out.push_back('{');
@@ -170,8 +203,9 @@ void ResultWriter::append_single(std::string& out, const ResultRow& row, std::st
     text.resize(static_cast<std::size_t>(put_results(text.data(), row, false) - text.data()));
     out += text;
     if (form_ == Form::csv) out.push_back('\n');
+    append_settings(out, note);
     if (form_ == Form::json) {
-        bool first = row.count == 0;
+        bool first = row.count == 0 && (note.used == nullptr || note.used->empty());
         if (!error.empty()) {
             append_json_name(out, "error", first);
             append_json_string(out, error);

@@ -61,6 +61,23 @@ struct ResultRow {
 // The forms of the output.
 enum class Form { lines, csv, json };
 
+// A setting a calculation used: its value and where it came from (a flag
+// such as "--year", a key of the settings file such as "YRS", or "default").
+struct SettingUsed {
+    const char* name;
+    double value;
+    const char* from;
+    bool from_file;  // `from` is a key of the settings file
+};
+
+// The settings file of the run ("" none) and the settings a calculation
+// used: in every JSON object, and in the text with --verbose.
+struct SettingsNote {
+    const std::string* file = nullptr;
+    const std::vector<SettingUsed>* used = nullptr;
+    bool in_text = false;
+};
+
 // How numbers are written: the screen field's decimals rounded to nearest
 // (the text's default), the screen's own digits cut as the screen cuts
 // them, full precision (the shortest text that reads back to the same
@@ -97,9 +114,14 @@ public:
     // has no comma); JSON: `"name": value` pairs (null when absent), the
     // first after ", " when `leading`.
     char* put_results(char* p, const ResultRow& row, bool leading) const;
+    // The settings a calculation used, after its results: JSON pairs
+    // ("settings_file", each setting and its "_from"), each after ", ";
+    // with --verbose "name value (source)" lines in the text.
+    void append_settings(std::string& out, const SettingsNote& note) const;
     // A whole single result: lines, or a CSV header and row, or one JSON
-    // object with "error" when `error` is not empty.
-    void append_single(std::string& out, const ResultRow& row, std::string_view error) const;
+    // object with the settings used and "error" when `error` is not empty.
+    void append_single(std::string& out, const ResultRow& row, std::string_view error,
+                       const SettingsNote& note = {}) const;
 
 private:
     char* put_value(char* p, const ResultRow& row, int i) const;
