@@ -1037,7 +1037,7 @@ TEST(CalcCommand, BookAsJsonLines)
         "100,100,5,2,90,,0.5,no,1999-05-11\n"
         "100,100,5,2,90,,4.5,yes,1999-05-11\n"
         "100,\"1\x1b\xff\",5,2,90,20,,,1999-05-11\n";
-    const CalcRun run = calc({"option", "--json"}, book);
+    const CalcRun run = calc({"option", "--json", "--no-settings"}, book);
     EXPECT_EQ(run.status, 1);
     std::istringstream lines(run.out);
     std::vector<std::map<std::string, std::string>> objects;
@@ -1061,6 +1061,8 @@ TEST(CalcCommand, BookAsJsonLines)
     EXPECT_EQ(objects[0]["start"], "\"1999-05-11\"");
     EXPECT_NEAR(std::stod(objects[0]["call_premium"]), 4.335886, 1e-6);
     EXPECT_EQ(objects[0].count("error"), 0u);
+    EXPECT_EQ(objects[0]["year_days"], "360");  // the settings used, as in every JSON object
+    EXPECT_EQ(objects[0]["year_days_from"], "\"default\"");
     // A bad row: the text as it came, no results, the reason.
     EXPECT_EQ(objects[1]["vol"], "\"2O\"");
     EXPECT_EQ(objects[1]["call_premium"], "null");
