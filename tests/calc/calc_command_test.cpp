@@ -1076,6 +1076,20 @@ TEST(CalcCommand, BookAsJsonLines)
     // Control bytes and bytes that are not UTF-8 stay inside the string.
     EXPECT_EQ(objects[4]["underlying"], "\"1\\u001b\\ufffd\"");
     EXPECT_EQ(run.err.find("row 2 (line 3), field vol"), 0u + std::string("vaskor-calc option: ").size()) << run.err;
+
+    // A line too long for a row: an object of its error alone, and the end.
+    const CalcRun long_line = calc({"amount", "--json", "--fees", data_folder + "/VSMGN.TBL"},
+                                   "price,contracts,unit\n15000,10,1000\n" + std::string(2u << 20, '7'));
+    EXPECT_EQ(long_line.status, 1);
+    std::istringstream long_lines(long_line.out);
+    std::vector<std::string> texts;
+    for (std::string line; std::getline(long_lines, line);) texts.push_back(line);
+    ASSERT_EQ(texts.size(), 2u) << long_line.out;
+    std::vector<std::pair<std::string, std::string>> members;
+    ASSERT_TRUE(json_object(texts[0], members)) << texts[0];
+    ASSERT_TRUE(json_object(texts[1], members)) << texts[1];
+    EXPECT_EQ(members.front(), std::make_pair(std::string("amount"), std::string("null")));
+    EXPECT_EQ(members.back().first, "error");
 }
 
 struct FailureCase {

@@ -195,17 +195,22 @@ int run_book(Run& run, std::FILE* in, std::FILE* out)
         if (report.outcome == Outcome::done) c.compute(run, values.data(), row, report);
         if (run.side_file_failed) return calc_status_usage;
 
+        // The error as JSON gives it ("field vol: ..."), and as standard
+        // error does after the row's place ("row 2 (line 3), field vol: ...").
         std::string error;
+        const bool computed = report.outcome != Outcome::bad;
         if (report.outcome != Outcome::done) {
             status = calc_status_failed;
-            if (report.outcome == Outcome::bad) {
-                if (!report.field.empty()) error = "field " + report.field + ": ";
+            std::string where = "row " + std::to_string(row_number) + " (line " + std::to_string(reader.line_number()) + ")";
+            if (!computed) {
+                if (!report.field.empty()) {
+                    error = "field " + report.field + ": ";
+                    where += ", field " + report.field;
+                }
                 row.clear(static_cast<int>(result_count));
             }
             error += report.message;
-            std::fprintf(run.err, "vaskor-calc %s: row %ld (line %ld)%s%s: %s\n", c.name, row_number,
-                         reader.line_number(), report.field.empty() || report.outcome != Outcome::bad ? "" : ", field ",
-                         report.outcome == Outcome::bad ? report.field.c_str() : "", report.message.c_str());
+            std::fprintf(run.err, "vaskor-calc %s: %s: %s\n", c.name, where.c_str(), report.message.c_str());
         }
 
         if (json) {
@@ -225,8 +230,9 @@ int run_book(Run& run, std::FILE* in, std::FILE* out)
             }
             output.append(text);
             output.done(writer.put_results(output.room(writer.room()), row, !first));
+            first = first && row.count == 0;
             text.clear();
-            writer.append_settings(text, note);
+            if (computed) writer.append_settings(text, note);
             if (!error.empty()) {
                 append_json_name(text, "error", first);
                 append_json_string(text, error);
