@@ -350,11 +350,16 @@ char* put_full(char* p, double value)
         std::memcpy(p, "null", 4);
         return p + 4;
     }
+    const double magnitude = std::fabs(value);
+    // Below 10^15 the whole part has fewer digits than a double carries, so
+    // the shortest text in plain notation has the shortest digits.
+    if (magnitude >= 1.0e-6 && magnitude < 1.0e15) {
+        return std::to_chars(p, p + shown_text_limit, value, std::chars_format::fixed).ptr;
+    }
     // The shortest digits that read back to value, d.ddde[+-]xx.
     char text[40];
     const std::size_t n =
         static_cast<std::size_t>(std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr - text);
-    const double magnitude = std::fabs(value);
     if (value != 0.0 && !(magnitude >= 1.0e-6 && magnitude < 1.0e21)) {
         std::memcpy(p, text, n);
         return p + n;
