@@ -80,6 +80,29 @@ void draw_panel_verticals(int row)
     }
 }
 
+// The result rows: what the Main (call) and Sub (put) columns show of the
+// engine's results.  Gamma and vega are the same for both sides; Sub shows
+// them x 100 and / 100, as its labels say.  A new result is one line here.
+struct ResultRow {
+    OptionItem item;
+    double (*call)(const OptionResults&);
+    double (*put)(const OptionResults&);
+};
+
+using R = const OptionResults&;
+constexpr ResultRow result_rows[] = {
+    {item_price, [](R r) { return r.price_call; }, [](R r) { return r.price_put; }},
+    {item_delta, [](R r) { return r.delta_call_pct; }, [](R r) { return r.delta_put_pct; }},
+    {item_gamma, [](R r) { return r.gamma; }, [](R r) { return r.gamma * 100.0; }},
+    {item_vega, [](R r) { return r.vega; }, [](R r) { return r.vega / 100.0; }},
+    {item_theta, [](R r) { return r.theta_call; }, [](R r) { return r.theta_put; }},
+    {item_theta_day, [](R r) { return r.theta_call_day; }, [](R r) { return r.theta_put_day; }},
+    {item_rho_dom, [](R r) { return r.rho_dom_call; }, [](R r) { return r.rho_dom_put; }},
+    {item_rho_for, [](R r) { return r.rho_for_call; }, [](R r) { return r.rho_for_put; }},
+    {item_lambda, [](R r) { return r.lambda_call; }, [](R r) { return r.lambda_put; }},
+    {item_omega, [](R r) { return r.omega_call; }, [](R r) { return r.omega_put; }},
+};
+
 // Moves the cursor to the current field and prints it.
 void show_current_field()
 {
@@ -95,7 +118,7 @@ void draw_result_separator()
     move_cursor(table_left, result_rule_row);
     put_box_char(box_vertical);
     put_horizontals(1);
-    put_text(cs.results_column == 1 ? "(Sub )" : "(Main)");
+    put_text(cs.last_calculation.column == 1 ? "(Sub )" : "(Main)");
     put_horizontals(8);
     put_box_char(box_cross);
     put_horizontals(1);
@@ -106,6 +129,15 @@ void draw_result_separator()
     put_text("(Put )");
     put_horizontals(7);
     put_box_char(box_vertical);
+}
+
+double option_result_value(int col, int item)
+{
+    const OptionResults& results = cs.last_calculation.results;
+    for (const ResultRow& row : result_rows) {
+        if (row.item == item) return col == 1 ? row.put(results) : row.call(results);
+    }
+    return 0.0;
 }
 
 SidePanel active_side_panel()
@@ -142,8 +174,9 @@ void show_field(int col, int item)
         }
     }
     if (col != 0 && col != 1) return;
-    if (item > 19) return;
-    show_general(cs.option_param[col][item], cs.option_decimals[item]);
+    if (item > item_omega) return;
+    const double value = item < option_column_values ? cs.option_param[col][item] : option_result_value(col, item);
+    show_general(value, cs.option_decimals[item]);
 }
 
 void draw_option_table(int with_analysis)
@@ -229,8 +262,10 @@ void show_greeks()
             put_spaces(2);
         }
     }
-    const double analysis[7] = {cs.calc_rbs, cs.calc_carry,     cs.calc_d1,       cs.calc_d2,
-                                cs.calc_pdf, cs.delta_call_pct, cs.delta_put_pct};
+    // The analysis rows: the engine's last run, refused or failed runs too.
+    const OptionResults& run = cs.engine_results;
+    const double analysis[7] = {run.rbs, cs.calc_carry,       run.d1,           run.d2,
+                                run.pdf, run.delta_call_pct, run.delta_put_pct};
     for (int i = 0; i < 7; ++i) {
         move_cursor(analysis_value_column, greek_first_row + i);
         print_number("%12.6lf", analysis[i], 12);
