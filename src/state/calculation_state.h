@@ -198,6 +198,10 @@ struct CalculationState {
     int calc_column;           // option column being calculated
     int put_selected;          // 0 call side, 1 put side
     int forward_basis;         // 0 the underlying typed is the spot, 1 the forward
+    // Per column: 1 while its underlying holds a forward the program made
+    // (V converted it, or it was typed or set from the bond panel on the
+    // forward basis); the save writes such a column's derived spot.
+    int underlying_forward[2];
     int binomial_pending;      // 1 while the term panel's tree rows wait for a redraw
     ScreenTracking screen;     // the cursor, attribute and flagged cells as written (screen/screen)
     CornerNote corner;         // the corner note's texts (screen/corner_note)
