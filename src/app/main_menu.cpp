@@ -4,21 +4,17 @@
 
 #include "app/panels/bond_panel.h"
 #include "app/screens/calendar.h"
-#include "engine/dates/holidays.h"
 #include "app/panels/term_panel.h"
 #include "state/value_date.h"
-#include "screen/corner_note.h"
 #include "app/key_table.h"
 #include "screen/keyboard.h"
 #include "screen/layout.h"
-#include "platform/data_file_reader.h"
 #include "screen/screen.h"
 #include "screen/texts.h"
 #include "screen/title_frame.h"
 #include "app/panels/amount_panel.h"
 #include "app/screens/tenor_table.h"
 #include "state/calculation_state.h"
-#include "state/side_file_tables.h"
 #include "app/workbench/option_display.h"
 #include "app/workbench/option_screen.h"
 #include "app/panels/side_panel.h"
@@ -216,16 +212,6 @@ const KeyBinding<MenuKeyAction> menu_keys[] = {
     {key_enter, enter_key},
 };
 
-// The corner note's mark for a date past the last year of the holiday
-// list (">2034"), and with no list at all (listed 0) its notice on this
-// first screen, until the first key.
-void note_holiday_reach(int listed)
-{
-    const int reach = holiday_list_reach(cs.holidays);
-    set_corner_mark(reach > 0 ? ">" + std::to_string(reach) : std::string());
-    if (listed == 0) show_corner_notice("NoHol");
-}
-
 }  // namespace
 
 void prepare_screens()
@@ -244,10 +230,7 @@ void main_menu()
     normal_attr();
     draw_title_line();
 
-    note_holiday_reach(load_holiday_list(find_side_file(cs.settings_file_name, holiday_list_name).c_str()));
-    load_fee_table(find_side_file(cs.settings_file_name, fee_table_name).c_str());
-
-    add_business_days(cs.today_year, cs.today_month, cs.today_day, 2);
+    set_value_and_expiry_dates(cs.today_year, cs.today_month, cs.today_day, 2);
 
     cs.field_item = 1;
     cs.field_column = 0;
