@@ -12,6 +12,7 @@
 #include "screen/texts.h"
 #include "app/panels/amount_panel.h"
 #include "state/calculation_state.h"
+#include "app/fields/current_field.h"
 #include "app/fields/number_field.h"
 #include "app/workbench/option_display.h"
 #include "app/workbench/option_driver.h"
@@ -84,18 +85,6 @@ double* panel_values(int kind)
     default:
         return cs.extra_rows;
     }
-}
-
-void show_current_field(bool highlighted)
-{
-    if (highlighted) {
-        highlight_attr();
-    } else {
-        normal_attr();
-    }
-    move_cursor(cs.cursor_x, cs.cursor_y);
-    show_field(cs.field_column, cs.field_item);
-    move_cursor(cs.cursor_x, cs.cursor_y);
 }
 
 void show_panel_help()
@@ -285,17 +274,17 @@ void side_panel_loop()
     cs.field_item = panel.start;
     cs.cursor_x = panel.column;
     cs.cursor_y = item_row(panel.start);
-    show_current_field(true);
+    show_current_field(FieldLook::highlighted);
 
     for (;;) {
         int key = wait_key(cs.cursor_x, cs.cursor_y, 0);
         highlight_attr();
         int upper = (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key;
         if (action_of(panel_keys, upper, &other_panel_key)(panel, key)) break;
-        show_current_field(true);
+        show_current_field(FieldLook::highlighted);
     }
 
-    show_current_field(false);
+    show_current_field(FieldLook::normal);
     cs.field_column = saved_column;
     cs.field_item = saved_item;
     cs.cursor_x = saved_x;
@@ -310,6 +299,6 @@ void side_panel_loop()
     if (from_option_screen) {
         // The option screen's help line again; the mode stays the panel's.
         if (cs.help_mode != help_off) draw_help_line(help_option_screen);
-        show_current_field(true);
+        show_current_field(FieldLook::highlighted);
     }
 }

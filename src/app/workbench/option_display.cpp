@@ -103,14 +103,6 @@ constexpr ResultRow result_rows[] = {
     {item_omega, [](R r) { return r.omega_call; }, [](R r) { return r.omega_put; }},
 };
 
-// Moves the cursor to the current field and prints it.
-void show_current_field()
-{
-    move_cursor(cs.cursor_x, cs.cursor_y);
-    show_field(cs.field_column, cs.field_item);
-    move_cursor(cs.cursor_x, cs.cursor_y);
-}
-
 }  // namespace
 
 void draw_result_separator()
@@ -298,51 +290,4 @@ void redraw_palmtop_screen()
     put_box_char(box_vertical);
     put_horizontals(31);
     put_box_char(box_vertical);
-}
-
-void field_up(int first, int span)
-{
-    normal_attr();
-    show_current_field();
-    if (cs.cursor_y > item_row(first)) {
-        cs.cursor_y -= 1;
-    } else {
-        cs.cursor_y = item_row(first + span);
-    }
-    if (cs.field_item > first) {
-        cs.field_item -= 1;
-    } else {
-        cs.field_item = first + span;
-    }
-    highlight_attr();
-    show_current_field();
-}
-
-void field_down(int first, int span)
-{
-    normal_attr();
-    show_current_field();
-    if (cs.cursor_y < item_row(first + span)) {
-        cs.cursor_y += 1;
-    } else {
-        cs.cursor_y = item_row(first);
-    }
-    if (cs.field_item < first + span) {
-        cs.field_item += 1;
-    } else {
-        cs.field_item = first;
-    }
-    highlight_attr();
-    show_current_field();
-}
-
-void field_switch()
-{
-    normal_attr();
-    show_current_field();
-    cs.cursor_x = cs.cursor_x == main_value_column ? sub_value_column : main_value_column;
-    cs.field_column = cs.field_column == 0 ? 1 : 0;
-    cs.calc_column = cs.field_column;
-    highlight_attr();
-    show_current_field();
 }

@@ -29,9 +29,3 @@ void draw_risk_frame();
 void show_greeks();
 // Palmtop: rows 2 to 10 after the full-screen calendar.
 void redraw_palmtop_screen();
-// Move the current field one row up or down within items first to
-// first + span of the current column, wrapping.
-void field_up(int first, int span);
-void field_down(int first, int span);
-// Moves the current field to the other option column; calc_column follows.
-void field_switch();

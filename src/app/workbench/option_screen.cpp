@@ -14,6 +14,7 @@
 #include "app/panels/amount_panel.h"
 #include "app/screens/tenor_table.h"
 #include "state/calculation_state.h"
+#include "app/fields/current_field.h"
 #include "app/fields/number_field.h"
 #include "app/workbench/option_display.h"
 #include "app/workbench/option_driver.h"
@@ -28,22 +29,6 @@ constexpr int entry_length = 8;
 int upper_case(int key)
 {
     return (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key;
-}
-
-void show_current_field()
-{
-    move_cursor(cs.cursor_x, cs.cursor_y);
-    highlight_attr();
-    show_field(cs.field_column, cs.field_item);
-    move_cursor(cs.cursor_x, cs.cursor_y);
-}
-
-// The current field in normal_attr, before a side panel takes the keys.
-void show_current_field_normal()
-{
-    normal_attr();
-    move_cursor(cs.cursor_x, cs.cursor_y);
-    show_field(cs.field_column, cs.field_item);
 }
 
 // A digit, '.' or '-' starts an entry into the current field; the value is
@@ -90,7 +75,7 @@ void open_amount_panel()
     // a contract price other than the one it calculates with.
     bool price_changed = price != cs.amount_values[0];
     cs.amount_values[0] = price;
-    show_current_field_normal();
+    show_current_field(FieldLook::normal);  // before a side panel takes the keys
     if (active_side_panel() != side_panel_amount || price_changed) {
         cs.side_panel = side_panel_amount;
         draw_amount_screen();
@@ -101,7 +86,7 @@ void open_amount_panel()
 
 void open_bond_panel()
 {
-    show_current_field_normal();
+    show_current_field(FieldLook::normal);
     if (active_side_panel() != side_panel_bond) {
         cs.side_panel = side_panel_bond;
         open_bond_calculator();
@@ -119,7 +104,7 @@ void show_term_panel()
 
 void open_term_panel()
 {
-    show_current_field_normal();
+    show_current_field(FieldLook::normal);
     if (active_side_panel() != side_panel_term) show_term_panel();
     side_panel_loop();
 }
@@ -488,13 +473,13 @@ void option_screen()
     cs.put_selected = 0;
     calculate_option(0, 0);
     refresh_term_panel();
-    show_current_field();
+    show_current_field(FieldLook::highlighted);
 
     int quit = 0;
     while (quit == 0) {
         int key = wait_key(cs.cursor_x, cs.cursor_y, 0);
         highlight_attr();
         quit = run_command(key);
-        show_current_field();
+        show_current_field(FieldLook::highlighted);
     }
 }
