@@ -87,7 +87,9 @@ int run_selected_item()
     case 7:
         set_side_panel(side_panel_amount);
         // Start from the bond calculator's price plus accrued interest.
-        if (cs.bond_rows[0] != 0.0) cs.amount_values[0] = cs.bond_rows[0] + cs.bond_rows[6];
+        if (cs.bond_rows[bond_price] != 0.0) {
+            cs.amount_values[amount_price] = cs.bond_rows[bond_price] + cs.bond_rows[bond_accrued];
+        }
         draw_amount_screen();
         side_panel_loop();
         cs.field_item = 7;

@@ -19,8 +19,8 @@ void show_calc_status(int code)
         print_number("%3.0lf", cs.ITR, 3);
         put_spaces(2);
         move_cursor(panel_label_column, binomial_row);
-        put_text(cs.option_extra_labels[6]);
-        print_grouped(cs.extra_rows[6], 11, cs.extra_decimals[6]);
+        put_text(cs.option_extra_labels[term_binomial]);
+        print_grouped(cs.extra_rows[term_binomial], 11, cs.extra_decimals[term_binomial]);
         put_spaces(2);
         cs.binomial_pending = 0;
     }

@@ -72,7 +72,7 @@ bool is_date_field(int kind, int item)
 // option table does; every other panel field is positive only.
 bool takes_minus(int kind, int item)
 {
-    return kind == side_panel_bond && item == 1;
+    return kind == side_panel_bond && item == bond_simple_yield;
 }
 
 double* panel_values(int kind)
@@ -101,7 +101,7 @@ void apply_bond_value(int item, double old_value, double value)
     // On the option screen the bond price is the strike and the underlying
     // of the column being calculated.
     int col = cs.calc_column == 1 ? 1 : 0;
-    double price = cs.bond_rows[0];
+    double price = cs.bond_rows[bond_price];
     cs.option_param[col][item_strike] = price;
     cs.option_param[col][item_underlying] = price;
     note_underlying_basis(col);
@@ -117,15 +117,15 @@ void apply_bond_value(int item, double old_value, double value)
 // the expiry date) and writes the old value back.
 bool apply_term_value(int item, double old_value, double value)
 {
-    if (item == 5) {
+    if (item == term_iterations) {
         // The iteration count runs the tree; counts outside 2 to 50 become 50.
         cs.ITR = (value >= 0.0 && value <= 1000.0) ? static_cast<int>(value) : 0;
         price_binomial(cs.ITR);
         value = cs.ITR;
     }
     cs.extra_rows[item] = value;
-    double start = cs.extra_rows[3];
-    double expiry = cs.extra_rows[4];
+    double start = cs.extra_rows[term_start_date];
+    double expiry = cs.extra_rows[term_expiry_date];
     if (!(start < expiry)) {
         // The start must lie before the expiry: the row keeps its value.
         cs.extra_rows[item] = old_value;

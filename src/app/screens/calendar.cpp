@@ -146,11 +146,11 @@ void draw_calendar(int mode)
 
     draw_month_panel(today_serial(), 0, 1);
     if (cs.side_panel == side_panel_bond) {
-        draw_month_panel(cs.bond_rows[3], 1, 0);  // settlement date
-        draw_month_panel(cs.bond_rows[4], 2, 0);  // maturity date
+        draw_month_panel(cs.bond_rows[bond_settlement], 1, 0);  // settlement date
+        draw_month_panel(cs.bond_rows[bond_maturity], 2, 0);  // maturity date
     } else {
-        draw_month_panel(cs.extra_rows[3], 1, 0);  // start date
-        draw_month_panel(cs.extra_rows[4], 2, 0);  // expiry date
+        draw_month_panel(cs.extra_rows[term_start_date], 1, 0);  // start date
+        draw_month_panel(cs.extra_rows[term_expiry_date], 2, 0);  // expiry date
     }
 }
 

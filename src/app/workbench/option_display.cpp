@@ -147,7 +147,7 @@ void show_field(int col, int item)
             // The contract price shows seven decimals while the bond price
             // is below 1000, whatever its own size.
             double value = cs.amount_values[item];
-            if (item == 0 && std::isfinite(value) && cs.bond_rows[0] < 1000.0) {
+            if (item == amount_price && std::isfinite(value) && cs.bond_rows[bond_price] < 1000.0) {
                 print_number("%15.7lf", value, 15);
             } else {
                 print_grouped(value, 15, cs.amount_decimals[item]);
@@ -278,7 +278,7 @@ void redraw_palmtop_screen()
         draw_option_row(item);
         move_cursor(panel_label_column, row);
         print_padded(cs.option_extra_labels[item], 18);
-        if (item == 3 || item == 4) {
+        if (item == term_start_date || item == term_expiry_date) {
             print_date(cs.extra_rows[item], date_field);
         } else {
             print_grouped(cs.extra_rows[item], 11, cs.extra_decimals[item]);

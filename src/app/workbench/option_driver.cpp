@@ -69,7 +69,7 @@ void load_column(int col)
     cs.calc_loaded_column = col;
     cs.calc_premium = 0.0;
     cs.calc_strike = param[item_strike];
-    cs.extra_rows[0] = param[item_strike];
+    cs.extra_rows[term_barrier] = param[item_strike];
     cs.calc_underlying = param[item_underlying];
     if (cs.forward_basis == 1) {
         cs.forward_price = param[item_underlying];
@@ -113,9 +113,9 @@ void derive_forward_and_basis(int col)
         cs.forward_basis, cs.ACT, cs.spot_price, cs.forward_price, cs.calc_carry, cs.calc_years, cs.calc_term_days});
     cs.spot_price = prices.spot;
     cs.forward_price = prices.forward;
-    cs.extra_rows[2] = prices.basis;
+    cs.extra_rows[term_basis] = prices.basis;
     double other = cs.forward_basis == 1 ? cs.spot_price : cs.forward_price;
-    cs.extra_rows[1] = other;
+    cs.extra_rows[term_forward] = other;
     param[item_other_price] = other;
 }
 

@@ -73,13 +73,14 @@ void open_amount_panel()
     double price = std::floor(param[item_premium] * 100.0) / 100.0;
     // A changed premium redraws an open panel too, so that it never shows
     // a contract price other than the one it calculates with.
-    bool price_changed = price != cs.amount_values[0];
-    cs.amount_values[0] = price;
+    bool price_changed = price != cs.amount_values[amount_price];
+    cs.amount_values[amount_price] = price;
     show_current_field(FieldLook::normal);  // before a side panel takes the keys
     if (active_side_panel() != side_panel_amount || price_changed) {
         cs.side_panel = side_panel_amount;
         draw_amount_screen();
-        if (cs.amount_values[0] != 0.0 && cs.amount_values[1] != 0.0) compute_amounts();
+        const double* amounts = cs.amount_values;
+        if (amounts[amount_price] != 0.0 && amounts[amount_contracts] != 0.0) compute_amounts();
     }
     side_panel_loop();
 }
