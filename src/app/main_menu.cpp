@@ -300,7 +300,7 @@ void draw_main_screen(int item, int full)
     }
 
     if (cs.hp_palmtop == 0) {
-        draw_key_bar(24);
+        draw_key_bar(key_bar_row);
         draw_calendar(cs.CAL != 0 ? 1 : 0);
     }
     if (cs.help_mode != help_off) draw_help_line(help_menu);

@@ -4,7 +4,7 @@
 #include "screen/screen.h"
 #include "state/calculation_state.h"
 
-void show_calc_status(int code)
+void show_calc_status(CalcStatus code)
 {
     const char* column_name = cs.calc_column == 1 ? "Sub " : "Main";
     const char* column_slot = cs.calc_column == 1 ? "Sub  " : "Main ";
@@ -31,8 +31,8 @@ void show_calc_status(int code)
         set_colour(colour_magenta);
         print_format("[(%4s) Could not calculate ! ]", column_name);
         if (cs.hp_palmtop == 0) {
-            print_key_label(column_slot, 11, 24);
-            print_key_label("Dont ", 12, 24);
+            print_key_label(column_slot, 11, key_bar_row);
+            print_key_label("Dont ", 12, key_bar_row);
         }
         break;
     case status_done:
@@ -40,8 +40,8 @@ void show_calc_status(int code)
         put_horizontals(31);
         if (cs.hp_palmtop == 0) {
             highlight_attr();
-            print_key_label(column_slot, 11, 24);
-            print_key_label("Done ", 12, 24);
+            print_key_label(column_slot, 11, key_bar_row);
+            print_key_label("Done ", 12, key_bar_row);
         }
         break;
     case status_fee_data_missing:

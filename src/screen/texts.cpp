@@ -186,7 +186,7 @@ void draw_key_bar(int row)
     normal_attr();
 }
 
-void draw_help_line(int mode)
+void draw_help_line(HelpMode mode)
 {
     if (mode != help_off) {
         highlight_attr();

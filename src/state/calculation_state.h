@@ -94,6 +94,15 @@ struct CornerNote {
     std::string shown;    // what the note shows now ("" blank)
 };
 
+// The modes of the help line on row 14 (cs.help_mode; screen/texts draws it).
+enum HelpMode {
+    help_off = 0,            // no help: the upper boxes' bottom edges
+    help_option_screen = 1,  // the option screen's keys
+    help_panel = 2,          // a panel or a screen of its own: the way back
+    help_menu = 3,           // the main menu's keys
+    help_machine = 9,        // the machine the program takes this one for
+};
+
 // The panel on the right of the option table whose rows are the field set
 // of column 2 (one at a time).
 enum SidePanel {
@@ -191,7 +200,7 @@ struct CalculationState {
     int field_column;          // 0 Main/Call, 1 Sub/Put, 2 side panel
     int field_item;            // item within the column; the menu item on the menu
     int cursor_x, cursor_y;    // screen position of the current field (1-based)
-    int help_mode;             // help line on row 14, a HelpMode (0 off)
+    HelpMode help_mode;        // help line on row 14
     int from_main_menu;        // 1 while a calculator runs from the menu, 0 on the option screen
     int option_screen_active;  // 1 while the option table is on the screen (its help line)
     SidePanel side_panel;      // the panel whose rows column 2 edits

@@ -115,7 +115,7 @@ void toggle_clock()
     if (cs.TIM == 1) {
         cs.TIM = 0;
         set_colour(colour_green);
-        print_key_label("TIME ", 9, 24);
+        print_key_label("TIME ", 9, key_bar_row);
     } else {
         cs.TIM = 1;
     }
@@ -158,7 +158,7 @@ void reverse_and_redraw()
     cs.option_screen_active = 1;
     // The redraw shows the term panel, so its rows are the panel's fields.
     cs.side_panel = side_panel_term;
-    if (cs.hp_palmtop == 0) draw_key_bar(24);
+    if (cs.hp_palmtop == 0) draw_key_bar(key_bar_row);
     draw_option_table(1);
     draw_term_panel();
     if (cs.hp_palmtop == 0) {
@@ -437,10 +437,10 @@ void toggle_day_count()
     // Slot 8 takes the attribute in force (the loop's highlight).
     if (cs.YRS == 365.0) {
         cs.YRS = 360.0;
-        print_key_label(" /360", 8, 24);
+        print_key_label(" /360", 8, key_bar_row);
     } else if (cs.YRS == 360.0) {
         cs.YRS = 365.0;
-        print_key_label(" /365", 8, 24);
+        print_key_label(" /365", 8, key_bar_row);
     }
     if (cs.side_panel == side_panel_term) {
         normal_attr();

@@ -189,7 +189,7 @@ TEST(DrawOptionTable, TheSeparatorNamesTheColumnOfTheResults)
 TEST(DrawOptionTable, HelpLineIsRedrawnWhenOn)
 {
     TestEnv env;
-    cs.help_mode = 2;
+    cs.help_mode = help_panel;
     draw_example_table();
     EXPECT_EQ(env.screen().text(2, 14, 24), "[ (A)mount (B)ond (D)isp");
 }
