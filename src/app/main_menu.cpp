@@ -48,71 +48,113 @@ void set_side_panel(SidePanel panel)
     cs.option_screen_active = 0;
 }
 
-// Runs the selected item.  Returns 1 when the user confirmed quitting.
-int run_selected_item()
+// The menu items' screens.  Each returns 1 when the user confirmed quitting.
+using MenuItemAction = int (*)();
+
+int run_option_item()
 {
-    switch (cs.field_item) {
-    case 1:
-        cs.from_main_menu = 0;
-        cs.side_panel = side_panel_term;
-        cs.option_screen_active = 1;
-        option_screen();
-        cs.from_main_menu = 1;
-        cs.field_item = 1;
-        draw_main_screen(1, 1);
-        break;
-    case 4:
-        // The swap table reads no panel; a bond calculator used before
-        // stays the panel whose dates the palmtop calendar shows.
-        if (cs.side_panel != side_panel_bond) cs.side_panel = side_panel_term;
-        cs.from_main_menu = 1;
-        cs.option_screen_active = 0;
-        run_swap_screen(0);
-        cs.field_item = 4;
-        draw_main_screen(4, 0);
-        break;
-    case 5:
-        set_side_panel(side_panel_bond);
-        open_bond_calculator();
-        side_panel_loop();
-        cs.field_item = 5;
-        draw_main_screen(5, 0);
-        break;
-    case 6:
-        if (cs.hp_palmtop != 0) {
-            run_calendar_screen();
-            draw_main_screen(cs.field_item, 1);
-        }
-        break;
-    case 7:
-        set_side_panel(side_panel_amount);
-        // Start from the bond calculator's price plus accrued interest.
-        if (cs.bond_rows[bond_price] != 0.0) {
-            cs.amount_values[amount_price] = cs.bond_rows[bond_price] + cs.bond_rows[bond_accrued];
-        }
-        draw_amount_screen();
-        side_panel_loop();
-        cs.field_item = 7;
-        draw_main_screen(7, 0);
-        break;
-    case 8:
-        set_side_panel(side_panel_term);
-        draw_term_panel();
-        refresh_term_panel();
-        side_panel_loop();
-        cs.field_item = 8;
-        draw_main_screen(8, 0);
-        break;
-    case 9: {
-        int quit = quit_dialog();
-        move_cursor(cs.cursor_x, cs.cursor_y);
-        return quit;
-    }
-    default:  // items 2 and 3 have no screen
-        break;
+    cs.from_main_menu = 0;
+    cs.side_panel = side_panel_term;
+    cs.option_screen_active = 1;
+    option_screen();
+    cs.from_main_menu = 1;
+    cs.field_item = 1;
+    draw_main_screen(1, 1);
+    return 0;
+}
+
+int run_swap_item()
+{
+    // The swap table reads no panel; a bond calculator used before stays
+    // the panel whose dates the palmtop calendar shows.
+    if (cs.side_panel != side_panel_bond) cs.side_panel = side_panel_term;
+    cs.from_main_menu = 1;
+    cs.option_screen_active = 0;
+    run_swap_screen();
+    cs.field_item = 4;
+    draw_main_screen(4, 0);
+    return 0;
+}
+
+int run_bond_item()
+{
+    set_side_panel(side_panel_bond);
+    open_bond_calculator();
+    side_panel_loop();
+    cs.field_item = 5;
+    draw_main_screen(5, 0);
+    return 0;
+}
+
+// The calendar has a screen of its own on the palmtop only.
+int run_calendar_item()
+{
+    if (cs.hp_palmtop != 0) {
+        run_calendar_screen();
+        draw_main_screen(cs.field_item, 1);
     }
     return 0;
 }
+
+int run_amount_item()
+{
+    set_side_panel(side_panel_amount);
+    // Start from the bond calculator's price plus accrued interest.
+    if (cs.bond_rows[bond_price] != 0.0) {
+        cs.amount_values[amount_price] = cs.bond_rows[bond_price] + cs.bond_rows[bond_accrued];
+    }
+    draw_amount_screen();
+    side_panel_loop();
+    cs.field_item = 7;
+    draw_main_screen(7, 0);
+    return 0;
+}
+
+int run_term_item()
+{
+    set_side_panel(side_panel_term);
+    draw_term_panel();
+    refresh_term_panel();
+    side_panel_loop();
+    cs.field_item = 8;
+    draw_main_screen(8, 0);
+    return 0;
+}
+
+int run_quit_item()
+{
+    int quit = quit_dialog();
+    move_cursor(cs.cursor_x, cs.cursor_y);
+    return quit;
+}
+
+// Each item with its screen; items 2 and 3 have none.
+struct MenuItem {
+    int item;
+    MenuItemAction run;
+};
+const MenuItem menu_items[] = {
+    {1, run_option_item}, {4, run_swap_item}, {5, run_bond_item}, {6, run_calendar_item},
+    {7, run_amount_item}, {8, run_term_item}, {9, run_quit_item},
+};
+
+// Runs the selected item.  Returns 1 when the user confirmed quitting.
+int run_selected_item()
+{
+    for (const MenuItem& entry : menu_items) {
+        if (entry.item == cs.field_item) return entry.run();
+    }
+    return 0;
+}
+
+// What a key does to the quit question: the answer, or none (it asks on).
+enum class QuitAnswer { none, yes, no };
+const KeyBinding<QuitAnswer> quit_answers[] = {
+    {'Y', QuitAnswer::yes},    {'y', QuitAnswer::yes}, {key_enter, QuitAnswer::yes},
+    {key_esc, QuitAnswer::no}, {key_esc_char, QuitAnswer::no},
+    {'N', QuitAnswer::no},     {'n', QuitAnswer::no},  {'Q', QuitAnswer::no}, {'q', QuitAnswer::no},
+    {key_f10, QuitAnswer::no},
+};
 
 void toggle_help()
 {
@@ -352,18 +394,9 @@ int quit_dialog()
     for (;;) {
         int key = wait_key(quit_question_column, help_row, 0);
         set_colour(colour_magenta);
-        switch (key) {
-        case 'Y':
-        case 'y':
-        case key_enter:
-            return 1;
-        case key_esc:
-        case key_esc_char:
-        case 'N':
-        case 'n':
-        case 'Q':
-        case 'q':
-        case key_f10:
+        const QuitAnswer answer = action_of(quit_answers, key, QuitAnswer::none);
+        if (answer == QuitAnswer::yes) return 1;
+        if (answer == QuitAnswer::no) {
             if (cs.help_mode != help_off) {
                 highlight_attr();
                 draw_help_line(help_menu);
@@ -373,8 +406,6 @@ int quit_dialog()
             }
             show_selected();
             return 0;
-        default:
-            break;
         }
     }
 }

@@ -280,7 +280,7 @@ int tree_key(int /*key*/)
 
 int swap_key(int /*key*/)
 {
-    run_swap_screen(0);
+    run_swap_screen();
     return 0;
 }
 
