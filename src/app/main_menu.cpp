@@ -58,7 +58,6 @@ int run_option_item()
     cs.option_screen_active = 1;
     option_screen();
     cs.from_main_menu = 1;
-    cs.field_item = 1;
     draw_main_screen(1, 1);
     return 0;
 }
@@ -71,19 +70,24 @@ int run_swap_item()
     cs.from_main_menu = 1;
     cs.option_screen_active = 0;
     run_swap_screen();
-    cs.field_item = 4;
     draw_main_screen(4, 0);
+    return 0;
+}
+
+// A calculator of the side panels: its panel opened by open_panel, its
+// keys, then the menu again with the item selected.
+int run_panel_item(int item, SidePanel panel, void (*open_panel)())
+{
+    set_side_panel(panel);
+    open_panel();
+    side_panel_loop();
+    draw_main_screen(item, 0);
     return 0;
 }
 
 int run_bond_item()
 {
-    set_side_panel(side_panel_bond);
-    open_bond_calculator();
-    side_panel_loop();
-    cs.field_item = 5;
-    draw_main_screen(5, 0);
-    return 0;
+    return run_panel_item(5, side_panel_bond, &open_bond_calculator);
 }
 
 // The calendar has a screen of its own on the palmtop only.
@@ -96,29 +100,30 @@ int run_calendar_item()
     return 0;
 }
 
-int run_amount_item()
+// The amount calculator starts from the bond calculator's price plus
+// accrued interest.
+void open_amount_from_menu()
 {
-    set_side_panel(side_panel_amount);
-    // Start from the bond calculator's price plus accrued interest.
     if (cs.bond_rows[bond_price] != 0.0) {
         cs.amount_values[amount_price] = cs.bond_rows[bond_price] + cs.bond_rows[bond_accrued];
     }
     draw_amount_screen();
-    side_panel_loop();
-    cs.field_item = 7;
-    draw_main_screen(7, 0);
-    return 0;
+}
+
+int run_amount_item()
+{
+    return run_panel_item(7, side_panel_amount, &open_amount_from_menu);
+}
+
+void open_term_from_menu()
+{
+    draw_term_panel();
+    refresh_term_panel();
 }
 
 int run_term_item()
 {
-    set_side_panel(side_panel_term);
-    draw_term_panel();
-    refresh_term_panel();
-    side_panel_loop();
-    cs.field_item = 8;
-    draw_main_screen(8, 0);
-    return 0;
+    return run_panel_item(8, side_panel_term, &open_term_from_menu);
 }
 
 int run_quit_item()
