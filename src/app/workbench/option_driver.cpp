@@ -5,6 +5,7 @@
 #include "screen/layout.h"
 #include "screen/screen.h"
 #include "screen/status_line.h"
+#include "engine/pricing/closed_form.h"
 #include "engine/pricing/option_inputs.h"
 #include "state/calculation_state.h"
 #include "app/workbench/option_display.h"
@@ -44,21 +45,6 @@ void align_strike_and_underlying(int col)
         normal_attr();
         show_field(cs.field_column, item_strike);
     }
-}
-
-// 1 when every result the columns receive is a number.
-bool results_usable(const OptionResults& r)
-{
-    const double results[] = {
-        r.price_call,   r.price_put,   r.delta_call_pct, r.delta_put_pct,  r.gamma,
-        r.vega,         r.theta_call,  r.theta_put,      r.theta_call_day, r.theta_put_day,
-        r.rho_dom_call, r.rho_dom_put, r.rho_for_call,   r.rho_for_put,    r.lambda_call,
-        r.lambda_put,   r.omega_call,  r.omega_put,
-    };
-    for (double value : results) {
-        if (!std::isfinite(value)) return false;
-    }
-    return true;
 }
 
 // The column's inputs into the engine's working values, with the time to
@@ -187,9 +173,8 @@ void calculate_option(int col, int side)
     }
     // Results that are not numbers (a negative term or volatility, extreme
     // rates) count as a failure too: they must not reach the columns.
-    if (done && !(std::isfinite(vol) && std::isfinite(cs.calc_premium) && results_usable(cs.engine_results))) {
-        done = false;
-    }
+    if (done && !(std::isfinite(vol) && std::isfinite(cs.calc_premium))) done = false;
+    if (done && !option_results_finite(cs.engine_results)) done = false;
     if (!done) {
         show_calc_status(status_failed);
         return;
