@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/bond/bond_yield.h"
+#include "engine/settings/entry_limits.h"
 #include "engine/bond/coupon_schedule.h"
 #include "app/screens/calendar.h"
 #include "screen/date_display.h"
@@ -15,7 +16,7 @@
 namespace {
 
 // Largest price, simple yield or coupon rate the panel accepts.
-constexpr double typed_value_limit = 999.9;
+constexpr double typed_value_limit = bond_entry_limit;
 
 // The result lines under the typed rows.
 constexpr int coupon_days_row = 8;     // " CPN Pay ( n)="

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/settings/entry_limits.h"
 #include "app/panels/bond_panel.h"
 #include "app/screens/calendar.h"
 #include "app/panels/term_panel.h"
@@ -367,12 +368,12 @@ int option_value_accepted(int col, int item, double value)
     switch (item) {
     case item_strike:
     case item_underlying:
-        return value < 100000.0 ? 1 : 0;
+        return value < price_entry_limit ? 1 : 0;
     case item_rate_dom:
     case item_rate_for:
-        return value < 500.0 ? 1 : 0;
+        return value < rate_entry_limit ? 1 : 0;
     case item_vol:
-        return value < 1000.0 ? 1 : 0;
+        return value < vol_entry_limit ? 1 : 0;
     case item_premium: {
         // Measured against the strike of the same column; without a strike
         // there is nothing to measure it against, so it is refused.
