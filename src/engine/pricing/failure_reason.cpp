@@ -1,6 +1,7 @@
 #include "engine/pricing/failure_reason.h"
 
 #include <cmath>
+#include <initializer_list>
 
 const char* failure_words(FailureReason reason)
 {
@@ -65,13 +66,9 @@ bool above(double premium, double bound)
 
 FailureReason priced_results_failure(const OptionInputs& in, const OptionResults& r)
 {
-    const double values[] = {
-        r.rbs,         r.d1,         r.d2,           r.pdf,          r.price_call,    r.price_put,
-        r.delta_call_pct, r.delta_put_pct, r.gamma,  r.vega,         r.theta_call,    r.theta_put,
-        r.theta_call_day, r.theta_put_day, r.rho_dom_call, r.rho_dom_put, r.rho_for_call, r.rho_for_put,
-        r.lambda_call, r.lambda_put, r.omega_call,   r.omega_put,
-    };
-    for (double v : values) {
+    // The table's values, then the analysis panel's.
+    if (!option_results_finite(r)) return FailureReason::not_finite;
+    for (double v : {r.rbs, r.d1, r.d2, r.pdf}) {
         if (!std::isfinite(v)) return FailureReason::not_finite;
     }
     const PremiumBounds b = premium_bounds(in);
