@@ -4,6 +4,8 @@
 
 #include "app/panels/bond_panel.h"
 #include "app/screens/calendar.h"
+#include "app/screens/profile_chart.h"
+#include "app/screens/scenario_grid.h"
 #include "app/panels/term_panel.h"
 #include "app/key_table.h"
 #include "screen/keyboard.h"
@@ -289,6 +291,18 @@ int swap_key(int /*key*/)
     return 0;
 }
 
+int chart_key(int /*key*/)
+{
+    run_profile_chart();
+    return 0;
+}
+
+int grid_key(int /*key*/)
+{
+    run_scenario_grid();
+    return 0;
+}
+
 int machine_help_key(int /*key*/)
 {
     if (cs.hp_palmtop == 0) {
@@ -349,6 +363,8 @@ const KeyBinding<OptionKeyAction> option_keys[] = {
     {'D', market_key},
     {'I', tree_key},
     {'M', swap_key},
+    {'G', chart_key},
+    {'S', grid_key},
     {'L', machine_help_key},
     {'?', help_key},
     {'H', help_key},

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/pricing/option_inputs.h"
+
 namespace {
 
 bool takes_part(const PositionLeg& leg)
@@ -216,4 +218,14 @@ AxisTicks axis_ticks(double lo, double hi, int max_ticks)
         if (count <= max_ticks) return {first == 0.0 ? 0.0 : first, step, count};
         step = step * 2.0;  // rounding let one more tick in: a wider step
     }
+}
+
+double years_left_after(int value_year, int value_month, int value_day, double near_days, double later_days,
+                        double days_per_year)
+{
+    const double left = later_days - near_days;
+    if (!(left > 0.0)) return 0.0;
+    const OptionTerm near = option_term(value_year, value_month, value_day, near_days, days_per_year);
+    if (near.expiry_set == 0) return left / days_per_year;
+    return option_term(near.expiry_year, near.expiry_month, near.expiry_day, left, days_per_year).years;
 }

@@ -69,3 +69,10 @@ struct AxisTicks {
     int count;
 };
 AxisTicks axis_ticks(double lo, double hi, int max_ticks);
+
+// The years a leg of later_days has left when a leg of near_days from the
+// same value date expires: its remaining days counted from the nearer
+// expiry date as option_term counts a term (over days_per_year when the
+// nearer term has no expiry date of its own).
+double years_left_after(int value_year, int value_month, int value_day, double near_days, double later_days,
+                        double days_per_year);
