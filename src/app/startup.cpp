@@ -5,13 +5,15 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "state/value_date.h"
 #include "screen/keyboard.h"
 #include "app/command_line.h"
 #include "app/main_menu.h"
-#include "platform/data_files.h"
+#include "platform/data_file_reader.h"
 #include "platform/platform.h"
+#include "platform/program_place.h"
 #include "platform/settings_lock.h"
 #include "platform/standard_descriptors.h"
 #include "platform/terminal_platform.h"
@@ -70,12 +72,22 @@ const char usage_text[] =
     "\n"
     "Environment: VASKOR_MACHINE=palmtop|palmtop0|pc98, VASKOR_DBCS=ja|en|none.\n";
 
-// The folder of the sample files: the installed one, or the source tree's
-// for a program run from its build folder.
+// The folder of the sample files: the one installed beside this program
+// (bin/../share/vaskor, wherever the install put it), else the folder the
+// build was configured to install to, else the source tree's for a program
+// run from its build folder.
 std::string sample_folder()
 {
     std::error_code ignored;
-    for (const char* folder : {VASKOR_SAMPLE_DIR, VASKOR_BUILD_SAMPLE_DIR}) {
+    const std::string beside = executable_folder();
+    std::vector<std::string> folders;
+    if (!beside.empty()) {
+        folders.push_back(
+            std::filesystem::path(beside).parent_path().append("share").append("vaskor").lexically_normal().string());
+    }
+    folders.push_back(VASKOR_SAMPLE_DIR);
+    folders.push_back(VASKOR_BUILD_SAMPLE_DIR);
+    for (const std::string& folder : folders) {
         if (std::filesystem::is_regular_file(std::filesystem::path(folder) / "VASKR.DAT", ignored)) return folder;
     }
     return VASKOR_SAMPLE_DIR;

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/data_files.h"
+#include "platform/data_file_reader.h"
 
 namespace {
 

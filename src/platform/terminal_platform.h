@@ -28,8 +28,7 @@
 // after key_escape_timeout_ms.  key_ready() hands out keys already read;
 // idle_wait() blocks until a key, a signal or the second asked for, and
 // read_key() until a key or a signal, each in one plain read of the input
-// (a POSIX timer on a real-time signal ends it at the second; ppoll only
-// while keys wait unread or an escape sequence is under way).  The end of
+// (how a signal or the second ends it: key_wait.h).  The end of
 // the input and the quit signals
 // (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM) make quit_requested() true and read_key()
 // return 0 (promptly: the signal handlers only set a flag and wake the
@@ -49,6 +48,7 @@
 
 #include <string>
 
+#include "platform/machine_detection.h"
 #include "platform/platform.h"
 
 // The terminal platform of the run (one instance, on file descriptors 0
@@ -77,8 +77,3 @@ bool terminal_size_ok(std::string& message);
 // and written at the next flush or at exit.
 void restore_terminal();
 
-// The detection answers for given values of VASKOR_MACHINE, VASKOR_DBCS and
-// the locale in force (nullptr when unset), as the terminal platform gives
-// them.
-int palmtop_from_environment(const char* machine);
-int machine_from_environment(const char* machine, const char* dbcs, const char* locale);

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/data_files.h"
+#include "platform/data_file_reader.h"
 #include "platform/safe_file.h"
 #include "state/calculation_state.h"
 

@@ -10,7 +10,7 @@
 #include "calc_book.h"
 #include "calc_commands.h"
 #include "calc_run.h"
-#include "platform/data_files.h"
+#include "platform/data_file_reader.h"
 #include "number_text.h"
 
 using namespace calc;
