@@ -211,6 +211,7 @@ int run_calc_command(int argc, char** argv, std::FILE* in, std::FILE* out, std::
     }
     if (csv && json) return usage_error(run, "--csv and --json exclude each other");
     if (settings_given && !read_settings_defaults(run)) return calc_status_usage;
+    if (c.run_whole != nullptr) return c.run_whole(run, csv ? Form::csv : json ? Form::json : Form::lines, in, out);
 
     if (c.takes_book && csv && !inputs_given(run)) {
         if (isatty(fileno(in)) != 0) {

@@ -1,5 +1,7 @@
 #include "calc_commands.h"
 
+#include "calc_profile.h"
+
 namespace calc {
 
 namespace {
@@ -252,6 +254,12 @@ void compute_tenors(Run& run, const FieldValue*, ResultRow& row, RowReport& repo
     }
 }
 
+// profile and grid write rows of their own.
+std::vector<ResultEntry> no_results(const Run&)
+{
+    return {};
+}
+
 }  // namespace
 
 // ---- the table of commands
@@ -349,6 +357,9 @@ const std::vector<Command>& commands()
          "following rules, with the days from the spot date.",
          {{"holidays", FieldKind::file, "FILE", "holiday list (default VSHDY.LST)"}},
          false, 0, 1, {}, tenor_results, compute_tenors},
+        {"profile", profile_synopsis, profile_about, profile_fields(), false, 0, 0, {}, no_results, nullptr,
+         run_profile},
+        {"grid", grid_synopsis, grid_about, grid_fields(), false, 0, 0, {}, no_results, nullptr, run_grid},
     };
     return table;
 }
@@ -364,6 +375,8 @@ const char general_usage[] =
     "  days     calendar days between two dates\n"
     "  spot     the spot date of a trade date\n"
     "  tenors   money-market and swap tenor dates\n"
+    "  profile  a position of options across the underlying, today and at expiry\n"
+    "  grid     a position's P&L over the underlying against volatility or days\n"
     "\n"
     "Output: one \"name value\" line per result with the screen's decimals;\n"
     "--csv a header and a row; --json one object in full precision.\n"

@@ -37,6 +37,9 @@ struct Command {
     // The results for this run (the command may add the tree's).
     std::vector<ResultEntry> (*results)(const Run& run);
     void (*compute)(Run& run, const FieldValue* values, ResultRow& row, RowReport& report);
+    // A command of many rows (profile, grid) runs on its own once the flags
+    // are read; the others leave it null.
+    int (*run_whole)(Run& run, Form form, std::FILE* in, std::FILE* out) = nullptr;
 };
 
 // The state of one run of the command.
