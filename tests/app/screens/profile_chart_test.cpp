@@ -168,6 +168,26 @@ TEST(ProfileChart, EscAndQRestoreTheOptionScreenCellForCell)
     }
 }
 
+// On the palmtop the chart is the same full screen; the clock's cells (row
+// 1, columns 73 to 79) and the corner note's (row 24, 76 to 80) keep what
+// was there, and the keys are a line of text as there is no key bar.
+TEST(ProfileChart, OnThePalmtopTheClockAndNoteCellsStayAsTheyWere)
+{
+    TestEnv before;
+    cs.hp_palmtop = 2;
+    const ScreenModel a = run_with(before, "");
+    for (const char* keys : {"G", "S"}) {
+        TestEnv env;
+        cs.hp_palmtop = 2;
+        const ScreenModel b = run_with(env, keys);
+        EXPECT_EQ(b.text(73, 1, 8), a.text(73, 1, 8)) << keys;
+        EXPECT_EQ(b.text(76, 24, 5), a.text(76, 24, 5)) << keys;
+        for (int column = 73; column <= 80; ++column) EXPECT_EQ(b.background(column, 1), a.background(column, 1));
+        EXPECT_EQ(b.text(1, 1, 10), " +C 100.00") << keys;
+        EXPECT_EQ(b.text(1, 24, 9), " 1 2 legs") << keys;
+    }
+}
+
 // The grid's cells: column j from 9 + 8 j, row i on 5 + 2 i.
 std::string grid_cell(const ScreenModel& s, int i, int j)
 {
