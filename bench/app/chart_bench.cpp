@@ -1,0 +1,160 @@
+// The profile chart and vaskor-calc profile: processor time from a key on
+// the chart to the flushed screen, beside drawing the option table once
+// and flushing it (the same run, the same platform); and profile points a
+// second on one core.
+//
+// The platform here is the scripted one with the terminal layer's screen
+// copy and translation in front of the output, so "flushed" is the
+// difference the terminal would be sent, in UTF-8.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/main_menu.h"
+#include "app/screens/profile_chart.h"
+#include "app/startup.h"
+#include "app/workbench/option_display.h"
+#include "app/workbench/option_screen.h"
+#include "calc_command.h"
+#include "platform/console_output.h"
+#include "platform/screen_copy.h"
+#include "screen/keyboard.h"
+#include "screen/screen.h"
+#include "screen/texts.h"
+#include "state/calculation_state.h"
+#include "state/value_date.h"
+#include "support/scripted_platform.h"
+
+namespace {
+
+struct ScriptEnd {};
+
+[[noreturn]] void end_of_script()
+{
+    throw ScriptEnd{};
+}
+
+class FlushingPlatform : public ScriptedPlatform {
+public:
+    FlushingPlatform() : copy(console) { console.set_dropping_repeats(false); }
+    ConsoleOutput console;
+    ScreenCopy copy;
+    std::size_t sent = 0;  // bytes the terminal would have been sent
+
+    void write(const char* bytes, std::size_t count) override { copy.write(bytes, count); }
+    void flush() override
+    {
+        copy.sync();
+        std::string& out = copy.outgoing();
+        console.write(out.data(), out.size());
+        out.clear();
+        sent += console.pending().size();
+        console.clear_pending();
+    }
+    int read_key() override
+    {
+        flush();
+        return ScriptedPlatform::read_key();
+    }
+};
+
+// The option screen with the example in both columns, drawn and flushed.
+void prepare(FlushingPlatform& plat)
+{
+    start_run(&plat, &end_of_script);
+    cs.DSP = 1;
+    cs.COL = 1;
+    cs.today_year = 1999;
+    cs.today_month = 5;
+    cs.today_day = 7;
+    prepare_screens();
+    add_business_days(cs.today_year, cs.today_month, cs.today_day, 2);
+    cs.from_main_menu = 0;
+    cs.side_panel = side_panel_term;
+    cs.option_screen_active = 1;
+    for (auto& column : cs.option_param) {
+        column[item_strike] = 100.0;
+        column[item_underlying] = 100.0;
+        column[item_rate_dom] = 5.0;
+        column[item_rate_for] = 2.0;
+        column[item_term] = 90.0;
+        column[item_vol] = 20.0;
+    }
+    plat.keys.clear();
+    try {
+        option_screen();  // draws, then the keys run out at the first wait
+    } catch (const ScriptEnd&) {
+    }
+    plat.flush();
+}
+
+constexpr int keys_per_open = 60;
+
+// Tab steps the chart's curve: each key redraws the whole chart with
+// other curves, and the difference goes to the terminal.
+void BM_ChartKeyToFlushedScreen(benchmark::State& state)
+{
+    FlushingPlatform plat;
+    prepare(plat);
+    plat.sent = 0;
+    for (auto iteration : state) {
+        (void)iteration;
+        state.PauseTiming();
+        plat.keys.clear();
+        for (int i = 0; i < keys_per_open; ++i) plat.press(key_tab);
+        plat.press(key_esc);
+        state.ResumeTiming();
+        run_profile_chart();
+        plat.flush();
+    }
+    state.SetItemsProcessed(state.iterations() * keys_per_open);
+    state.counters["bytes_per_key"] = benchmark::Counter(
+        static_cast<double>(plat.sent) / static_cast<double>(state.iterations() * keys_per_open));
+}
+BENCHMARK(BM_ChartKeyToFlushedScreen)->Unit(benchmark::kMicrosecond);
+
+// The option table drawn once onto a cleared screen, and flushed.
+void BM_OptionTableDrawnOnce(benchmark::State& state)
+{
+    FlushingPlatform plat;
+    prepare(plat);
+    plat.sent = 0;
+    for (auto iteration : state) {
+        (void)iteration;
+        state.PauseTiming();
+        normal_attr();
+        clear_screen();
+        plat.flush();
+        state.ResumeTiming();
+        draw_option_table(1);
+        plat.flush();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_OptionTableDrawnOnce)->Unit(benchmark::kMicrosecond);
+
+// vaskor-calc profile of one call over 10,000 points, CSV in full
+// precision to /dev/null.
+void BM_ProfilePoints(benchmark::State& state)
+{
+    const int points = static_cast<int>(state.range(0));
+    std::vector<std::string> words = {"vaskor-calc", "profile",    "--strike", "100", "--underlying", "100",
+                                      "--domestic",  "5",          "--foreign", "2",  "--days",       "90",
+                                      "--vol",       "20",         "--start",  "2026-12-22", "--points",
+                                      std::to_string(points), "--from", "50", "--to", "150", "--csv"};
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::FILE* sink = std::fopen("/dev/null", "w");
+    for (auto iteration : state) {
+        (void)iteration;
+        benchmark::DoNotOptimize(run_calc_command(static_cast<int>(words.size()), argv.data(), stdin, sink, stderr));
+    }
+    std::fclose(sink);
+    state.SetItemsProcessed(state.iterations() * points);
+}
+BENCHMARK(BM_ProfilePoints)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
