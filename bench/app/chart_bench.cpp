@@ -25,6 +25,7 @@
 #include "screen/texts.h"
 #include "state/calculation_state.h"
 #include "state/value_date.h"
+#include "example_workbench.h"
 #include "support/scripted_platform.h"
 
 namespace {
@@ -63,25 +64,7 @@ public:
 // The option screen with the example in both columns, drawn and flushed.
 void prepare(FlushingPlatform& plat)
 {
-    start_run(&plat, &end_of_script);
-    cs.DSP = 1;
-    cs.COL = 1;
-    cs.today_year = 1999;
-    cs.today_month = 5;
-    cs.today_day = 7;
-    prepare_screens();
-    add_business_days(cs.today_year, cs.today_month, cs.today_day, 2);
-    cs.from_main_menu = 0;
-    cs.side_panel = side_panel_term;
-    cs.option_screen_active = 1;
-    for (auto& column : cs.option_param) {
-        column[item_strike] = 100.0;
-        column[item_underlying] = 100.0;
-        column[item_rate_dom] = 5.0;
-        column[item_rate_for] = 2.0;
-        column[item_term] = 90.0;
-        column[item_vol] = 20.0;
-    }
+    prepare_example_workbench(plat, &end_of_script);
     plat.keys.clear();
     try {
         option_screen();  // draws, then the keys run out at the first wait
@@ -92,23 +75,35 @@ void prepare(FlushingPlatform& plat)
 
 constexpr int keys_per_open = 60;
 
+// Rounds of work timed up to the flushed output, each after an untimed setup.
+template <typename Setup, typename Work>
+void time_flushed(benchmark::State& state, FlushingPlatform& plat, Setup setup, Work work)
+{
+    plat.sent = 0;
+    for (auto iteration : state) {
+        (void)iteration;
+        state.PauseTiming();
+        setup();
+        state.ResumeTiming();
+        work();
+        plat.flush();
+    }
+}
+
 // Tab steps the chart's curve: each key redraws the whole chart with
 // other curves, and the difference goes to the terminal.
 void BM_ChartKeyToFlushedScreen(benchmark::State& state)
 {
     FlushingPlatform plat;
     prepare(plat);
-    plat.sent = 0;
-    for (auto iteration : state) {
-        (void)iteration;
-        state.PauseTiming();
-        plat.keys.clear();
-        for (int i = 0; i < keys_per_open; ++i) plat.press(key_tab);
-        plat.press(key_esc);
-        state.ResumeTiming();
-        run_profile_chart();
-        plat.flush();
-    }
+    time_flushed(
+        state, plat,
+        [&] {
+            plat.keys.clear();
+            for (int i = 0; i < keys_per_open; ++i) plat.press(key_tab);
+            plat.press(key_esc);
+        },
+        [] { run_profile_chart(); });
     state.SetItemsProcessed(state.iterations() * keys_per_open);
     state.counters["bytes_per_key"] = benchmark::Counter(
         static_cast<double>(plat.sent) / static_cast<double>(state.iterations() * keys_per_open));
@@ -120,17 +115,14 @@ void BM_OptionTableDrawnOnce(benchmark::State& state)
 {
     FlushingPlatform plat;
     prepare(plat);
-    plat.sent = 0;
-    for (auto iteration : state) {
-        (void)iteration;
-        state.PauseTiming();
-        normal_attr();
-        clear_screen();
-        plat.flush();
-        state.ResumeTiming();
-        draw_option_table(1);
-        plat.flush();
-    }
+    time_flushed(
+        state, plat,
+        [&] {
+            normal_attr();
+            clear_screen();
+            plat.flush();
+        },
+        [] { draw_option_table(1); });
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_OptionTableDrawnOnce)->Unit(benchmark::kMicrosecond);

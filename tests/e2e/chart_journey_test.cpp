@@ -3,7 +3,6 @@
 // Ctrl-L, and give the option screen back as it was.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "support/pty_session.h"
@@ -11,24 +10,10 @@
 
 namespace {
 
-// "" when both screens hold the same characters and colours in every cell
-// (the clock's cells aside: the minute may turn meanwhile).
-std::string cell_difference(const ScreenModel& a, const ScreenModel& b)
+// The clock's cells: the minute may turn meanwhile.
+bool clock_cell(int column, int row)
 {
-    for (int r = 1; r <= ScreenModel::rows; ++r) {
-        for (int c = 1; c <= ScreenModel::columns; ++c) {
-            if (r == 24 && c >= 54 && c <= 58) continue;
-            const ScreenModel::Cell& x = a.cell(c, r);
-            const ScreenModel::Cell& y = b.cell(c, r);
-            if (x.glyph != y.glyph || x.foreground != y.foreground || x.background != y.background) {
-                std::ostringstream d;
-                d << "cell " << c << "," << r << ": '" << x.glyph << "' against '" << y.glyph << "'\n"
-                  << a.dump() << "--\n" << b.dump();
-                return d.str();
-            }
-        }
-    }
-    return "";
+    return row == 24 && column >= 54 && column <= 58;
 }
 
 // Waits until the output after offset holds bytes.
@@ -77,15 +62,15 @@ TEST(ChartJourney, ChartAndGridRepaintAndGiveTheOptionScreenBack)
     s.resize(80, 24);
     ASSERT_TRUE(s.wait_for_text("P&L: today * and at expiry o")) << s.screen().dump();
     s.pump(300);
-    EXPECT_EQ(cell_difference(chart, s.screen()), "");
+    EXPECT_EQ(cell_difference(chart, s.screen(), clock_cell), "");
     repaint(s, "Quit");
-    EXPECT_EQ(cell_difference(chart, s.screen()), "");
+    EXPECT_EQ(cell_difference(chart, s.screen(), clock_cell), "");
     s.send("\t\t");
     ASSERT_TRUE(s.wait_for_text("Delta (x 100) today")) << s.screen().dump();
     s.send("\x1b");
     ASSERT_TRUE(s.wait_for_text("[Main/Call]")) << s.screen().dump();
     s.pump(300);
-    EXPECT_EQ(cell_difference(option_screen, s.screen()), "");
+    EXPECT_EQ(cell_difference(option_screen, s.screen(), clock_cell), "");
 
     s.send("S");
     ASSERT_TRUE(s.wait_for_text("Und\\Vol")) << s.screen().dump();
@@ -94,7 +79,7 @@ TEST(ChartJourney, ChartAndGridRepaintAndGiveTheOptionScreenBack)
     s.send("q");
     ASSERT_TRUE(s.wait_for_text("[Main/Call]")) << s.screen().dump();
     s.pump(300);
-    EXPECT_EQ(cell_difference(option_screen, s.screen()), "");
+    EXPECT_EQ(cell_difference(option_screen, s.screen(), clock_cell), "");
     s.send("\x1b");
     s.pump(300);
     s.send("qy");

@@ -68,15 +68,7 @@ void compute_option(Run& run, const FieldValue* v, ResultRow& row, RowReport& re
     q.act = v[o_act].given ? static_cast<int>(v[o_act].number) : run.act;
     q.american = v[o_american].given && v[o_american].number != 0.0;
     q.steps = v[o_steps].given ? static_cast<int>(v[o_steps].number) : run.steps;
-    if (v[o_start].given) {
-        q.start = v[o_start].date;
-    } else {
-        if (!run.has_today_spot) {
-            run.today_spot = spot_of(run, calc_today());
-            run.has_today_spot = true;
-        }
-        q.start = run.today_spot;
-    }
+    q.start = value_date_of(run, v[o_start]);
 
     const OptionAnswer a = calc_option(q);
     if (!a.ok) return failed(report, "Could not calculate");

@@ -62,15 +62,7 @@ CalcLeg leg_of(Run& run, const FieldValue* v)
     q.forward = is_on(v[l_forward]);
     q.year_days = v[l_year].given ? v[l_year].number : run.year_days;
     q.act = v[l_act].given ? static_cast<int>(v[l_act].number) : run.act;
-    if (v[l_start].given) {
-        q.start = v[l_start].date;
-    } else {
-        if (!run.has_today_spot) {
-            run.today_spot = spot_of(run, calc_today());
-            run.has_today_spot = true;
-        }
-        q.start = run.today_spot;
-    }
+    q.start = value_date_of(run, v[l_start]);
     leg.quantity = v[l_quantity].given ? v[l_quantity].number : 1.0;
     return leg;
 }

@@ -91,6 +91,9 @@ void need_fees(Run& run);
 void check_reach(Run& run, CalcDate date);
 // The spot date of a trade date, by the holiday list.
 CalcDate spot_of(Run& run, CalcDate trade);
+// An option's value date: the one given, else today's spot date (worked
+// out once a run).
+CalcDate value_date_of(Run& run, const FieldValue& start);
 
 void bad(RowReport& report, const char* field, const std::string& message);
 void failed(RowReport& report, const std::string& message);

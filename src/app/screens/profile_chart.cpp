@@ -6,17 +6,15 @@
 #include <vector>
 
 #include "app/key_table.h"
-#include "app/screens/position_legs.h"
+#include "app/screens/position_screen.h"
 #include "screen/keyboard.h"
 #include "screen/layout.h"
 #include "screen/screen.h"
-#include "screen/screen_snapshot.h"
 #include "state/calculation_state.h"
 
 namespace {
 
 // Where the chart stands on the 80 x 24 screen.
-constexpr int chart_title_row = 1;      // the legs, left of the corner note (and the palmtop's clock)
 constexpr int chart_curve_row = 2;      // the curve shown and the range
 constexpr int plot_top_row = 3;
 constexpr int plot_bottom_row = 19;
@@ -31,12 +29,6 @@ constexpr int plot_right = 79;
 constexpr int plot_width = plot_right - plot_left + 1;
 constexpr int plot_height = plot_bottom_row - plot_top_row + 1;
 constexpr int chart_text_width = 80;    // rows 2 to 23
-
-// The title's width: up to the corner note, or the palmtop's clock.
-int chart_title_width()
-{
-    return cs.hp_palmtop != 0 ? palmtop_clock_column - 1 : corner_note_first_column - 1;
-}
 
 // Plot characters: ASCII, shown alike in every code page.
 constexpr char today_mark = '*';
@@ -109,50 +101,14 @@ void put_at(int column, int row, char c)
     put_char(c);
 }
 
-void draw_key_line()
-{
-    if (cs.hp_palmtop != 0) {
-        // No key bar on the palmtop: the keys as text, clear of the note.
-        normal_attr();
-        move_cursor(screen_left, key_bar_row);
-        print_padded(" 1 2 legs  Tab curve  Left Right move  Up Down zoom  Esc back", corner_note_first_column - 1);
-        return;
-    }
-    static const char* const labels[13] = {"",      "1 Mn ", "2 Sub", "TabCv", "<>Mov", "^vZm ", "     ",
-                                           "     ", "     ", "     ", "Quit ", "     ", "     "};
-    move_cursor(screen_left, key_bar_row);
-    set_colour(colour_blue);
-    clear_line();
-    set_colour(colour_green);
-    for (int slot = 1; slot <= 12; ++slot) {
-        if (slot == 10) {
-            highlight_attr();
-            print_key_label(labels[slot], slot, key_bar_row);
-            set_colour(colour_green);
-            continue;
-        }
-        print_key_label(labels[slot], slot, key_bar_row);
-    }
-}
-
 void draw_chart(ChartFrame& f)
 {
     f.position = column_position();
     const ColumnPosition& pos = f.position;
     const PositionView& view = cs.position_view;
-    normal_attr();
-    for (int row = chart_title_row; row <= chart_message_row; ++row) {
-        move_cursor(screen_left, row);
-        put_spaces(row == chart_title_row ? chart_title_width() : chart_text_width);
-    }
-    highlight_attr();
-    move_cursor(screen_left, chart_title_row);
-    // A refused key's reason stands in the title until the next key.
-    print_padded(" " + (f.message.empty() ? position_title(pos, static_cast<std::size_t>(chart_title_width() - 1)) : f.message),
-                 chart_title_width());
-    normal_attr();
-    draw_key_line();
-    normal_attr();
+    static const char* const labels[13] = {"",      "1 Mn ", "2 Sub", "TabCv", "<>Mov", "^vZm ", "     ",
+                                           "     ", "     ", "     ", "Quit ", "     ", "     "};
+    draw_position_frame(pos, f.message, labels, " 1 2 legs  Tab curve  Left Right move  Up Down zoom  Esc back");
 
     const double s0 = pos.underlying;
     f.lo = s0 * (1.0 + view.chart_offset - view.chart_half_range);
@@ -163,13 +119,7 @@ void draw_chart(ChartFrame& f)
                   position_decimals(f.hi), f.lo, position_decimals(f.hi), f.hi);
     print_padded(line, chart_text_width);
 
-    if (pos.legs.empty() || !pos.priced) {
-        move_cursor(screen_left, chart_message_row);
-        print_padded(pos.legs.empty() ? " No legs: 1 adds Main's call, 2 Sub's put"
-                                      : " A leg cannot be priced at its current point: see the option screen",
-                     chart_text_width);
-        return;
-    }
+    if (show_nothing_to_show(pos, chart_message_row)) return;
 
     // The curves at each plot column, and their range with the zero line.
     double today[plot_width], expiry[plot_width];
@@ -284,22 +234,6 @@ void draw_chart(ChartFrame& f)
 // The chart's key actions: each returns 1 when the chart closes.
 using ChartAction = int (*)(ChartFrame& f);
 
-int leg_key(ChartFrame& f, int col)
-{
-    if (!cycle_leg_sign(col, f.message)) ring_bell();
-    return 0;
-}
-
-int main_leg_key(ChartFrame& f)
-{
-    return leg_key(f, 0);
-}
-
-int sub_leg_key(ChartFrame& f)
-{
-    return leg_key(f, 1);
-}
-
 int curve_key(ChartFrame& f)
 {
     f.message.clear();
@@ -372,24 +306,20 @@ int other_chart_key(ChartFrame&)
 }
 
 const KeyBinding<ChartAction> chart_keys[] = {
-    {'1', main_leg_key},  {'2', sub_leg_key},  {key_tab, curve_key}, {key_left, left_key},
+    {'1', main_leg_key<ChartFrame>},  {'2', sub_leg_key<ChartFrame>},  {key_tab, curve_key}, {key_left, left_key},
     {key_right, right_key}, {key_up, narrow_key}, {key_down, widen_key}, {key_esc, close_key},
     {key_esc_char, close_key}, {'Q', close_key}, {'q', close_key}, {key_f10, close_key},
 };
+
+int chart_key(ChartFrame& f, int key)
+{
+    return action_of(chart_keys, key, &other_chart_key)(f);
+}
 
 }  // namespace
 
 void run_profile_chart()
 {
-    const ScreenSnapshot under = save_screen();
-    start_position_view();
     ChartFrame frame;
-    int done = 0;
-    while (done == 0) {
-        draw_chart(frame);
-        const int key = wait_key(screen_left, chart_message_row, 0);
-        frame.message.clear();
-        done = action_of(chart_keys, key, &other_chart_key)(frame);
-    }
-    restore_screen(under);
+    run_position_screen(frame, &draw_chart, &chart_key);
 }

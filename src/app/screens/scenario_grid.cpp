@@ -9,13 +9,12 @@
 #include "screen/keyboard.h"
 #include "screen/layout.h"
 #include "screen/screen.h"
-#include "screen/screen_snapshot.h"
+#include "app/screens/position_screen.h"
 #include "state/calculation_state.h"
 
 namespace {
 
 // Where the grid stands on the 80 x 24 screen.
-constexpr int grid_title_row = 1;
 constexpr int grid_about_row = 2;    // what the rows and columns are, and the steps
 constexpr int grid_header_row = 3;   // the columns' volatilities or days
 constexpr int grid_first_row = 5;    // the rows of the underlying: 5, 7, ... 21
@@ -35,11 +34,6 @@ int step_index()
 {
     const int i = cs.position_view.grid_step;
     return i < 0 ? 0 : i >= step_count ? step_count - 1 : i;
-}
-
-int grid_title_width()
-{
-    return cs.hp_palmtop != 0 ? palmtop_clock_column - 1 : corner_note_first_column - 1;
 }
 
 int cell_column(int j)
@@ -68,42 +62,12 @@ struct GridFrame {
     std::string message;
 };
 
-void draw_key_line()
-{
-    if (cs.hp_palmtop != 0) {
-        normal_attr();
-        move_cursor(screen_left, key_bar_row);
-        print_padded(" 1 2 legs  Tab vol/days  + - steps  Esc back", corner_note_first_column - 1);
-        return;
-    }
-    static const char* const labels[13] = {"",      "1 Mn ", "2 Sub", "TabVD", "+ -  ", "     ", "     ",
-                                           "     ", "     ", "     ", "Quit ", "     ", "     "};
-    move_cursor(screen_left, key_bar_row);
-    set_colour(colour_blue);
-    clear_line();
-    set_colour(colour_green);
-    for (int slot = 1; slot <= 12; ++slot) {
-        if (slot == 10) highlight_attr();
-        print_key_label(labels[slot], slot, key_bar_row);
-        if (slot == 10) set_colour(colour_green);
-    }
-}
-
-void draw_grid(const GridFrame& f)
+void draw_grid(GridFrame& f)
 {
     const ColumnPosition pos = column_position();
-    normal_attr();
-    for (int row = grid_title_row; row <= grid_message_row; ++row) {
-        move_cursor(screen_left, row);
-        put_spaces(row == grid_title_row ? grid_title_width() : grid_text_width);
-    }
-    highlight_attr();
-    move_cursor(screen_left, grid_title_row);
-    // A refused key's reason stands in the title until the next key.
-    print_padded(" " + (f.message.empty() ? position_title(pos, static_cast<std::size_t>(grid_title_width() - 1)) : f.message),
-                 grid_title_width());
-    draw_key_line();
-    normal_attr();
+    static const char* const labels[13] = {"",      "1 Mn ", "2 Sub", "TabVD", "+ -  ", "     ", "     ",
+                                           "     ", "     ", "     ", "Quit ", "     ", "     "};
+    draw_position_frame(pos, f.message, labels, " 1 2 legs  Tab vol/days  + - steps  Esc back");
 
     const bool days = cs.position_view.grid_days != 0;
     char line[160];
@@ -117,13 +81,7 @@ void draw_grid(const GridFrame& f)
     move_cursor(screen_left, grid_about_row);
     print_padded(line, grid_text_width);
 
-    if (pos.legs.empty() || !pos.priced) {
-        move_cursor(screen_left, grid_message_row);
-        print_padded(pos.legs.empty() ? " No legs: 1 adds Main's call, 2 Sub's put"
-                                      : " A leg cannot be priced at its current point: see the option screen",
-                     grid_text_width);
-        return;
-    }
+    if (show_nothing_to_show(pos, grid_message_row)) return;
     const GridAxes axes = grid_axes(pos);
     move_cursor(screen_left, grid_header_row);
     print_padded(days ? "Und\\Days" : "Und\\Vol", grid_label_width);
@@ -153,22 +111,6 @@ void draw_grid(const GridFrame& f)
 }
 
 using GridAction = int (*)(GridFrame& f);
-
-int leg_key(GridFrame& f, int col)
-{
-    if (!cycle_leg_sign(col, f.message)) ring_bell();
-    return 0;
-}
-
-int main_leg_key(GridFrame& f)
-{
-    return leg_key(f, 0);
-}
-
-int sub_leg_key(GridFrame& f)
-{
-    return leg_key(f, 1);
-}
 
 int columns_key(GridFrame& f)
 {
@@ -211,10 +153,15 @@ int other_grid_key(GridFrame&)
 }
 
 const KeyBinding<GridAction> grid_keys[] = {
-    {'1', main_leg_key},      {'2', sub_leg_key}, {key_tab, columns_key}, {'+', wider_key},
+    {'1', main_leg_key<GridFrame>}, {'2', sub_leg_key<GridFrame>}, {key_tab, columns_key}, {'+', wider_key},
     {'-', narrower_key},      {key_esc, close_key}, {key_esc_char, close_key}, {'Q', close_key},
     {'q', close_key},         {key_f10, close_key},
 };
+
+int grid_key(GridFrame& f, int key)
+{
+    return action_of(grid_keys, key, &other_grid_key)(f);
+}
 
 }  // namespace
 
@@ -268,15 +215,6 @@ bool grid_pnl(const ColumnPosition& pos, const GridAxes& axes, int i, int j, dou
 
 void run_scenario_grid()
 {
-    const ScreenSnapshot under = save_screen();
-    start_position_view();
     GridFrame frame;
-    int done = 0;
-    while (done == 0) {
-        draw_grid(frame);
-        const int key = wait_key(screen_left, grid_message_row, 0);
-        frame.message.clear();
-        done = action_of(grid_keys, key, &other_grid_key)(frame);
-    }
-    restore_screen(under);
+    run_position_screen(frame, &draw_grid, &grid_key);
 }
