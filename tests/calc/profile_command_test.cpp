@@ -196,8 +196,8 @@ struct Picture {
     unsigned at(int x, int y) const
     {
         const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
-        return (static_cast<unsigned char>(rgb[i]) << 16) | (static_cast<unsigned char>(rgb[i + 1]) << 8) |
-               static_cast<unsigned char>(rgb[i + 2]);
+        auto byte = [&](std::size_t k) { return static_cast<unsigned>(static_cast<unsigned char>(rgb[k])); };
+        return (byte(i) << 16) | (byte(i + 1) << 8) | byte(i + 2);
     }
 };
 
