@@ -145,8 +145,10 @@ void draw_chart(ChartFrame& f)
     const double pad = (y_hi - y_lo) * 0.04;
     y_lo -= pad;
     y_hi += pad;
+    // Rows of the plot only, whatever the arithmetic gives at the edges.
     auto row_of = [&](double v) {
-        return plot_bottom_row - static_cast<int>(std::lround((v - y_lo) / (y_hi - y_lo) * (plot_height - 1)));
+        const double at = std::round((v - y_lo) / (y_hi - y_lo) * (plot_height - 1));
+        return plot_bottom_row - (at >= 0.0 && at <= plot_height - 1 ? static_cast<int>(at) : 0);
     };
 
     // The y axis with its numbers.
