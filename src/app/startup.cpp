@@ -216,6 +216,15 @@ int run_program(int argc, char** argv, ExitFunction exit_function)
         std::fprintf(stderr, "%s\n", settings_in_use_message(cs.settings_file_name, holder).c_str());
         return 1;
     }
+    if (opened == SettingsOpen::opened) {
+        // A file too large or no settings file at all is refused untouched.
+        SettingsVerdict verdict = read_settings_text(cs.settings_file_name, settings);
+        if (verdict != SettingsVerdict::read) {
+            release_settings_file();
+            std::fprintf(stderr, "%s\n", settings_refusal_message(cs.settings_file_name, verdict).c_str());
+            return 1;
+        }
+    }
     clear_screen();
     if (opened == SettingsOpen::missing) {
         std::string message = "\n  Could not find Data File [ " + cs.settings_file_name + " ].\n";
@@ -232,7 +241,6 @@ int run_program(int argc, char** argv, ExitFunction exit_function)
         std::fprintf(stderr, "%s\n", sample_hint(cs.settings_file_name).c_str());
         return 1;
     }
-    read_settings_text(cs.settings_file_name, settings);
 
     read_today();
 
