@@ -419,8 +419,13 @@ void append_help(std::string& out, const Command& c)
         all.push_back(no_settings_field);
         all.push_back(verbose_field);
     }
-    all.push_back(csv_field);
-    all.push_back(json_field);
+    // Commands of many rows write a row a point.
+    static const Field rows_csv_field{"csv", FieldKind::toggle, "", "a header line and a row a point, every number in\n"
+                                                                   "full precision"};
+    static const Field rows_json_field{"json", FieldKind::toggle, "", "one JSON object a point (JSON Lines), every\n"
+                                                                     "number in full precision"};
+    all.push_back(c.run_whole != nullptr ? rows_csv_field : csv_field);
+    all.push_back(c.run_whole != nullptr ? rows_json_field : json_field);
     all.push_back(help_field);
     for (const Field& f : all) {
         std::string left = std::string("  --") + f.name;

@@ -214,10 +214,10 @@ struct Table {
         if (form == Form::json) text.push_back('{');
         for (std::size_t i = 0; i < names.size(); ++i) {
             if (form == Form::json) {
-                if (i > 0) text.push_back(',');
+                if (i > 0) text += ", ";
                 text += "\"";
                 text += names[i];
-                text += "\":";
+                text += "\": ";
                 if (present[i]) {
                     append_shortest(text, values[i]);
                 } else {
