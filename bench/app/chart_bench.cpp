@@ -30,13 +30,6 @@
 
 namespace {
 
-struct ScriptEnd {};
-
-[[noreturn]] void end_of_script()
-{
-    throw ScriptEnd{};
-}
-
 class FlushingPlatform : public ScriptedPlatform {
 public:
     FlushingPlatform() : copy(console) { console.set_dropping_repeats(false); }
@@ -64,7 +57,7 @@ public:
 // The option screen with the example in both columns, drawn and flushed.
 void prepare(FlushingPlatform& plat)
 {
-    prepare_example_workbench(plat, &end_of_script);
+    prepare_example_workbench(plat);
     plat.keys.clear();
     try {
         option_screen();  // draws, then the keys run out at the first wait

@@ -1,19 +1,25 @@
 // The state the main menu leaves before it opens the option workbench on
 // the scripted day (Friday 7 May 1999), with the example option (strike
 // and underlying 100, rates 5 and 2 %, 90 days, volatility 20 %) in both
-// columns: the start of the workbench's figures.
+// columns, and the end of a benchmark's key script: the start of the
+// workbench's figures.
 #pragma once
 
-#include "app/main_menu.h"
 #include "app/startup.h"
+#include "app/workbench/workbench_setup.h"
 #include "platform/platform.h"
-#include "screen/texts.h"
-#include "state/calculation_state.h"
-#include "state/value_date.h"
 
-inline void prepare_example_workbench(Platform& plat, void (*quit_handler)())
+// Thrown when a benchmark's scripted keys have run out.
+struct ScriptEnd {};
+
+[[noreturn]] inline void end_of_script()
 {
-    start_run(&plat, quit_handler);
+    throw ScriptEnd{};
+}
+
+inline void prepare_example_workbench(Platform& plat)
+{
+    start_run(&plat, &end_of_script);
     cs.DSP = 1;
     cs.COL = 1;
     cs.today_year = 1999;
@@ -24,12 +30,6 @@ inline void prepare_example_workbench(Platform& plat, void (*quit_handler)())
     cs.from_main_menu = 0;
     cs.side_panel = side_panel_term;
     cs.option_screen_active = 1;
-    for (auto& column : cs.option_param) {
-        column[item_strike] = 100.0;
-        column[item_underlying] = 100.0;
-        column[item_rate_dom] = 5.0;
-        column[item_rate_for] = 2.0;
-        column[item_term] = 90.0;
-        column[item_vol] = 20.0;
-    }
+    set_example_column(0);
+    set_example_column(1);
 }

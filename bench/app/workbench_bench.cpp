@@ -16,13 +16,6 @@
 
 namespace {
 
-struct ScriptEnd {};
-
-[[noreturn]] void end_of_script()
-{
-    throw ScriptEnd{};
-}
-
 // Notes how much the screen start wrote before the first key.
 class CountingPlatform : public ScriptedPlatform {
 public:
@@ -43,7 +36,7 @@ public:
 // example option in both columns.
 void prepare(Platform& plat)
 {
-    prepare_example_workbench(plat, &end_of_script);
+    prepare_example_workbench(plat);
 }
 
 // Entries into one field, alternating two values so each one changes it
