@@ -47,6 +47,7 @@ public:
         sent += console.pending().size();
         console.clear_pending();
     }
+    std::string screen_drawing() override { return copy.drawing(); }
     int read_key() override
     {
         flush();

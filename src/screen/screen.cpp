@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "platform/platform.h"
-#include "screen/screen_snapshot.h"
 #include "state/calculation_state.h"
 
 namespace {
@@ -65,7 +64,6 @@ void emit_text(const char* text, std::size_t count)
     if (count > static_cast<std::size_t>(left)) count = static_cast<std::size_t>(left);
     platform().write(text, count);
     if (cs.screen.cursor_column > 0) {
-        note_cells_written(cs.screen.cursor_column, cs.screen.cursor_row, text, count);
         // Unflagged text over a screen with no flagged cell changes no flag.
         const bool on = cs.screen.flagging > 0;
         if (on || cs.screen.flagged_count > 0) {
@@ -168,13 +166,11 @@ void clear_screen()
     cs.screen.cursor_column = 1;
     cs.screen.cursor_row = 1;
     clear_flags();
-    for (int row = 1; row <= screen_rows; ++row) note_cells_cleared(row);
 }
 
 void clear_line()
 {
     emit("\x1b[2K");
-    note_cells_cleared(cs.screen.cursor_row);
     for (int column = 1; column <= screen_columns; ++column) set_flag(column, cs.screen.cursor_row, false);
 }
 

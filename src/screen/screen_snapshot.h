@@ -1,29 +1,25 @@
-// The screen's cells saved and put back: a screen that covers the whole
-// screen (the profile chart, the scenario grid) saves the cells when it
-// opens and restores them cell for cell when it closes, so the screen
-// under it comes back as it was, also what cannot be drawn again from the
-// record (a tree's progress, a status text).
+// The screen saved and put back: a screen that covers the whole screen
+// (the profile chart, the scenario grid) saves it when it opens and puts
+// it back cell for cell when it closes, so the screen under it comes back
+// as it was, also what cannot be drawn again from the record (a tree's
+// progress, a status text).  The cells come from the platform's copy of
+// the screen; what the primitives know of it (the cursor, the attribute,
+// the flagged cells) is saved beside them.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include <string>
+
+#include "screen/screen.h"
 
 struct ScreenSnapshot {
-    unsigned char bytes[24][80];        // 0: never written (shown blank)
-    std::uint32_t attributes[24][80];   // packed as the screen tracking keeps them
+    std::string drawing;  // the platform's drawing of the screen ("" without one)
     bool flagged[24][80];
     int flagged_count;
-    int cursor_column, cursor_row;
-    int attribute[3];
-    bool attribute_set;
+    ScreenPlace place;
 };
 
 ScreenSnapshot save_screen();
-// Writes every cell back with its attribute, the flags of the flagged
-// cells, and leaves the cursor and the attribute as they were saved.
-void restore_screen(const ScreenSnapshot& snapshot);
-
-// For the screen primitives: count bytes were written at (column, row) in
-// the attribute in force; a row was cleared in it.
-void note_cells_written(int column, int row, const char* bytes, std::size_t count);
-void note_cells_cleared(int row);
+// Draws the saved screen again, puts back the flags of the flagged cells,
+// and leaves the cursor and the attribute as they were saved.  False when
+// the platform kept no copy of the screen: the caller then draws it anew.
+bool restore_screen(const ScreenSnapshot& snapshot);

@@ -78,11 +78,6 @@ struct ScreenTracking {
     int flagging;          // depth of begin_flagged_output calls
     bool flagged[24][80];  // cells written while flagging, until written over
     int flagged_count;     // how many of them are on the screen
-    // Each cell as last written (its byte, 0 never written, and its
-    // attribute packed by screen/screen_snapshot), so that a screen drawn
-    // over the whole screen can put back the one it covered.
-    unsigned char cell_bytes[24][80];
-    std::uint32_t cell_attributes[24][80];
 };
 
 // The corner note (screen/corner_note).

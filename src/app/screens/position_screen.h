@@ -39,10 +39,12 @@ int sub_leg_key(Frame& frame)
 }
 
 // Runs a full-screen view of the position until its key action returns 1:
-// the cells under it are saved first and put back at the end; each round
+// the screen under it is saved first and put back at the end; each round
 // draws, waits for a key (the cursor hidden) and clears the message.
+// False when the screen under it could not be put back (the platform keeps
+// no copy of it): the caller draws it anew.
 template <typename Frame>
-void run_position_screen(Frame& frame, void (*draw)(Frame&), int (*act)(Frame&, int key))
+bool run_position_screen(Frame& frame, void (*draw)(Frame&), int (*act)(Frame&, int key))
 {
     const ScreenSnapshot under = save_screen();
     start_position_view();
@@ -53,5 +55,5 @@ void run_position_screen(Frame& frame, void (*draw)(Frame&), int (*act)(Frame&, 
         frame.message.clear();
         done = act(frame, key);
     }
-    restore_screen(under);
+    return restore_screen(under);
 }

@@ -320,8 +320,8 @@ int chart_key(ChartFrame& f, int key)
 
 }  // namespace
 
-void run_profile_chart()
+bool run_profile_chart()
 {
     ChartFrame frame;
-    run_position_screen(frame, &draw_chart, &chart_key);
+    return run_position_screen(frame, &draw_chart, &chart_key);
 }

@@ -14,4 +14,5 @@ enum ChartCurve {
     chart_curve_count = 6,
 };
 
-void run_profile_chart();
+// False when the option screen under it could not be put back.
+bool run_profile_chart();

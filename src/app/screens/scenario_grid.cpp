@@ -213,8 +213,8 @@ bool grid_pnl(const ColumnPosition& pos, const GridAxes& axes, int i, int j, dou
     return true;
 }
 
-void run_scenario_grid()
+bool run_scenario_grid()
 {
     GridFrame frame;
-    run_position_screen(frame, &draw_grid, &grid_key);
+    return run_position_screen(frame, &draw_grid, &grid_key);
 }

@@ -22,4 +22,5 @@ GridAxes grid_axes(const ColumnPosition& position);
 // the point (or the volatility is not above 0).
 bool grid_pnl(const ColumnPosition& position, const GridAxes& axes, int i, int j, double& pnl);
 
-void run_scenario_grid();
+// False when the option screen under it could not be put back.
+bool run_scenario_grid();

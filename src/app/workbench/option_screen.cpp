@@ -165,11 +165,10 @@ void change_market()
     relabel_option_table();
 }
 
-// Reverses the colours and redraws the whole screen with the term panel on
-// the right and the current field on the strike of the Main column.
-void reverse_and_redraw()
+// Redraws the whole screen with the term panel on the right and the
+// current field on the strike of the Main column.
+void redraw_option_screen()
 {
-    cs.COL = cs.COL != 0 ? 0 : 1;
     draw_option_header();
     cs.option_screen_active = 1;
     // The redraw shows the term panel, so its rows are the panel's fields.
@@ -189,6 +188,13 @@ void reverse_and_redraw()
     cs.cursor_x = main_value_column;
     cs.cursor_y = item_row(item_strike);
     if (cs.help_mode != help_off) draw_help_line(help_option_screen);
+}
+
+// Reverses the colours and redraws the whole screen.
+void reverse_and_redraw()
+{
+    cs.COL = cs.COL != 0 ? 0 : 1;
+    redraw_option_screen();
 }
 
 void toggle_help()
@@ -302,13 +308,13 @@ int swap_key(int /*key*/)
 
 int chart_key(int /*key*/)
 {
-    run_profile_chart();
+    if (!run_profile_chart()) redraw_option_screen();
     return 0;
 }
 
 int grid_key(int /*key*/)
 {
-    run_scenario_grid();
+    if (!run_scenario_grid()) redraw_option_screen();
     return 0;
 }
 
