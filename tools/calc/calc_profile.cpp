@@ -31,7 +31,8 @@ std::vector<Field> leg_fields(const char* days_value, const char* days_help)
         {"put", FieldKind::toggle, "", "the leg is a put (else a call)"},
         {"forward", FieldKind::toggle, "", "the underlying is a forward or futures price (Black)"},
         {"year", FieldKind::year_days, "360|365", "days in a year for the term (default 360)"},
-        {"act", FieldKind::act, "0|1|2", "forward derivation (as the option command's)"},
+        {"act", FieldKind::act, "0|1|2", "taken as the option command takes it; the position\n"
+                                         "does not use the derived forward"},
         {"start", FieldKind::date, "YYYY-MM-DD", "value date (default: today's spot date)"},
         {"quantity", FieldKind::number, "N", "the leg's quantity, negative for sold (default 1)"},
     };
