@@ -49,7 +49,7 @@ void init_field_formats()
     std::memcpy(cs.extra_decimals, extra, sizeof extra);
     static const int bond[7] = {0, 5, 5, -4, -4, -4, 0};
     std::memcpy(cs.bond_decimals, bond, sizeof bond);
-    cs.amount_decimals[0] = 2;
+    cs.amount_decimals[amount_price] = 2;
     for (int i = 1; i < 11; ++i) cs.amount_decimals[i] = 0;
 }
 
