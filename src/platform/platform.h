@@ -63,6 +63,11 @@ public:
     // Console output in the machine's code page; buffered until flush().
     virtual void write(const char* bytes, std::size_t count) = 0;
     virtual void flush() = 0;
+    // The program's screen as this platform keeps it (every cell with its
+    // attribute), as output that draws it again over whatever is shown: a
+    // screen that covers the whole screen puts back the one under it with
+    // it.  "" when the platform keeps no copy of the screen.
+    virtual std::string screen_drawing() { return {}; }
 };
 
 // The platform in use for the run (set once at start, or by a test).

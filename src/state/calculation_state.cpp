@@ -21,6 +21,9 @@ void reset_state()
 
     cs.solver_tolerance = 0.00001;
 
+    cs.position_view.chart_half_range = 0.20;
+    cs.position_view.grid_step = 2;
+
     std::strcpy(cs.platform_label, " - This for DOS/V (Japanese)- ");
     static const unsigned char japanese_box[11] = {0x05, 0x06, 0x01, 0x16, 0x02, 0x19,
                                                    0x10, 0x17, 0x03, 0x15, 0x04};

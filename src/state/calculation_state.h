@@ -112,6 +112,18 @@ enum SidePanel {
     side_panel_none = 3,    // none opened yet (program load); column 2 reads extra_rows
 };
 
+// The profile chart and the scenario grid over the two option columns
+// (app/screens/profile_chart, app/screens/scenario_grid): the position the
+// columns make and how it is shown.  Kept for the run, not saved.
+struct PositionView {
+    int leg_sign[2];          // Main's call and Sub's put: +1 bought, -1 sold, 0 left out
+    int chart_curve;          // the chart's curve shown (a ChartCurve)
+    double chart_half_range;  // half the chart's range, a fraction of the current underlying
+    double chart_offset;      // the range's centre off the current underlying, a fraction of it
+    int grid_step;            // the grid's steps, an index into its table of steps
+    int grid_days;            // 1: the grid's columns are the days to expiry, 0 the volatility
+};
+
 // The last option calculation that succeeded (workbench/option_driver).
 struct OptionCalculation {
     OptionResults results;  // the engine's results: the call's in Main, the put's in Sub
@@ -215,6 +227,7 @@ struct CalculationState {
     ScreenTracking screen;     // the cursor, attribute and flagged cells as written (screen/screen)
     CornerNote corner;         // the corner note's texts (screen/corner_note)
     char number_text[16];      // working text of the number entry field (workbench/number_field)
+    PositionView position_view;  // the chart's and the grid's position and view (app/screens)
 
     // --- Hooks of the run (set by the start-up routine or a test; null until then) ---
     void (*quit_handler)();            // end of input or a quit signal (screen/keyboard): save and end

@@ -20,6 +20,7 @@
 
 #include "app/panels/bond_panel.h"
 #include "calc_command.h"
+#include "calc_invocation.h"
 #include "engine/dates/date_arith.h"
 #include "screen/texts.h"
 #include "app/panels/amount_panel.h"
@@ -38,54 +39,6 @@ namespace {
 
 const std::string data_folder = std::string(VASKOR_SOURCE_DIR) + "/data";
 
-struct CalcRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string read_back(std::FILE* f)
-{
-    std::string text;
-    std::rewind(f);
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
-    return text;
-}
-
-// Runs vaskor-calc in this process on the streams given (nullptr: a
-// temporary file holding `input`, or collecting the output).
-CalcRun calc_on(const std::vector<std::string>& args, const std::string& input, std::FILE* in, std::FILE* out)
-{
-    std::vector<std::string> words = {"vaskor-calc"};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    const bool own_in = in == nullptr;
-    const bool own_out = out == nullptr;
-    if (own_in) {
-        in = std::tmpfile();
-        std::fwrite(input.data(), 1, input.size(), in);
-        std::rewind(in);
-    }
-    if (own_out) out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    CalcRun run;
-    run.status = run_calc_command(static_cast<int>(words.size()), argv.data(), in, out, err);
-    if (own_in) std::fclose(in);
-    if (own_out) run.out = read_back(out);
-    run.err = read_back(err);
-    return run;
-}
-
-// Runs vaskor-calc in this process with `input` on its standard input.
-CalcRun calc(const std::vector<std::string>& args, const std::string& input = "")
-{
-    return calc_on(args, input, nullptr, nullptr);
-}
 
 // "name value" lines into a map.
 std::map<std::string, std::string> lines_of(const std::string& out)
@@ -970,6 +923,8 @@ TEST(CalcCommand, NumbersRoundedCutOrInFull)
         {with(call, {"--json", "--decimals", "2"}), "", "--decimals is for text and CSV"},
         {with(call, {"--json", "--screen-digits"}), "", "--screen-digits is for text and CSV"},
         {with(call, {"--screen-digits=1"}), "", "--screen-digits takes no value"},
+        {{"profile", "--decimals", "2"}, "", "--decimals is not for profile"},
+        {{"grid", "--screen-digits"}, "", "--screen-digits is not for grid"},
     };
     for (const UsageCase& c : refused) {
         const CalcRun run = calc(c.args, c.input);

@@ -211,6 +211,10 @@ int run_calc_command(int argc, char** argv, std::FILE* in, std::FILE* out, std::
         return usage_error(run, std::string(decimals ? "--decimals" : "--screen-digits") +
                                     " is for text and CSV: JSON numbers are in full precision");
     }
+    if (c.run_whole != nullptr && (decimals || screen_digits)) {
+        return usage_error(run, std::string(decimals ? "--decimals" : "--screen-digits") + " is not for " + c.name +
+                                    ": its CSV and JSON numbers are in full precision");
+    }
     run.form = csv ? Form::csv : json ? Form::json : Form::lines;
     if (screen_digits) run.numbers.kind = NumberStyle::screen;
     if (!decimals && !screen_digits) run.numbers.kind = csv ? NumberStyle::full : NumberStyle::field;
@@ -218,6 +222,7 @@ int run_calc_command(int argc, char** argv, std::FILE* in, std::FILE* out, std::
         return usage_error(run, "--settings and --no-settings exclude each other");
     }
     if (takes_settings && !load_settings(run)) return calc_status_usage;
+    if (c.run_whole != nullptr) return c.run_whole(run, csv ? Form::csv : json ? Form::json : Form::lines, in, out);
 
     if (c.takes_book && (csv || json) && !inputs_given(run)) {
         if (isatty(fileno(in)) != 0) {

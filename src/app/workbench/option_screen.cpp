@@ -5,6 +5,8 @@
 #include "engine/settings/entry_limits.h"
 #include "app/panels/bond_panel.h"
 #include "app/screens/calendar.h"
+#include "app/screens/profile_chart.h"
+#include "app/screens/scenario_grid.h"
 #include "app/panels/term_panel.h"
 #include "app/key_table.h"
 #include "screen/keyboard.h"
@@ -150,11 +152,10 @@ void change_market()
     relabel_option_table();
 }
 
-// Reverses the colours and redraws the whole screen with the term panel on
-// the right and the current field on the strike of the Main column.
-void reverse_and_redraw()
+// Redraws the whole screen with the term panel on the right and the
+// current field on the strike of the Main column.
+void redraw_option_screen()
 {
-    cs.COL = cs.COL != 0 ? 0 : 1;
     draw_option_header();
     cs.option_screen_active = 1;
     // The redraw shows the term panel, so its rows are the panel's fields.
@@ -174,6 +175,13 @@ void reverse_and_redraw()
     cs.cursor_x = main_value_column;
     cs.cursor_y = item_row(item_strike);
     if (cs.help_mode != help_off) draw_help_line(help_option_screen);
+}
+
+// Reverses the colours and redraws the whole screen.
+void reverse_and_redraw()
+{
+    cs.COL = cs.COL != 0 ? 0 : 1;
+    redraw_option_screen();
 }
 
 void toggle_help()
@@ -285,6 +293,18 @@ int swap_key(int /*key*/)
     return 0;
 }
 
+int chart_key(int /*key*/)
+{
+    if (!run_profile_chart()) redraw_option_screen();
+    return 0;
+}
+
+int grid_key(int /*key*/)
+{
+    if (!run_scenario_grid()) redraw_option_screen();
+    return 0;
+}
+
 int machine_help_key(int /*key*/)
 {
     if (cs.hp_palmtop == 0) {
@@ -345,6 +365,8 @@ const KeyBinding<OptionKeyAction> option_keys[] = {
     {'D', market_key},
     {'I', tree_key},
     {'M', swap_key},
+    {'G', chart_key},
+    {'S', grid_key},
     {'L', machine_help_key},
     {'?', help_key},
     {'H', help_key},
