@@ -65,7 +65,7 @@ void install_key_wait_wakers()
     }
 
     // The wake timer of the key wait, on a signal of its own.
-    wake_signal = SIGRTMIN;
+    wake_signal = key_wait_signal();
     set_signal_handler(wake_signal, on_wake_timer);
     sigset_t wake_set;
     sigemptyset(&wake_set);
@@ -75,6 +75,11 @@ void install_key_wait_wakers()
     event.sigev_notify = SIGEV_SIGNAL;
     event.sigev_signo = wake_signal;
     wake_timer_ready = ::timer_create(CLOCK_MONOTONIC, &event, &wake_timer) == 0;
+}
+
+int key_wait_signal()
+{
+    return SIGRTMIN;
 }
 
 bool KeyWait::take_repaint()

@@ -24,6 +24,8 @@
 // Makes the wake pipe and the wake timer with its handler (once, before
 // the other handlers).
 void install_key_wait_wakers();
+// The real-time signal of the wake timer (SIGRTMIN).
+int key_wait_signal();
 // Ends the key wait under way, or the next one; async-signal-safe, from
 // the signal handlers.
 void wake_key_wait();

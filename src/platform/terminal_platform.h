@@ -30,7 +30,9 @@
 // read_key() until a key or a signal, each in one plain read of the input
 // (how a signal or the second ends it: key_wait.h).  The end of
 // the input and the quit signals
-// (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM) make quit_requested() true and read_key()
+// (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPWR,
+// SIGVTALRM, SIGPROF, SIGIO, SIGXCPU, SIGSTKFLT and the real-time signals
+// after the wake timer's SIGRTMIN) make quit_requested() true and read_key()
 // return 0 (promptly: the signal handlers only set a flag and wake the
 // wait).  SIGTSTP, SIGTTIN and SIGTTOU put the terminal back as at an end
 // and stop the process with the signal's own action; SIGCONT (in the
@@ -39,7 +41,7 @@
 // it is in the foreground.  SIGPIPE and SIGXFSZ are ignored, so a closed
 // output or a file size limit makes a write fail (a failed save is
 // reported) instead of killing the run before the settings are saved.  A
-// crash (SIGSEGV, SIGBUS, SIGFPE, SIGABRT) puts the terminal modes back and
+// crash (SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL, SIGTRAP, SIGSYS) puts the terminal modes back and
 // writes the reset sequences with async-signal-safe calls, then lets the
 // signal take its usual course.
 //

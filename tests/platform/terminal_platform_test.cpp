@@ -255,7 +255,7 @@ TEST(TerminalPlatform, InputThatIsNotATerminalIsDecodedTheSameAndItsEndQuits)
 
 TEST(TerminalPlatform, CrashPutsTheTerminalBack)
 {
-    for (int signal_number : {SIGSEGV, SIGABRT}) {
+    for (int signal_number : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) {
         PtySession s;
         ASSERT_TRUE(s.start_function(
             [signal_number] {
