@@ -13,7 +13,10 @@ namespace {
 // The descriptor of the settings file of the run, -1 when none.
 int settings_fd = -1;
 
-// Sets (or, with F_GETLK, asks about) a lock of the whole file.
+// Sets (or, with F_OFD_GETLK, asks about) a lock of the whole file.  The
+// lock belongs to the open file description, not to the process: closing
+// another descriptor of the same file (a side file that is a link to the
+// settings file) leaves it in place.
 int whole_file_lock(int fd, int command, short type, struct flock& lock)
 {
     lock = {};
@@ -28,12 +31,13 @@ int whole_file_lock(int fd, int command, short type, struct flock& lock)
     return r;
 }
 
-// The process holding a lock that keeps a write lock off fd: 0 none, -1
-// one whose process is not told (another namespace).
+// Whether another lock keeps a write lock off fd: 0 none, else the process
+// holding it, -1 when it is not told (an open-file-description lock never
+// tells; a process lock of another program may).
 long other_holder(int fd)
 {
     struct flock lock {};
-    if (whole_file_lock(fd, F_GETLK, F_WRLCK, lock) != 0 || lock.l_type == F_UNLCK) return 0;
+    if (whole_file_lock(fd, F_OFD_GETLK, F_WRLCK, lock) != 0 || lock.l_type == F_UNLCK) return 0;
     return lock.l_pid > 0 ? static_cast<long>(lock.l_pid) : -1;
 }
 
@@ -62,7 +66,7 @@ Attempt try_open(const std::string& name, long& holder)
     }
 
     struct flock lock {};
-    if (whole_file_lock(fd, F_SETLK, writable ? F_WRLCK : F_RDLCK, lock) != 0) {
+    if (whole_file_lock(fd, F_OFD_SETLK, writable ? F_WRLCK : F_RDLCK, lock) != 0) {
         if (errno == EAGAIN || errno == EACCES) {
             holder = other_holder(fd);
             ::close(fd);

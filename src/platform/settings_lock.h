@@ -4,9 +4,10 @@
 // second program on the same file finds the lock and is refused.  The
 // lock goes with the process, so a killed program leaves none behind.
 //
-// The settings text is read through the locked descriptor: the locks of
-// a process on a file go as soon as it closes any descriptor of that
-// file, so nothing else of the run may open and close the settings file.
+// The lock is an open-file-description lock: no other descriptor of the
+// same file can drop it (a process lock goes as soon as the process closes
+// any descriptor of the file, as when a side file is a link to the settings
+// file).  Such a lock does not tell the process that holds it.
 #pragma once
 
 #include <string>
@@ -19,7 +20,7 @@ enum class SettingsOpen {
 
 // Opens, locks and reads (at most the first 1 MiB of) the settings file.
 // When another program holds it, holder is its process id, or 0 when the
-// lock does not tell.  A file system without locks is read unlocked.
+// lock does not tell (an open-file-description lock never does).  A file system without locks is read unlocked.
 SettingsOpen open_settings_file(const std::string& name, std::string& text, long& holder);
 
 // Lets go of the settings file of the run (closes its descriptor, and

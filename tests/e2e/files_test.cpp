@@ -257,8 +257,8 @@ TEST_F(Files, SecondProgramOnTheSameFileIsRefusedAndTheFirstStillSaves)
         int status = -1;
         ASSERT_TRUE(second.wait_exit(status)) << second.output();
         EXPECT_EQ(status, 1);
-        EXPECT_EQ(second.output(), "Data File [ " + second_name + " ] is in use by another Vaskor (process " +
-                                       std::to_string(first.pid()) + ")\r\n");
+        // The lock does not tell its holder: no " (process N)".
+        EXPECT_EQ(second.output(), "Data File [ " + second_name + " ] is in use by another Vaskor\r\n");
     }
     EXPECT_EQ(samples.read(name), old_text);
     EXPECT_EQ(fs::last_write_time(folder / name), stamp);
@@ -268,6 +268,47 @@ TEST_F(Files, SecondProgramOnTheSameFileIsRefusedAndTheFirstStillSaves)
     ASSERT_TRUE(first.wait_exit(status));
     EXPECT_EQ(status, 0);
     EXPECT_NE(samples.read(name).find(new_colours), std::string::npos);
+}
+
+// A side file that is another name of the settings file: reading it (and
+// closing it) leaves the lock in place, and the second start is refused.
+TEST_F(Files, SideFileThatIsTheSettingsFileKeepsTheLock)
+{
+    struct Case {
+        const char* side;
+        bool hard;  // a hard link, else a symbolic one
+    } cases[] = {
+        {"VSHDY.LST", false},
+        {"VSHDY.LST", true},
+        {"VSMGN.TBL", false},
+        {"VSMGN.TBL", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.side) + (c.hard ? " a hard link" : " a symbolic link"));
+        for (const char* n : {"VASKR.DAT", "VSHDY.LST", "VSMGN.TBL"}) {
+            fs::remove(folder / n);
+            samples.restore(n);
+        }
+        fs::remove(folder / c.side);
+        if (c.hard) {
+            fs::create_hard_link(folder / "VASKR.DAT", folder / c.side);
+        } else {
+            fs::create_symlink("VASKR.DAT", folder / c.side);
+        }
+        PtySession first;
+        ASSERT_TRUE(first.start(options())) << first.error();
+        ASSERT_TRUE(first.wait_for_text("9 Quit to Dos")) << first.screen().dump();
+        PtySession second;
+        ASSERT_TRUE(second.start(options())) << second.error();
+        int status = -1;
+        ASSERT_TRUE(second.wait_exit(status)) << second.screen().dump();
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(second.output(), "Data File [ VASKR.DAT ] is in use by another Vaskor\r\n");
+        first.send("rqy");
+        ASSERT_TRUE(first.wait_exit(status)) << first.screen().dump();
+        EXPECT_EQ(status, 0);
+        EXPECT_NE(samples.read("VASKR.DAT").find(new_colours), std::string::npos);
+    }
 }
 
 // The program run with standard input /dev/null and its output collected
