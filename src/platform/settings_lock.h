@@ -27,6 +27,27 @@ SettingsOpen open_settings_file(const std::string& name, std::string& text, long
 // with it the lock).  Ending the process does the same.
 void release_settings_file();
 
+// How the settings were saved at the end of the run.
+struct SettingsSave {
+    enum Result {
+        written,  // the file read and locked was replaced (or written in place)
+        moved,    // the name no longer leads to that file: nothing written through it
+        refused,  // the effective user may not write that file: it is untouched
+        failed,   // it could not be written: the old file stays
+    };
+    Result result = failed;
+    // moved and refused: the new file beside the one read that holds the
+    // settings ("" when the folder refused it too).
+    std::string saved_as;
+};
+
+// Saves content as the settings file of the run: only the file that was
+// read and locked is replaced, and only when the name still leads to it
+// (the same links to the same file) and the effective user may write it;
+// else the content goes to a new file beside it (save_new_file_beside).
+// A name other than the one opened is saved as save_file_atomically does.
+SettingsSave save_settings_file(const std::string& name, const std::string& content);
+
 // "Data File [ NAME ] is in use by another Vaskor" with " (process N)"
 // when holder is known: the message of a refused second start.
 std::string settings_in_use_message(const std::string& name, long holder);

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/data_files.h"
-#include "platform/safe_file.h"
+#include "platform/settings_lock.h"
 #include "state/calculation_state.h"
 
 namespace {
@@ -330,8 +330,10 @@ std::string settings_text()
     return out;
 }
 
-int write_settings(const std::string& name)
+int write_settings(const std::string& name, SettingsSave* outcome)
 {
     cs.settings_file_name = name;
-    return save_file_atomically(cs.settings_file_name, settings_text()) != 0 ? 1 : 0;
+    SettingsSave save = save_settings_file(cs.settings_file_name, settings_text());
+    if (outcome != nullptr) *outcome = save;
+    return save.result == SettingsSave::written ? 1 : 0;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/settings_lock.h"
+
 // Reads the file into cs (after clear_parameters).  1 read, 0 when there
 // is no regular file of that name or it cannot be read.  At most the first
 // 1 MiB is read.
@@ -13,7 +15,9 @@ int read_settings(const std::string& name);
 // it through the descriptor that holds the lock).
 void read_settings_text(const std::string& name, std::string_view text);
 // Writes every persisted value of cs, safely (a new file renamed over the
-// old one).  1 written, 0 when it could not be written (the old file stays).
-int write_settings(const std::string& name);
+// old one; the settings file of the run only as save_settings_file allows).
+// 1 written, 0 when it was not (the old file stays); outcome, when given,
+// tells why and where the settings went instead.
+int write_settings(const std::string& name, SettingsSave* outcome = nullptr);
 // The text write_settings would write, CR LF line ends included.
 std::string settings_text();

@@ -208,14 +208,36 @@ TEST_F(Startup, UnknownPalmtopModelIsNotAPalmtopAndNoDbcsKeepsTheJapaneseSet)
 
 TEST_F(Startup, UnwritableSettingsFileIsReportedByTheStatus)
 {
-    write_file("VASKR.DAT", "YRS 365\n");
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    env.plat.type("qy");
-    int status = run({});
-    fs::permissions(folder, fs::perms::owner_all);
     if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-    EXPECT_EQ(status, 1);
-    EXPECT_EQ(read_file("VASKR.DAT"), "YRS 365\n");
+    // A folder that takes no new file: a writable settings file is saved in
+    // place, a read-only one is not saved at all.
+    struct Case {
+        const char* what;
+        fs::perms file;
+        int status;
+        bool saved;
+    } cases[] = {
+        {"a writable file", fs::perms::owner_read | fs::perms::owner_write, 0, true},
+        {"a read-only file", fs::perms::owner_read, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::permissions(folder, fs::perms::owner_all);
+        fs::remove(folder / "VASKR.DAT");
+        write_file("VASKR.DAT", "YRS 365\n");
+        fs::permissions(folder / "VASKR.DAT", c.file);
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        env.plat.type("qy");
+        int status = run({});
+        fs::permissions(folder, fs::perms::owner_all);
+        EXPECT_EQ(status, c.status);
+        std::string after = read_file("VASKR.DAT");
+        if (c.saved) {
+            EXPECT_EQ(after.rfind("### Data List ###", 0), 0u) << after;
+        } else {
+            EXPECT_EQ(after, "YRS 365\n");
+        }
+    }
 }
 
 }  // namespace

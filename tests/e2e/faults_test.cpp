@@ -141,6 +141,9 @@ TEST_F(Faults, KillDuringTheSaveLeavesTheOldOrTheNewFile)
     expect_only_the_samples();
 }
 
+// A folder that takes no new file: a settings file the user may write is
+// saved in place; one the user may not write keeps its text, and the
+// message says so.
 TEST_F(Faults, ReadOnlyFolderKeepsTheOldFileAndSaysSo)
 {
     if (geteuid() == 0) {
@@ -149,16 +152,41 @@ TEST_F(Faults, ReadOnlyFolderKeepsTheOldFileAndSaysSo)
         GTEST_SKIP() << "running as root";
     }
     std::string old_text = read_file("VASKR.DAT");
-    PtySession s;
-    start(s, options());
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    s.send("rqy");
-    int status = -1;
-    ASSERT_TRUE(s.wait_exit(status));
-    EXPECT_EQ(status, 1);
-    EXPECT_NE(s.output().find("Could not write Data File [ VASKR.DAT ]"), std::string::npos);
-    EXPECT_EQ(read_file("VASKR.DAT"), old_text);
-    expect_restored(s);
+    struct Case {
+        const char* what;
+        fs::perms file;
+        int status;
+        bool saved;
+    } cases[] = {
+        {"a writable file: written in place", fs::perms::owner_read | fs::perms::owner_write, 0, true},
+        {"a read-only file: kept", fs::perms::owner_read, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::permissions(folder, fs::perms::owner_all);
+        fs::remove(folder / "VASKR.DAT");
+        write_file("VASKR.DAT", old_text);
+        fs::permissions(folder / "VASKR.DAT", c.file);
+        PtySession s;
+        start(s, options());
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        s.send("rqy");
+        int status = -1;
+        ASSERT_TRUE(s.wait_exit(status));
+        fs::permissions(folder, fs::perms::owner_all);
+        EXPECT_EQ(status, c.status);
+        const bool said = s.output().find("Could not write Data File [ VASKR.DAT ]") != std::string::npos;
+        EXPECT_EQ(said, !c.saved) << s.output();
+        std::string now = read_file("VASKR.DAT");
+        if (c.saved) {
+            EXPECT_NE(now.find("COL            0\r\n"), std::string::npos) << now;
+            EXPECT_EQ(now.size(), old_text.size());
+        } else {
+            EXPECT_EQ(now, old_text);
+        }
+        expect_restored(s);
+        expect_only_the_samples();
+    }
 }
 
 TEST_F(Faults, FullDiskKeepsTheOldFileAndSaysSo)
