@@ -3,9 +3,11 @@
 // a disk that is full, and settings files that are huge or garbage.
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -144,6 +146,74 @@ TEST_F(Faults, KillDuringTheSaveLeavesTheOldOrTheNewFile)
 // A folder that takes no new file: a settings file the user may write is
 // saved in place; one the user may not write keeps its text, and the
 // message says so.
+// What the process has read so far, in bytes (all its reads; after the
+// start only the terminal's input); -1 when unknown.
+long long bytes_read(pid_t pid)
+{
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string key;
+    long long value = -1;
+    while (io >> key >> value) {
+        if (key == "rchar:") return value;
+    }
+    return -1;
+}
+
+// True while the process waits in a write to its standard output.
+bool waiting_in_write(pid_t pid)
+{
+    std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    std::string fd;
+    call >> number >> fd;
+    return number == SYS_write && fd == "0x1";
+}
+
+// A terminal that has stopped reading (its output is never read): a quit
+// signal is acted on at once all the same.  The program's pending output is
+// abandoned, every entry it had read is saved, and it ends before the
+// SIGKILL that follows one second later.
+TEST_F(Faults, QuitSignalWhileTheTerminalDoesNotReadKeepsEveryEntryRead)
+{
+    PtySession s;
+    start(s, options());
+    s.send("1\r");
+    ASSERT_TRUE(s.wait_for_text("[Main/Call]")) << s.screen().dump();
+    // From here on nothing of the output is read.  Entries in the strike
+    // field, one at a time, until the program waits in a write.
+    if (bytes_read(s.pid()) < 0) GTEST_SKIP() << "no /proc/PID/io to see what the program has read";
+    int last_read = 0;
+    bool stalled = false;
+    for (int value = 101; value < 5000 && !stalled; ++value) {
+        const long long before = bytes_read(s.pid());
+        const std::string entry = std::to_string(value) + "\r";
+        s.send(entry);
+        if (PtySession::wait_unread([&] { return bytes_read(s.pid()) >= before + static_cast<long long>(entry.size()); },
+                                    2000)) {
+            last_read = value;
+        } else {
+            stalled = true;
+        }
+    }
+    ASSERT_TRUE(stalled) << "the terminal never filled";
+    ASSERT_TRUE(waiting_in_write(s.pid()));
+    ASSERT_GT(last_read, 0);
+    s.send("9999\r");  // keys still queued in the terminal: not the program's to keep
+    s.signal(SIGTERM);
+    const bool ended = s.wait_exit_unread(1000);
+    if (!ended) s.signal(SIGKILL);
+    int status = -1;
+    ASSERT_TRUE(s.wait_exit(status));
+    EXPECT_TRUE(ended) << "still running 1 s after SIGTERM";
+    EXPECT_EQ(status, 0);
+    // The modes are back; the reset sequences are only tried.
+    EXPECT_TRUE(s.modes().echo);
+    EXPECT_TRUE(s.modes().canonical);
+    char line[32];
+    std::snprintf(line, sizeof line, "SKP %12.5f", static_cast<double>(last_read));
+    EXPECT_NE(read_file("VASKR.DAT").find(line), std::string::npos) << line << "\n" << read_file("VASKR.DAT");
+}
+
 TEST_F(Faults, ReadOnlyFolderKeepsTheOldFileAndSaysSo)
 {
     if (geteuid() == 0) {
