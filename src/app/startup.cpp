@@ -5,13 +5,15 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "state/value_date.h"
 #include "screen/keyboard.h"
 #include "app/command_line.h"
 #include "app/main_menu.h"
-#include "platform/data_files.h"
+#include "platform/data_file_reader.h"
 #include "platform/platform.h"
+#include "platform/program_place.h"
 #include "platform/settings_lock.h"
 #include "platform/standard_descriptors.h"
 #include "platform/terminal_platform.h"
@@ -70,12 +72,22 @@ const char usage_text[] =
     "\n"
     "Environment: VASKOR_MACHINE=palmtop|palmtop0|pc98, VASKOR_DBCS=ja|en|none.\n";
 
-// The folder of the sample files: the installed one, or the source tree's
-// for a program run from its build folder.
+// The folder of the sample files: the one installed beside this program
+// (bin/../share/vaskor, wherever the install put it), else the folder the
+// build was configured to install to, else the source tree's for a program
+// run from its build folder.
 std::string sample_folder()
 {
     std::error_code ignored;
-    for (const char* folder : {VASKOR_SAMPLE_DIR, VASKOR_BUILD_SAMPLE_DIR}) {
+    const std::string beside = executable_folder();
+    std::vector<std::string> folders;
+    if (!beside.empty()) {
+        folders.push_back(
+            std::filesystem::path(beside).parent_path().append("share").append("vaskor").lexically_normal().string());
+    }
+    folders.push_back(VASKOR_SAMPLE_DIR);
+    folders.push_back(VASKOR_BUILD_SAMPLE_DIR);
+    for (const std::string& folder : folders) {
         if (std::filesystem::is_regular_file(std::filesystem::path(folder) / "VASKR.DAT", ignored)) return folder;
     }
     return VASKOR_SAMPLE_DIR;
@@ -225,6 +237,15 @@ int run_program(int argc, char** argv, ExitFunction exit_function)
         std::fprintf(stderr, "%s\n", settings_in_use_message(cs.settings_file_name, holder).c_str());
         return 1;
     }
+    if (opened == SettingsOpen::opened) {
+        // A file too large or no settings file at all is refused untouched.
+        SettingsVerdict verdict = read_settings_text(cs.settings_file_name, settings);
+        if (verdict != SettingsVerdict::read) {
+            release_settings_file();
+            std::fprintf(stderr, "%s\n", settings_refusal_message(cs.settings_file_name, verdict).c_str());
+            return 1;
+        }
+    }
     clear_screen();
     if (opened == SettingsOpen::missing) {
         std::string message = "\n  Could not find Data File [ " + cs.settings_file_name + " ].\n";
@@ -241,7 +262,6 @@ int run_program(int argc, char** argv, ExitFunction exit_function)
         std::fprintf(stderr, "%s\n", sample_hint(cs.settings_file_name).c_str());
         return 1;
     }
-    read_settings_text(cs.settings_file_name, settings);
 
     read_today();
 

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/data_files.h"
+#include "platform/data_file_reader.h"
 #include "platform/safe_file.h"
 
 namespace {
@@ -116,7 +116,8 @@ SettingsOpen open_settings_file(const std::string& name, std::string& text, long
     for (int tries = 0; tries < 20; ++tries) {
         switch (try_open(name, holder)) {
         case Attempt::locked:
-            if (!read_regular_descriptor(settings_fd, text)) {
+            // One byte past the read limit: a file too large shows.
+            if (!read_regular_descriptor(settings_fd, text, data_file_read_limit + 1)) {
                 release_settings_file();
                 return SettingsOpen::missing;
             }

@@ -18,7 +18,8 @@ enum class SettingsOpen {
     in_use,   // another program holds it
 };
 
-// Opens, locks and reads (at most the first 1 MiB of) the settings file.
+// Opens, locks and reads the settings file: at most the first 1 MiB and
+// one byte, so that the reader can refuse a file too large.
 // When another program holds it, holder is its process id, or 0 when the
 // lock does not tell (an open-file-description lock never does).  A file system without locks is read unlocked.
 SettingsOpen open_settings_file(const std::string& name, std::string& text, long& holder);

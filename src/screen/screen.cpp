@@ -75,25 +75,6 @@ void emit_text(const char* text, std::size_t count)
     }
 }
 
-// True when a formatted number shows a minus sign before nothing but zeros
-// (the first count characters of text are looked at).
-bool minus_zero(const char* text, int count)
-{
-    bool minus = false;
-    bool zero = false;
-    for (int i = 0; i < count && text[i] != '\0'; ++i) {
-        char c = text[i];
-        if (c == '-') {
-            minus = true;
-        } else if (c == '0') {
-            zero = true;
-        } else if (c != ' ' && c != '.') {
-            return false;  // another digit, or no number (inf, nan)
-        }
-    }
-    return minus && zero;
-}
-
 void put_stars(int width)
 {
     int stars = width > 0 ? width : 1;
@@ -352,6 +333,10 @@ void print_grouped(double value, int width, int decimals)
         put_stars(width);
         return;
     }
+    // Minus zero (a result such as the put delta deep in the money) is 0;
+    // every value below zero keeps its sign, also when its shown digits are
+    // all zero.
+    if (value == 0.0) value = 0.0;
     char text[64];
     int length = fixed_six_text(value, text, sizeof text - 1);
     if (length < 0 || length > 29) {
@@ -365,16 +350,10 @@ void print_grouped(double value, int width, int decimals)
     const char* point = std::strchr(text, '.');
     int n = point != nullptr ? static_cast<int>(point - text) : length;
     int d = decimals > 0 ? decimals + 1 : 0;
-    // A value whose shown digits are all zero is 0, without a sign.
-    if (minus_zero(text, n + d)) {
-        std::strcpy(text, "0.000000");
-        point = text + 1;
-        n = 1;
-    }
-    // The shown width: the field, or the grown field of a wider value (the
-    // sign of a negative value whose digit count is 3k+1 takes one more).
+    // The shown width: the field, or the grown field of a wider value.  The
+    // count takes the sign for a digit; where that adds a comma too many,
+    // the sign's extra space below fills it, so the count is the width.
     int shown = n + (n - 1) / 3 + d;
-    if (text[0] == '-' && (n - 1) % 3 == 0) ++shown;
     if (shown > width && shown > columns_left()) {
         put_stars(width);
         return;
@@ -413,9 +392,8 @@ void print_grouped(double value, int width, int decimals)
 void print_number(const char* format, double value, int width)
 {
     char buffer[512];
+    if (value == 0.0) value = 0.0;  // minus zero is 0; a value below zero keeps its sign
     int n = std::snprintf(buffer, sizeof buffer, format, value);
-    // A value whose shown digits are all zero is 0, without a sign.
-    if (n > 0 && minus_zero(buffer, n)) n = std::snprintf(buffer, sizeof buffer, format, 0.0);
     // A text wider than its format grows, as printf grows it, as long as it
     // ends at or before the right edge; one that would pass it shows as
     // asterisks over the format's width.

@@ -71,8 +71,9 @@ void print_key_label(std::string_view text, int slot, int row);
 void print_grouped(double value, int width, int decimals);
 // One number with a printf format of a fixed-width field ("%12.6lf"); a
 // text wider than width grows as printf grows it while it ends at or before
-// column 80, and shows as width asterisks where it would pass it.  A value
-// shown as nothing but zeros has no minus sign (in print_grouped too).
+// column 80, and shows as width asterisks where it would pass it.  Minus
+// zero shows as 0; any value below zero keeps its minus sign, also where
+// its shown digits are all zero (in print_grouped too).
 void print_number(const char* format, double value, int width);
 // printf-style output at the cursor.
 void print_format(const char* format, ...) __attribute__((format(printf, 1, 2)));

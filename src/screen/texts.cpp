@@ -140,6 +140,8 @@ void build_labels(int dsp)
         cs.option_labels[row] = cs.hp_palmtop == 0 ? greek_labels[row - 11] : "";
     }
     for (int row = 0; row < 7; ++row) cs.option_extra_labels[row] = extra_labels[row];
+    // The term panel's row 1 holds the other price: the spot on the forward basis.
+    if (forward) cs.option_extra_labels[1] = " Spot    Price =  ";
     for (int row = 0; row < 7; ++row) cs.bond_labels[row] = bond_label_texts[row];
     for (int row = 0; row < 11; ++row) cs.amount_labels[row] = amount_label_texts[row];
 }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/dates/business_days.h"
+
 CalculationState cs;
 
 void reset_state()
@@ -50,8 +52,8 @@ void init_field_formats()
 
 void init_tenor_months()
 {
-    static const int months[11] = {1, 3, 6, 9, 12, 24, 36, 48, 60, 84, 120};
-    std::memcpy(cs.tenor_months, months, sizeof months);
+    static_assert(sizeof cs.tenor_months == sizeof swap_tenor_months);
+    std::memcpy(cs.tenor_months, swap_tenor_months, sizeof swap_tenor_months);
 }
 
 void clear_parameters()

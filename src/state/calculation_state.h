@@ -169,7 +169,7 @@ struct CalculationState {
     double binomial_call, binomial_put;              // American premiums on the tree
     double binomial_delta_call, binomial_delta_put;  // deltas on the tree
 
-    // --- Tables loaded from the data files (state/data_files) ---
+    // --- Tables loaded from the data files (state/side_file_tables) ---
     HolidayTable holidays;  // holiday list (VSHDY.LST)
     FeeTable fees;          // fee and tax table (VSMGN.TBL), as the engine takes it
 
@@ -194,6 +194,10 @@ struct CalculationState {
     int results_column;        // column whose inputs the result rows belong to
     int put_selected;          // 0 call side, 1 put side
     int forward_basis;         // 0 the underlying typed is the spot, 1 the forward
+    // Per column: 1 while its underlying holds a forward the program made
+    // (V converted it, or it was typed or set from the bond panel on the
+    // forward basis); the save writes such a column's derived spot.
+    int underlying_forward[2];
     int binomial_pending;      // 1 while the term panel's tree rows wait for a redraw
     ScreenTracking screen;     // the cursor, attribute and flagged cells as written (screen/screen)
     CornerNote corner;         // the corner note's texts (screen/corner_note)

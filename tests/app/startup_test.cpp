@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "screen/keyboard.h"
 #include "state/calculation_state.h"
 #include "support/test_env.h"
 
@@ -148,37 +149,59 @@ TEST_F(Startup, EnglishDosShowsTheEnglishTwinButWritesBackTheMarketChosen)
 }
 
 // Quitting on the forward basis writes the spot prices under SPT, so that
-// the next start (always on the spot basis) shows the same market: the
-// converted column its typed spot back, the other column the spot of the
-// number it now reads as a forward.
+// the next start (always on the spot basis) shows the same market: a column
+// whose underlying was made a forward (converted by V, or typed on the
+// forward basis) its derived spot, a column never touched the number it was
+// read as.
 TEST_F(Startup, ForwardBasisSavesTheSpotPrices)
 {
+    const double sub_typed_spot = 101.0 * std::exp(-0.03 * 0.25);
     const struct {
         int act;
-        const char* keys;  // on the option screen
-        const char* spt;
+        const char* keys;      // on the option screen
+        const char* sub_keys;  // then in the Sub column
+        double main_spt;
+        double sub_spt;
     } cases[] = {
-        {0, "", "SPT    100.00000    100.00000\r\n"},
-        {0, "V", nullptr},  // Main: 100 back; Sub: 100 read as a forward
-        {1, "V", "SPT    100.00000 "},  // simple carry: Main's spot exactly back
-        {0, "VV", "SPT    100.00000    100.00000\r\n"},
+        {0, "", "", 100.0, 100.0},
+        {0, "V", "", 100.0, 100.0},  // Main: 100 back; Sub, untouched: as read
+        {1, "V", "", 100.0, 100.0},  // simple carry: Main's spot exactly back
+        {0, "VV", "", 100.0, 100.0},
+        {0, "", "V", 100.0, 100.0},  // Sub converted, Main untouched
+        {0, "V", "\r101\r", 100.0, sub_typed_spot},  // Sub's forward typed
     };
     for (const auto& c : cases) {
         write_file("VASKR.DAT", "SKP 100 100\nSPT 100 100\nDMR 5 5\nFNR 2 2\nTRM 90 90\n"
                                 "VLT 20 20\nYRS 360\nACT " + std::to_string(c.act) + "\n");
-        env.plat.type(std::string("1\r") + c.keys + "qqy");
+        env.plat.type(std::string("1\r") + c.keys);
+        env.plat.press(key_right);
+        env.plat.type(std::string(c.sub_keys) + "qqy");
         EXPECT_EQ(run({}), 0) << c.keys;
-        std::string expected;
-        if (c.spt != nullptr) {
-            expected = c.spt;
-        } else {
-            char line[64];
-            std::snprintf(line, sizeof line, "SPT %12.5f %12.5f\r\n", 100.0,
-                          100.0 * std::exp(-0.03 * 0.25));
-            expected = line;
-        }
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "SPT %12.5f %12.5f\r\n", c.main_spt, c.sub_spt);
         EXPECT_NE(read_file("VASKR.DAT").find(expected), std::string::npos)
-            << c.act << " " << c.keys << "\n" << read_file("VASKR.DAT");
+            << c.act << " " << c.keys << " " << c.sub_keys << "\n" << read_file("VASKR.DAT");
+    }
+}
+
+// The shipped file, the forward basis and a quit, again and again: after
+// the first save every save writes the same file, byte for byte (the Sub
+// column, never touched, does not drift by its carry at each quit).
+TEST_F(Startup, QuitsOnTheForwardBasisWriteTheSameFileEachTime)
+{
+    std::ifstream sample(std::string(VASKOR_SOURCE_DIR) + "/data/VASKR.DAT", std::ios::binary);
+    std::stringstream text;
+    text << sample.rdbuf();
+    write_file("VASKR.DAT", text.str());
+    std::string first;
+    for (int quit = 1; quit <= 3; ++quit) {
+        env.plat.type("1\rVqqy");
+        EXPECT_EQ(run({}), 0);
+        EXPECT_EQ(cs.forward_basis, 1);
+        std::string saved = read_file("VASKR.DAT");
+        EXPECT_NE(saved.find("SPT  21000.00000    100.00000\r\n"), std::string::npos) << quit << "\n" << saved;
+        if (quit == 1) first = saved;
+        EXPECT_EQ(saved, first) << quit;
     }
 }
 

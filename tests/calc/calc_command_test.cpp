@@ -22,7 +22,9 @@
 #include "screen/texts.h"
 #include "app/panels/amount_panel.h"
 #include "state/calculation_state.h"
-#include "state/data_files.h"
+#include "state/side_file_tables.h"
+#include "state/settings_file.h"
+#include "engine/pricing/binomial.h"
 #include "support/test_env.h"
 #include "app/workbench/option_driver.h"
 #include "app/workbench/option_pricing.h"
@@ -705,6 +707,95 @@ TEST(CalcNumberText, NumbersReadWholeOrNotAtAll)
         double x = 0;
         EXPECT_FALSE(read_number(text, x)) << text;
     }
+}
+
+// ------------------------------------------------------------- settings
+
+// The program and vaskor-calc read one settings file alike: the day count,
+// the forward derivation and the tree's steps the option screen takes from
+// it are those the command prices with.
+TEST(CalcCommand, ProgramAndCommandReadTheSettingsFileAlike)
+{
+    const fs::path folder = fs::temp_directory_path() / ("vaskor_calc_agree_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string file = (folder / "VASKR.DAT").string();
+    struct Case {
+        const char* what;
+        std::string text;
+        double year_days;
+        int act, steps;
+    } cases[] = {
+        {"a count past 16 bits keeps its low bits", "ITR 65538\r\n", 360, 0, 2},
+        {"a hexadecimal number", "ACT 0x1\r\n", 360, 1, 50},
+        {"an integer setting truncated", "DSP 2.9\r\nACT 2.9\r\nITR 20.7\r\n", 360, 2, 20},
+        {"lower-case keys match nothing", "DSP 1\r\nyrs 365\r\nact 1\r\nitr 10\r\n", 360, 0, 50},
+        {"a comment's continuation is a line", "#" + std::string(78, '-') + "YRS 365\r\n", 365, 0, 50},
+        {"a value line cut at 79 characters", "YRS" + std::string(74, ' ') + "365\r\nACT 1\r\n", 36, 1, 50},
+        {"more steps than the screen's tree", "ITR 100\r\nYRS 365.00\r\n", 365, 0, 50},
+        {"too few steps", "ITR 1\r\n", 360, 0, 50},
+        {"a day count past its line", "YRS 1e80\r\n", 360, 0, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.text;
+        reset_state();
+        ASSERT_EQ(read_settings(file), 1);
+        EXPECT_EQ(cs.YRS, c.year_days);
+        EXPECT_EQ(cs.ACT, c.act);
+        EXPECT_EQ(binomial_tree(OptionInputs{100, 100, 0.05, 0.02, 0.03, 0.25, 0.2, 0, cs.YRS}, cs.ITR).levels,
+                  c.steps);
+
+        const CalcRun run = calc(with(example_option, {"--vol", "20", "--american", "--json", "--settings", file}));
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::map<std::string, double> got = json_numbers(run.out);
+        EXPECT_EQ(got["year_days"], c.year_days);
+        EXPECT_EQ(got["act"], c.act);
+        EXPECT_EQ(got["steps"], c.steps);
+    }
+    fs::remove_all(folder);
+}
+
+// Where the command's settings came from, and the files it refuses as the
+// program refuses them.
+TEST(CalcCommand, SettingsAreNamedWithTheirSourceAndRefusedFilesStopTheRun)
+{
+    const fs::path folder = fs::temp_directory_path() / ("vaskor_calc_source_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string file = (folder / "VASKR.DAT").string();
+    std::ofstream(file, std::ios::binary) << "YRS 365\r\nITR 30\r\n";
+    CalcRun run = calc(with(example_option, {"--vol", "20", "--json", "--settings", file, "--act", "2"}));
+    EXPECT_NE(run.out.find("\"settings_file\": \"" + file + "\", \"year_days\": 365, \"year_days_from\": \"YRS\", "
+                           "\"act\": 2, \"act_from\": \"--act\", \"steps\": 30, \"steps_from\": \"ITR\"}"),
+              std::string::npos)
+        << run.out;
+    run = calc(with(example_option, {"--vol", "20", "--verbose", "--settings", file}));
+    EXPECT_NE(run.out.find("\nyear_days 365 (YRS of " + file + ")\nact 0 (default)\nsteps 30 (ITR of " + file +
+                           ")\n"),
+              std::string::npos)
+        << run.out;
+    run = calc(with(example_option, {"--vol", "20", "--json", "--no-settings"}));
+    EXPECT_NE(run.out.find("\"settings_file\": null, \"year_days\": 360, \"year_days_from\": \"default\""),
+              std::string::npos)
+        << run.out;
+    run = calc(with(example_option, {"--vol", "20", "--no-settings", "--settings", file}));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("--settings and --no-settings exclude each other"), std::string::npos) << run.err;
+
+    const struct {
+        std::string text;
+        const char* message;
+    } refused[] = {
+        {"Dear colleague,\nthe figures are attached.\n", " ] is not a Vaskor data file\n"},
+        {"DSP 1\n" + std::string(1u << 20, '#'), " ] is too large\n"},
+    };
+    for (const auto& r : refused) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << r.text;
+        run = calc(with(example_option, {"--vol", "20", "--settings", file}));
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "vaskor-calc: Data File [ " + file + r.message);
+    }
+    fs::remove_all(folder);
 }
 
 }  // namespace

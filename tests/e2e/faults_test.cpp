@@ -278,26 +278,65 @@ TEST_F(Faults, FullDiskKeepsTheOldFileAndSaysSo)
     expect_only_the_samples();
 }
 
-TEST_F(Faults, HugeAndGarbageSettingsFilesStartAndQuit)
+// A settings file the reader would not read whole, or that holds no
+// settings at all (a mistyped name), is refused at start and left as it
+// is; a large one it reads whole starts, and what it saves reads back.
+TEST_F(Faults, HugeAndGarbageSettingsFiles)
 {
     std::mt19937 random(11);
     std::string binary(10 * 1024 * 1024, '\0');
     for (auto& c : binary) c = static_cast<char>(random());
     std::string many_lines;
     for (int i = 0; i < 100000; ++i) many_lines += "SKP " + std::to_string(i) + " 1e300\r\n";
-    std::string long_line(10 * 1024 * 1024, '7');
-    for (const std::string* text : {&binary, &many_lines, &long_line}) {
-        write_file("VASKR.DAT", *text);
+    std::string fewer_lines;
+    for (int i = 0; i < 40000; ++i) fewer_lines += "SKP " + std::to_string(i) + " 1e300\r\n";
+    const std::string sample = read_file("VASKR.DAT");
+    const struct {
+        const char* what;
+        const char* name;
+        std::string text;
+        const char* refusal;  // nullptr: starts, and saves `saved`
+        const char* saved;
+    } cases[] = {
+        {"10 MB of noise", "VASKR.DAT", binary, " ] is too large", nullptr},
+        {"100000 key lines", "VASKR.DAT", many_lines, " ] is too large", nullptr},
+        {"one line of 10 MB", "VASKR.DAT", std::string(10 * 1024 * 1024, '7'), " ] is too large", nullptr},
+        {"keys past the first MiB", "VASKR.DAT", sample + std::string(1u << 20, '#') + "\r\nSKP 5 6\r\n",
+         " ] is too large", nullptr},
+        {"64 KB of noise", "VASKR.DAT", binary.substr(0, 65536), " ] is not a Vaskor data file", nullptr},
+        {"a document", "notes.txt", "Dear colleague,\r\nthe figures are attached.\r\n",
+         " ] is not a Vaskor data file", nullptr},
+        {"40000 key lines", "VASKR.DAT", fewer_lines, nullptr, "SKP  39999.00000      0.00000\r\n"},
+        {"comments alone", "VASKR.DAT", "# my settings\r\n", nullptr, "YRS       360.00\r\n"},
+        {"empty", "VASKR.DAT", "", nullptr, "ITR           50\r\n"},
+        {"a strike past its line", "VASKR.DAT", "SKP 1e308 100\r\n", nullptr, "SKP      0.00000    100.00000\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(c.name, c.text);
+        PtyOptions o = options();
+        o.arguments = {c.name};
         PtySession s;
-        start(s, options());
-        s.send("1\r");
-        ASSERT_TRUE(s.wait_for_text("[Main/Call]", 10000)) << s.screen().dump();
-        s.send_key_pause(PtySession::key_esc);
-        s.send("qy");
         int status = -1;
-        ASSERT_TRUE(s.wait_exit(status, 10000));
-        EXPECT_EQ(status, 0);
-        EXPECT_EQ(read_file("VASKR.DAT").rfind("### Data List ###", 0), 0u);
+        if (c.refusal != nullptr) {
+            ASSERT_TRUE(s.start(o)) << s.error();
+            ASSERT_TRUE(s.wait_exit(status, 10000)) << s.output();
+            EXPECT_EQ(status, 1);
+            EXPECT_EQ(s.output(), std::string("Data File [ ") + c.name + c.refusal + "\r\n");
+            EXPECT_EQ(read_file(c.name), c.text);
+        } else {
+            start(s, o);
+            s.send("1\r");
+            ASSERT_TRUE(s.wait_for_text("[Main/Call]", 10000)) << s.screen().dump();
+            s.send_key_pause(PtySession::key_esc);
+            s.send("qy");
+            ASSERT_TRUE(s.wait_exit(status, 10000));
+            EXPECT_EQ(status, 0);
+            const std::string saved = read_file(c.name);
+            EXPECT_EQ(saved.rfind("### Data List ###", 0), 0u);
+            EXPECT_NE(saved.find(c.saved), std::string::npos) << saved;
+        }
+        if (std::string(c.name) != "VASKR.DAT") fs::remove(folder / c.name);
     }
 }
 

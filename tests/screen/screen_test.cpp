@@ -28,7 +28,7 @@ TEST(PrintGrouped, WritesRightAlignedWithCommasAndCutDecimals)
         {2.9999999, 8, 2, "    3.00"},
         {360, 5, 0, "  360"},
         {0, 4, 0, "   0"},
-        {-0.0001, 6, 2, "  0.00"},  // nothing but zeros: no sign
+        {-0.0001, 6, 2, " -0.00"},  // below zero: the minus stays before the zeros
         {-123, 8, 0, "    -123"},
         {-1234, 8, 0, "  -1,234"},
         {12345, 3, 0, "12,345"},  // wider than the field: written in full
@@ -116,10 +116,16 @@ TEST(PrintGrouped, AWiderValueGrowsTheFieldOnlyWhileItStaysOnTheScreen)
     print_grouped(120799640932.5, 11, 4);  // would pass column 80
     move_cursor(67, 7);
     print_grouped(-12345678.0, 11, 0);     // fits exactly: ends in column 77
+    move_cursor(67, 8);
+    print_grouped(-123456.789, 11, 4);     // six digits and the sign's space: ends in column 80
+    move_cursor(68, 9);
+    print_grouped(-123456.789, 11, 4);     // would end at 81
     ScreenModel s = env.screen();
     EXPECT_EQ(s.plain(10, 5, 11), "123,456,789");
     EXPECT_EQ(s.plain(67, 6, 14), "***********   ");
     EXPECT_EQ(s.plain(67, 7, 11), "-12,345,678");
+    EXPECT_EQ(s.plain(67, 8, 14), " -123,456.7890");
+    EXPECT_EQ(s.plain(68, 9, 13), "***********  ");
 }
 
 // A text wider than its format grows as printf grows it while it ends at or
@@ -157,9 +163,10 @@ TEST(PrintNumber, FixedFieldGrowsWhileItFitsAndShowsAsterisksPastColumn80)
     }
 }
 
-// A number whose shown digits are all zero shows as 0, without a sign; one
-// with a digit left keeps it, and what is no number stays so.
-TEST(PrintNumber, NothingButZerosHasNoMinusSign)
+// A value below zero keeps its minus sign, also when its shown digits are
+// all zero (the digits are cut, not rounded); minus zero shows as 0, and
+// what is no number stays so.
+TEST(PrintNumber, ValuesBelowZeroKeepTheirMinusSign)
 {
     const struct {
         bool grouped;
@@ -169,14 +176,19 @@ TEST(PrintNumber, NothingButZerosHasNoMinusSign)
         int decimals;        // print_grouped
         const char* shown;
     } cases[] = {
-        {true, nullptr, -0.0, 11, 4, "     0.0000"},
-        {true, nullptr, -0.000004, 11, 5, "    0.00000"},
-        {true, nullptr, -0.5, 5, 0, "    0"},
+        {true, nullptr, -0.001, 8, 2, "   -0.00"},
+        {true, nullptr, -0.0000004, 11, 6, "  -0.000000"},
+        {true, nullptr, -0.000004, 11, 5, "   -0.00000"},
+        {true, nullptr, -0.5, 5, 0, "   -0"},
         {true, nullptr, -0.0001, 11, 4, "    -0.0001"},
-        {false, "%11.5lf", -0.000004, 11, 0, "    0.00000"},
-        {false, "%12.6lf", -0.0, 12, 0, "    0.000000"},
-        {false, "%3.0lf", -0.4, 3, 0, "  0"},
+        {true, nullptr, -0.0, 11, 4, "     0.0000"},
+        {true, nullptr, -0.0, 6, 2, "  0.00"},
+        {false, "%11.5lf", -0.000004, 11, 0, "   -0.00000"},
+        {false, "%15.7lf", -0.00000001, 15, 0, "     -0.0000000"},
+        {false, "%3.0lf", -0.4, 3, 0, " -0"},
         {false, "%11.5lf", -0.00001, 11, 0, "   -0.00001"},
+        {false, "%12.6lf", -0.0, 12, 0, "    0.000000"},
+        {false, "%15.7lf", -0.0, 15, 0, "      0.0000000"},
         {false, "%12.6lf", -std::numeric_limits<double>::infinity(), 12, 0, "        -inf"},
     };
     for (const auto& c : cases) {

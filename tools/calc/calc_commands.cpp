@@ -45,6 +45,15 @@ std::vector<ResultEntry> option_results(const Run& run)
     return entries;
 }
 
+// Where a setting of the calculation came from: its flag (or book column),
+// the key of the settings file that gave it, or the built-in value.
+SettingUsed setting_used(const char* name, double value, bool given, const char* flag, const char* key)
+{
+    if (given) return {name, value, flag, false};
+    if (key != nullptr) return {name, value, key, true};
+    return {name, value, "default", false};
+}
+
 void compute_option(Run& run, const FieldValue* v, ResultRow& row, RowReport& report)
 {
     const bool has_vol = v[o_vol].given;
@@ -66,6 +75,11 @@ void compute_option(Run& run, const FieldValue* v, ResultRow& row, RowReport& re
     q.act = v[o_act].given ? static_cast<int>(v[o_act].number) : run.act;
     q.american = v[o_american].given && v[o_american].number != 0.0;
     q.steps = v[o_steps].given ? static_cast<int>(v[o_steps].number) : run.steps;
+    run.used = {
+        setting_used("year_days", q.year_days, v[o_year].given, "--year", run.year_days_key),
+        setting_used("act", q.act, v[o_act].given, "--act", run.act_key),
+        setting_used("steps", q.steps, v[o_steps].given, "--steps", run.steps_key),
+    };
     if (v[o_start].given) {
         q.start = v[o_start].date;
     } else {
@@ -257,9 +271,15 @@ void compute_tenors(Run& run, const FieldValue*, ResultRow& row, RowReport& repo
 // ---- the table of commands
 
 const Field settings_field{"settings", FieldKind::file, "FILE",
-                           "defaults of the day count (YRS), forward rule (ACT) and\n"
-                           "tree steps (ITR) from this settings file; the side files\n"
-                           "are looked for beside it"};
+                           "the day count (YRS), forward rule (ACT) and tree steps\n"
+                           "(ITR) from this settings file, read as vaskor reads it\n"
+                           "(default: VASKR.DAT here when there is one); the side\n"
+                           "files are looked for beside it"};
+const Field no_settings_field{"no-settings", FieldKind::toggle, "",
+                              "no settings file: the program's built-in values\n"
+                              "(360 days, continuous carry, 50 steps)"};
+const Field verbose_field{"verbose", FieldKind::toggle, "",
+                          "also the settings used and where each came from"};
 const Field csv_field{"csv", FieldKind::toggle, "", "a header line and a row of results; without the\n"
                                                   "inputs as flags, a book of rows from standard input"};
 const Field json_field{"json", FieldKind::toggle, "", "one JSON object, every number in full precision"};
@@ -286,12 +306,15 @@ const std::vector<Command>& commands()
              {"premium", FieldKind::positive, "P", "the call's premium (the put's with --put): implied volatility"},
              {"put", FieldKind::toggle, "", "the premium given is the put's"},
              {"forward", FieldKind::toggle, "", "the underlying is a forward or futures price (Black)"},
-             {"year", FieldKind::year_days, "360|365", "days in a year for the term (default 360)"},
-             {"act", FieldKind::act, "0|1|2", "forward from spot: 0 continuous carry (default),\n"
-                                              "1 simple carry /360, 2 simple carry /365"},
+             {"year", FieldKind::year_days, "360|365", "days in a year for the term (default: YRS of\n"
+                                                                 "the settings file, else 360)"},
+             {"act", FieldKind::act, "0|1|2", "forward from spot: 0 continuous carry,\n"
+                                              "1 simple carry /360, 2 simple carry /365\n"
+                                              "(default: ACT of the settings file, else 0)"},
              {"start", FieldKind::date, "YYYY-MM-DD", "value date (default: today's spot date)"},
              {"american", FieldKind::toggle, "", "also the American call and put on the binomial tree"},
-             {"steps", FieldKind::steps, "N", "steps of the tree, 2 to 10000 (default 50)"},
+             {"steps", FieldKind::steps, "N", "steps of the tree, 2 to 10000 (default: ITR of\n"
+                                                       "the settings file as the screen takes it, else 50)"},
              {"holidays", FieldKind::file, "FILE", "holiday list for today's spot date (default VSHDY.LST)"},
          },
          true, 0, 0,
@@ -369,6 +392,8 @@ const char general_usage[] =
     "--csv a header and a row; --json one object in full precision.\n"
     "option, bond and amount read a book of CSV rows from standard input with\n"
     "--csv when their inputs are not given as flags.\n"
+    "The day count, forward rule and tree steps come from the settings file\n"
+    "as vaskor reads it: VASKR.DAT here, --settings FILE, or --no-settings.\n"
     "\n"
     "  vaskor-calc COMMAND --help   the flags of a command\n"
     "  vaskor-calc --version        the version\n"
@@ -384,7 +409,11 @@ void append_help(std::string& out, const Command& c)
     out += c.about;
     out += "\n\n";
     std::vector<Field> all = c.fields;
-    if (c.name != std::string_view("days")) all.push_back(settings_field);
+    if (c.name != std::string_view("days")) {
+        all.push_back(settings_field);
+        all.push_back(no_settings_field);
+        all.push_back(verbose_field);
+    }
     all.push_back(csv_field);
     all.push_back(json_field);
     all.push_back(help_field);

@@ -1,7 +1,7 @@
 #include "calc_run.h"
 
 #include "calc_command.h"
-#include "platform/data_files.h"
+#include "platform/data_file_reader.h"
 
 namespace calc {
 

@@ -45,11 +45,20 @@ struct Run {
     std::FILE* err = nullptr;
     std::vector<FieldValue> flags;  // by field index
     std::vector<std::string> positional;
-    std::string settings;
-    // Defaults of the settings file.
+    std::string settings;       // the settings file named or found; "" none
+    bool no_settings = false;   // --no-settings: the built-in values
+    bool settings_read = false; // `settings` was read
+    bool verbose = false;       // --verbose: the text names the settings used
+    // Defaults of the settings file, each with the key that gave it
+    // ("YRS", "ACT", "ITR"), or nullptr for the program's built-in value.
     double year_days = 360.0;
     int act = 0;
     int steps = 50;
+    const char* year_days_key = nullptr;
+    const char* act_key = nullptr;
+    const char* steps_key = nullptr;
+    // The settings the last calculation used (the option's), for the output.
+    std::vector<SettingUsed> used;
     bool american_column = false;
     // Side files, read when first needed.
     bool holidays_read = false;

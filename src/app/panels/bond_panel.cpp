@@ -1,6 +1,7 @@
 #include "app/panels/bond_panel.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/bond/bond_yield.h"
 #include "engine/bond/coupon_schedule.h"
@@ -36,6 +37,12 @@ void print_bond_value(int row)
         print_date(value, -decimals);
     } else if (row == 0 && std::isfinite(value) && value < 1000.0) {
         print_number("%11.7lf", value, 11);
+    } else if (row == bond_simple_yield && value == 0.0 && std::signbit(value)) {
+        // A simple yield cut toward zero from a small negative one is minus
+        // zero: it shows as the negative yield it came from, "-0.00000"
+        // (print_grouped shows minus zero as 0, and any value below zero
+        // with its minus).
+        print_grouped(-std::numeric_limits<double>::denorm_min(), 11, decimals);
     } else {
         print_grouped(value, 11, decimals);
     }

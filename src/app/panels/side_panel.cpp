@@ -115,6 +115,7 @@ void apply_bond_value(int item, double old_value, double value)
     double price = cs.bond_rows[0];
     cs.option_param[col][item_strike] = price;
     cs.option_param[col][item_underlying] = price;
+    note_underlying_basis(col);
     normal_attr();
     move_cursor(value_column(col), item_row(item_strike));
     print_grouped(price, 11, 4);

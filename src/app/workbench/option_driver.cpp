@@ -33,6 +33,7 @@ void align_strike_and_underlying(int col)
         }
         cs.calc_underlying = k;
         param[item_underlying] = k;
+        note_underlying_basis(col);
         move_cursor(cs.cursor_x, cs.cursor_y + 1);
         normal_attr();
         show_field(cs.field_column, item_underlying);
@@ -157,11 +158,17 @@ int last_prepared_column()
     return cs.calc_loaded_column;
 }
 
+void note_underlying_basis(int col)
+{
+    if (col == 0 || col == 1) cs.underlying_forward[col] = cs.forward_basis == 1 ? 1 : 0;
+}
+
 double column_spot_price(int col)
 {
     if (col != 0 && col != 1) return 0.0;
     const double* param = cs.option_param[col];
-    if (cs.forward_basis != 1) return param[item_underlying];
+    // A number never made a forward goes back as it was read or typed.
+    if (cs.forward_basis != 1 || cs.underlying_forward[col] == 0) return param[item_underlying];
     // The column's own derivation, worked out aside so that nothing shown or
     // saved moves.  The simple carry starts from the spot the column's last
     // calculation on this basis derived, which it then gives back unchanged.

@@ -17,8 +17,12 @@ void derive_forward_and_basis(int col);
 void prepare_option_column(int col);
 // The column the working values were last loaded from.
 int last_prepared_column();
-// The spot price of column col: its underlying on the spot basis; on the
-// forward basis the spot the driver derives from that forward.  Leaves the
+// Records that column col's underlying was just set on the basis in use:
+// on the forward basis it now holds a forward, on the spot basis a spot.
+void note_underlying_basis(int col);
+// The spot price of column col as the save writes it: its underlying,
+// except on the forward basis for a column whose underlying was made a
+// forward, which gives the spot the driver derives from it.  Leaves the
 // state as it was.
 double column_spot_price(int col);
 // Redraws the rows a calculation changes (rows 8 to 13, the term panel's

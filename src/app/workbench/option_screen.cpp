@@ -67,6 +67,7 @@ void enter_option_value(int key)
 
     double* param = cs.option_param[col];
     param[item] = value;
+    if (item == item_underlying) note_underlying_basis(col);
     if (item == item_premium) {
         param[item_vol] = 0.0;  // the volatility is implied from the premium
     } else {
@@ -108,14 +109,18 @@ void open_bond_panel()
     side_panel_loop();
 }
 
+// The term panel in place of the amount or bond panel.
+void show_term_panel()
+{
+    cs.side_panel = side_panel_term;
+    draw_term_panel();
+    refresh_term_panel();
+}
+
 void open_term_panel()
 {
     show_current_field_normal();
-    if (active_side_panel() != side_panel_term) {
-        cs.side_panel = side_panel_term;
-        draw_term_panel();
-        refresh_term_panel();
-    }
+    if (active_side_panel() != side_panel_term) show_term_panel();
     side_panel_loop();
 }
 
@@ -278,6 +283,10 @@ int market_key(int /*key*/)
 
 int tree_key(int /*key*/)
 {
+    // The tree's lines and values go into the term panel's rows: over the
+    // amount or bond panel, where those rows hold other values, the term
+    // panel is shown first.
+    if (active_side_panel() != side_panel_term) show_term_panel();
     price_binomial(cs.ITR);
     cs.binomial_pending = 1;
     return 0;
@@ -411,15 +420,14 @@ void toggle_option_basis()
         cs.forward_basis = 1;
         build_labels(cs.DSP);
         cs.option_param[col][item_underlying] = cs.forward_price;
-        cs.option_extra_labels[1] = " Spot    Price =  ";
         shown_other = cs.spot_price;
     } else {
         cs.forward_basis = 0;
         build_labels(cs.DSP);
         cs.option_param[col][item_underlying] = cs.spot_price;
-        cs.option_extra_labels[1] = " Future/Forward=  ";
         shown_other = cs.forward_price;
     }
+    note_underlying_basis(col);
     move_cursor(table_label_column, item_row(item_underlying));
     print_padded(cs.option_labels[item_underlying], 15);
     move_cursor(value_column(col), item_row(item_underlying));

@@ -247,6 +247,28 @@ TEST(WorkbenchBondPanel, ATypedPriceBecomesStrikeAndUnderlyingAndTheCursorGoesTo
     EXPECT_EQ(s.text(67, 3, 11), "101.5000000");
 }
 
+// 'I' over the amount or the bond panel shows the term panel first and the
+// tree's values there, instead of writing its lines over the other panel.
+TEST(WorkbenchTree, OverAnotherSidePanelTheTermPanelShowsTheTreesValues)
+{
+    for (const char* panel : {"B", "A"}) {
+        TestEnv env;
+        prepare_example(env);
+        set_bond();
+        env.plat.type(std::string(panel) + "qI");
+        run_screen(env);
+        EXPECT_EQ(cs.side_panel, side_panel_term) << panel;
+        EXPECT_EQ(cs.field_column, 0) << panel;  // the cursor stays in the option table
+        ScreenModel s = env.screen();
+        EXPECT_EQ(s.plain(48, 2, 26), "+-[ Term/Basis Calc /360 ]") << panel;
+        EXPECT_EQ(s.text(49, 8, 31), " CRRbin Done ! =   (Itr)   50  ") << panel;
+        EXPECT_EQ(s.text(49, 9, 18), " Binominal     =  ") << panel;
+        EXPECT_EQ(s.text(65, 9, 6), "  4.34") << panel;
+        EXPECT_EQ(s.text(72, 9, 6), "  3.66") << panel;
+        EXPECT_EQ(s.text(49, 6, 31), " Start   Date  =  1999/05/11:  ") << panel;
+    }
+}
+
 TEST(WorkbenchBondPanel, PricesAbove999Point9AreRefused)
 {
     struct Case {

@@ -159,6 +159,38 @@ TEST(OptionScreen, ForwardBasisShowsItsLabelAndBlackValues)
     EXPECT_EQ(s.text(49, 4, 18), " Future/Forward=  ");
 }
 
+// The term panel's row 1 names the other price of the basis in use also
+// after the labels are built again: 'D', then a redraw ('R', or leaving
+// the screen and coming back).
+TEST(OptionScreen, TheOtherPriceKeepsTheLabelOfItsBasisOverRedraws)
+{
+    const struct {
+        const char* keys;
+        bool again;  // the screen left and entered again
+        const char* label;
+        const char* other;
+    } cases[] = {
+        {"VDR", false, " Spot    Price =  ", "   100.0000"},
+        {"VD", true, " Spot    Price =  ", "   100.0000"},
+        {"VR", false, " Spot    Price =  ", "   100.0000"},
+        {"VVDR", false, " Future/Forward=  ", "   100.7528"},
+        {"VVD", true, " Future/Forward=  ", "   100.7528"},
+        {"DR", false, " Future/Forward=  ", "   100.7528"},
+    };
+    for (const auto& c : cases) {
+        TestEnv env;
+        prepare_workbench(env);
+        set_example_column(0);
+        set_example_column(1);
+        env.plat.type(c.keys);
+        run_screen(env);
+        if (c.again) run_screen(env);
+        ScreenModel s = env.screen();
+        EXPECT_EQ(s.text(49, 4, 18), c.label) << c.keys;
+        EXPECT_EQ(s.text(67, 4, 11), c.other) << c.keys;
+    }
+}
+
 TEST(OptionScreen, BasisToggleAfterAColumnChangeConvertsThatColumnsOwnPrice)
 {
     TestEnv env;

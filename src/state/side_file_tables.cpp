@@ -1,9 +1,9 @@
-#include "state/data_files.h"
+#include "state/side_file_tables.h"
 
 #include <string>
 
 #include "engine/dates/holidays.h"
-#include "platform/data_files.h"
+#include "platform/data_file_reader.h"
 #include "engine/money/fee_table.h"
 #include "state/calculation_state.h"
 
