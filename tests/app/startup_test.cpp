@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "support/read_only_folder.h"
 #include "screen/keyboard.h"
 #include "state/calculation_state.h"
 #include "support/test_env.h"
@@ -234,22 +235,10 @@ TEST_F(Startup, UnwritableSettingsFileIsReportedByTheStatus)
     if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     // A folder that takes no new file: a writable settings file is saved in
     // place, a read-only one is not saved at all.
-    struct Case {
-        const char* what;
-        fs::perms file;
-        int status;
-        bool saved;
-    } cases[] = {
-        {"a writable file", fs::perms::owner_read | fs::perms::owner_write, 0, true},
-        {"a read-only file", fs::perms::owner_read, 1, false},
-    };
-    for (const Case& c : cases) {
+    for (const ReadOnlyFolderCase& c : read_only_folder_cases) {
         SCOPED_TRACE(c.what);
-        fs::permissions(folder, fs::perms::owner_all);
-        fs::remove(folder / "VASKR.DAT");
-        write_file("VASKR.DAT", "YRS 365\n");
-        fs::permissions(folder / "VASKR.DAT", c.file);
-        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        put_case_file(folder, "VASKR.DAT", "YRS 365\n", c);
+        make_read_only(folder);
         env.plat.type("qy");
         int status = run({});
         fs::permissions(folder, fs::perms::owner_all);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "support/pty_session.h"
+#include "support/read_only_folder.h"
 #include "support/sample_folder.h"
 
 namespace {
@@ -222,24 +223,12 @@ TEST_F(Faults, ReadOnlyFolderKeepsTheOldFileAndSaysSo)
         GTEST_SKIP() << "running as root";
     }
     std::string old_text = read_file("VASKR.DAT");
-    struct Case {
-        const char* what;
-        fs::perms file;
-        int status;
-        bool saved;
-    } cases[] = {
-        {"a writable file: written in place", fs::perms::owner_read | fs::perms::owner_write, 0, true},
-        {"a read-only file: kept", fs::perms::owner_read, 1, false},
-    };
-    for (const Case& c : cases) {
+    for (const ReadOnlyFolderCase& c : read_only_folder_cases) {
         SCOPED_TRACE(c.what);
-        fs::permissions(folder, fs::perms::owner_all);
-        fs::remove(folder / "VASKR.DAT");
-        write_file("VASKR.DAT", old_text);
-        fs::permissions(folder / "VASKR.DAT", c.file);
+        put_case_file(folder, "VASKR.DAT", old_text, c);
         PtySession s;
         start(s, options());
-        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        make_read_only(folder);
         s.send("rqy");
         int status = -1;
         ASSERT_TRUE(s.wait_exit(status));

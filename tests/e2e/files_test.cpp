@@ -56,6 +56,12 @@ protected:
         o.arguments = std::move(arguments);
         return o;
     }
+    // The folder back to the three sample files and nothing else.
+    void fresh_folder() const
+    {
+        for (const auto& n : names_in(folder)) fs::remove_all(folder / n);
+        for (const char* n : {"VASKR.DAT", "VSHDY.LST", "VSMGN.TBL"}) samples.restore(n);
+    }
     // Starts the program, reverses the colours and quits: a save that
     // changes the file.
     void run_and_save(const PtyOptions& o)
@@ -155,8 +161,7 @@ TEST_F(Files, WhatASaveKeeps)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const auto& n : names_in(folder)) fs::remove_all(folder / n);
-        for (const char* n : {"VASKR.DAT", "VSHDY.LST", "VSMGN.TBL"}) samples.restore(n);
+        fresh_folder();
         if (!c.prepare()) {
             std::printf("  (case skipped for this user: %s)\n", c.what);
             continue;
@@ -337,8 +342,7 @@ TEST_F(Files, ANameThatNoLongerLeadsToTheFileReadIsNotWrittenThrough)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const auto& n : names_in(folder)) fs::remove_all(folder / n);
-        for (const char* n : {"VASKR.DAT", "VSHDY.LST", "VSMGN.TBL"}) samples.restore(n);
+        fresh_folder();
         if (!c.before()) {
             std::printf("  (case skipped for this user: %s)\n", c.what);
             continue;
@@ -418,10 +422,7 @@ TEST_F(Files, SideFileThatIsTheSettingsFileKeepsTheLock)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.side) + (c.hard ? " a hard link" : " a symbolic link"));
-        for (const char* n : {"VASKR.DAT", "VSHDY.LST", "VSMGN.TBL"}) {
-            fs::remove(folder / n);
-            samples.restore(n);
-        }
+        fresh_folder();
         fs::remove(folder / c.side);
         if (c.hard) {
             fs::create_hard_link(folder / "VASKR.DAT", folder / c.side);
