@@ -13,6 +13,11 @@
 // limit; XXXXXX six random letters and digits).  Every save first removes
 // files of its own pattern that no running save holds: leftovers of a
 // kill in the middle of an earlier save.  No other file is touched.
+//
+// Only a file the effective user may write is replaced.  Where the folder
+// takes no new file, a writable file is written in place instead (a kill
+// during that write can cut it); the rename is used whenever the folder
+// allows it.
 #pragma once
 
 #include <string>
