@@ -1,5 +1,6 @@
 #include "platform/terminal_modes.h"
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -136,12 +137,16 @@ void release_terminal_modes()
 
 void release_terminal_modes_in_handler()
 {
+    // Written only while the terminal takes output: a crash never waits for
+    // a terminal that does not read.
+    auto write_if_room = [](const char* text, std::size_t count) {
+        struct pollfd p = {STDOUT_FILENO, POLLOUT, 0};
+        if (::poll(&p, 1, 0) == 1 && (p.revents & POLLOUT) != 0) write_all(STDOUT_FILENO, text, count);
+    };
     if (console_changed != 0) {
-        write_all(STDOUT_FILENO, reset_sequences, sizeof reset_sequences - 1);
-        if (palette_changed != 0) write_all(STDOUT_FILENO, palette_reset_text, sizeof palette_reset_text - 1);
-        if (alternate_screen_on != 0) {
-            write_all(STDOUT_FILENO, leave_alternate_screen, sizeof leave_alternate_screen - 1);
-        }
+        write_if_room(reset_sequences, sizeof reset_sequences - 1);
+        if (palette_changed != 0) write_if_room(palette_reset_text, sizeof palette_reset_text - 1);
+        if (alternate_screen_on != 0) write_if_room(leave_alternate_screen, sizeof leave_alternate_screen - 1);
     }
     if (output_modes_changed != 0) ::tcsetattr(STDOUT_FILENO, TCSANOW, &saved_output_modes);
     if (input_modes_changed != 0) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_input_modes);
