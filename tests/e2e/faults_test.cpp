@@ -189,15 +189,18 @@ TEST_F(Faults, QuitSignalWhileTheTerminalDoesNotReadKeepsEveryEntryRead)
         const long long before = bytes_read(s.pid());
         const std::string entry = std::to_string(value) + "\r";
         s.send(entry);
-        if (PtySession::wait_unread([&] { return bytes_read(s.pid()) >= before + static_cast<long long>(entry.size()); },
-                                    2000)) {
-            last_read = value;
-        } else {
-            stalled = true;
+        // Read, or not read for 2 s while the program waits in a write
+        // (a slow machine may take its time otherwise).
+        const auto entry_read = [&] { return bytes_read(s.pid()) >= before + static_cast<long long>(entry.size()); };
+        bool read = false;
+        for (int round = 0; round < 5 && !read && !stalled; ++round) {
+            read = PtySession::wait_unread(entry_read, 2000);
+            stalled = !read && waiting_in_write(s.pid());
         }
+        ASSERT_TRUE(read || stalled) << "the program neither read the entry nor waited in a write";
+        if (read) last_read = value;
     }
     ASSERT_TRUE(stalled) << "the terminal never filled";
-    ASSERT_TRUE(waiting_in_write(s.pid()));
     ASSERT_GT(last_read, 0);
     s.send("9999\r");  // keys still queued in the terminal: not the program's to keep
     s.signal(SIGTERM);
