@@ -152,22 +152,24 @@ SettingsSave save_settings()
 // was not replaced.
 void report_save(const SettingsSave& save, const std::string& name)
 {
+    std::string text;
     switch (save.result) {
     case SettingsSave::written:
         return;
     case SettingsSave::moved:
-        std::fprintf(stderr, "Data File [ %s ] was replaced during the run and is left as it is\n", name.c_str());
+        text = "Data File [ " + name + " ] was replaced during the run and is left as it is\n";
         break;
     case SettingsSave::refused:
     case SettingsSave::failed:
-        std::fprintf(stderr, "Could not write Data File [ %s ]\n", name.c_str());
+        text = "Could not write Data File [ " + name + " ]\n";
         break;
     }
     if (!save.saved_as.empty()) {
-        std::fprintf(stderr, "The settings are saved in [ %s ]\n", save.saved_as.c_str());
+        text += "The settings are saved in [ " + save.saved_as + " ]\n";
     } else if (save.result != SettingsSave::failed) {
-        std::fprintf(stderr, "The settings could not be saved beside it\n");
+        text += "The settings could not be saved beside it\n";
     }
+    write_standard_error(text);
 }
 
 }  // namespace

@@ -58,6 +58,11 @@
 // that calls restore_terminal().
 Platform& terminal_platform();
 
+// Writes text to standard error as the end of a run may: whole, unless a
+// quit signal has come, and then only what the terminal takes at once, so
+// that a terminal that does not read never holds the end.
+void write_standard_error(const std::string& text);
+
 // True when the terminal is big enough for the 80 x 24 screen.  Standard
 // output that reports fewer than 80 columns or 24 rows fills message with
 // one line, "Vaskor needs a terminal of at least 80 x 24 (this one is C x

@@ -173,49 +173,70 @@ bool waiting_in_write(pid_t pid)
 // A terminal that has stopped reading (its output is never read): a quit
 // signal is acted on at once all the same.  The program's pending output is
 // abandoned, every entry it had read is saved, and it ends before the
-// SIGKILL that follows one second later.
+// SIGKILL that follows one second later; with the settings file replaced
+// meanwhile, the message that says so does not wait for the terminal either.
 TEST_F(Faults, QuitSignalWhileTheTerminalDoesNotReadKeepsEveryEntryRead)
 {
-    PtySession s;
-    start(s, options());
-    s.send("1\r");
-    ASSERT_TRUE(s.wait_for_text("[Main/Call]")) << s.screen().dump();
-    // From here on nothing of the output is read.  Entries in the strike
-    // field, one at a time, until the program waits in a write.
-    if (bytes_read(s.pid()) < 0) GTEST_SKIP() << "no /proc/PID/io to see what the program has read";
-    int last_read = 0;
-    bool stalled = false;
-    for (int value = 101; value < 5000 && !stalled; ++value) {
-        const long long before = bytes_read(s.pid());
-        const std::string entry = std::to_string(value) + "\r";
-        s.send(entry);
-        // Read, or not read for 2 s while the program waits in a write
-        // (a slow machine may take its time otherwise).
-        const auto entry_read = [&] { return bytes_read(s.pid()) >= before + static_cast<long long>(entry.size()); };
-        bool read = false;
-        for (int round = 0; round < 5 && !read && !stalled; ++round) {
-            read = PtySession::wait_unread(entry_read, 2000);
-            stalled = !read && waiting_in_write(s.pid());
+    struct Case {
+        const char* what;
+        bool replace;       // the settings file replaced during the run
+        int status;
+        const char* saved;  // the file the settings go to
+    } cases[] = {
+        {"the settings file as it was", false, 0, "VASKR.DAT"},
+        {"the settings file replaced meanwhile", true, 1, "VASKR.DAT.saved"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(folder / "VASKR.DAT.saved");
+        samples.restore("VASKR.DAT");
+        PtySession s;
+        start(s, options());
+        s.send("1\r");
+        ASSERT_TRUE(s.wait_for_text("[Main/Call]")) << s.screen().dump();
+        if (c.replace) {
+            write_file("OTHER.DAT", "other text\n");
+            fs::rename(folder / "OTHER.DAT", folder / "VASKR.DAT");
         }
-        ASSERT_TRUE(read || stalled) << "the program neither read the entry nor waited in a write";
-        if (read) last_read = value;
+        // From here on nothing of the output is read.  Entries in the
+        // strike field, one at a time, until the program waits in a write.
+        if (bytes_read(s.pid()) < 0) GTEST_SKIP() << "no /proc/PID/io to see what the program has read";
+        int last_read = 0;
+        bool stalled = false;
+        for (int value = 101; value < 5000 && !stalled; ++value) {
+            const long long before = bytes_read(s.pid());
+            const std::string entry = std::to_string(value) + "\r";
+            s.send(entry);
+            // Read, or not read for 2 s while the program waits in a write
+            // (a slow machine may take its time otherwise).
+            const auto entry_read = [&] {
+                return bytes_read(s.pid()) >= before + static_cast<long long>(entry.size());
+            };
+            bool read = false;
+            for (int round = 0; round < 5 && !read && !stalled; ++round) {
+                read = PtySession::wait_unread(entry_read, 2000);
+                stalled = !read && waiting_in_write(s.pid());
+            }
+            ASSERT_TRUE(read || stalled) << "the program neither read the entry nor waited in a write";
+            if (read) last_read = value;
+        }
+        ASSERT_TRUE(stalled) << "the terminal never filled";
+        ASSERT_GT(last_read, 0);
+        s.send("9999\r");  // keys still queued in the terminal: not the program's to keep
+        s.signal(SIGTERM);
+        const bool ended = s.wait_exit_unread(1000);
+        if (!ended) s.signal(SIGKILL);
+        int status = -1;
+        ASSERT_TRUE(s.wait_exit(status));
+        EXPECT_TRUE(ended) << "still running 1 s after SIGTERM";
+        EXPECT_EQ(status, c.status);
+        // The modes are back; the reset sequences are only tried.
+        EXPECT_TRUE(s.modes().echo);
+        EXPECT_TRUE(s.modes().canonical);
+        char line[32];
+        std::snprintf(line, sizeof line, "SKP %12.5f", static_cast<double>(last_read));
+        EXPECT_NE(read_file(c.saved).find(line), std::string::npos) << line << "\n" << read_file(c.saved);
     }
-    ASSERT_TRUE(stalled) << "the terminal never filled";
-    ASSERT_GT(last_read, 0);
-    s.send("9999\r");  // keys still queued in the terminal: not the program's to keep
-    s.signal(SIGTERM);
-    const bool ended = s.wait_exit_unread(1000);
-    if (!ended) s.signal(SIGKILL);
-    int status = -1;
-    ASSERT_TRUE(s.wait_exit(status));
-    EXPECT_TRUE(ended) << "still running 1 s after SIGTERM";
-    EXPECT_EQ(status, 0);
-    // The modes are back; the reset sequences are only tried.
-    EXPECT_TRUE(s.modes().echo);
-    EXPECT_TRUE(s.modes().canonical);
-    char line[32];
-    std::snprintf(line, sizeof line, "SKP %12.5f", static_cast<double>(last_read));
-    EXPECT_NE(read_file("VASKR.DAT").find(line), std::string::npos) << line << "\n" << read_file("VASKR.DAT");
 }
 
 TEST_F(Faults, ReadOnlyFolderKeepsTheOldFileAndSaysSo)
