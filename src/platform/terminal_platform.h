@@ -41,9 +41,12 @@
 // it is in the foreground.  SIGPIPE and SIGXFSZ are ignored, so a closed
 // output or a file size limit makes a write fail (a failed save is
 // reported) instead of killing the run before the settings are saved.  A
-// crash (SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL, SIGTRAP, SIGSYS) puts the terminal modes back and
-// writes the reset sequences with async-signal-safe calls, then lets the
-// signal take its usual course.
+// crash (SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL, SIGTRAP, SIGSYS) puts
+// the terminal modes back and writes the reset sequences (when the terminal
+// takes output) with async-signal-safe calls, then lets the signal take its
+// usual course.  After a quit signal nothing waits for the terminal: the
+// output still pending is dropped, and the restore's writes and mode
+// changes are only tried (key_wait.h).
 //
 // Date and time: the system clock in local time (time and localtime_r).
 #pragma once
