@@ -240,14 +240,17 @@ int replace_regular_file(const std::string& target, const std::string& content, 
     std::string folder, base;
     split_path(target, folder, base);
     if (base.empty() || !may_write(target)) return 0;
+    // A device, a FIFO, a socket or a folder is never replaced by a file.
+    struct stat existing {};
+    if (::lstat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return 0;
 
     std::string path;
     int fd = new_file_beside(target, path);
     if (fd < 0) {
         // A folder that takes no new file: the file itself is written, when
         // it is there to write.
-        struct stat status {};
-        if (!folder_refuses(errno) || ::lstat(target.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return 0;
+        const bool exists = existing.st_nlink > 0;
+        if (!folder_refuses(errno) || !exists) return 0;
         return write_in_place(target, content, open_fd) ? 1 : 0;
     }
     keep_attributes(fd, target);

@@ -23,8 +23,8 @@
 #include <string>
 
 // Writes content safely to name.  1 written; 0 failed, and the old file is
-// untouched.  An existing file the effective user may not write is never
-// replaced (0).  When the folder refuses a new file but the file itself is
+// untouched.  An existing file the effective user may not write, or one
+// that is not a regular file, is never replaced (0).  When the folder refuses a new file but the file itself is
 // writable, it is written in place: written, cut to length and synced
 // through one descriptor (a kill during that write can cut it).
 int save_file_atomically(const std::string& name, const std::string& content);

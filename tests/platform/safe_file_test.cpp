@@ -98,6 +98,11 @@ TEST_F(SafeFile, NameThatCannotBeReplacedReturnsZero)
     EXPECT_EQ(listing(), "VASKR.DAT ");
     EXPECT_EQ(save_file_atomically(path("missing/VASKR.DAT"), "x"), 0);
     EXPECT_EQ(save_file_atomically("", "x"), 0);
+    // A FIFO (a node of the test's own) is not replaced by a file either.
+    ASSERT_EQ(mkfifo(path("PIPE").c_str(), 0600), 0);
+    EXPECT_EQ(save_file_atomically(path("PIPE"), "x"), 0);
+    EXPECT_TRUE(fs::is_fifo(path("PIPE")));
+    EXPECT_EQ(listing(), "PIPE VASKR.DAT ");
 }
 
 // A folder that takes no new file: a file the user may write is written
