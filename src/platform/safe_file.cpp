@@ -242,14 +242,14 @@ int replace_regular_file(const std::string& target, const std::string& content, 
     if (base.empty() || !may_write(target)) return 0;
     // A device, a FIFO, a socket or a folder is never replaced by a file.
     struct stat existing {};
-    if (::lstat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return 0;
+    const bool exists = ::lstat(target.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode)) return 0;
 
     std::string path;
     int fd = new_file_beside(target, path);
     if (fd < 0) {
         // A folder that takes no new file: the file itself is written, when
         // it is there to write.
-        const bool exists = existing.st_nlink > 0;
         if (!folder_refuses(errno) || !exists) return 0;
         return write_in_place(target, content, open_fd) ? 1 : 0;
     }
