@@ -11,15 +11,18 @@
 #include "screen/keyboard.h"
 #include "app/command_line.h"
 #include "app/main_menu.h"
+#include "engine/dates/holidays.h"
 #include "platform/data_file_reader.h"
 #include "platform/platform.h"
 #include "platform/program_place.h"
 #include "platform/settings_lock.h"
 #include "platform/standard_descriptors.h"
 #include "platform/terminal_platform.h"
+#include "screen/corner_note.h"
 #include "screen/screen.h"
 #include "state/calculation_state.h"
 #include "state/settings_file.h"
+#include "state/side_file_tables.h"
 #include "app/workbench/option_driver.h"
 
 namespace {
@@ -190,6 +193,26 @@ int shutdown_program()
     return save.result == SettingsSave::written ? 1 : 0;
 }
 
+namespace {
+
+// The corner note's mark for a date past the last year of the holiday
+// list (">2034"), and with no list at all (listed 0) its notice on the
+// first screen, until the first key.
+void note_holiday_reach(int listed)
+{
+    const int reach = holiday_list_reach(cs.holidays);
+    set_corner_mark(reach > 0 ? ">" + std::to_string(reach) : std::string());
+    if (listed == 0) show_corner_notice("NoHol");
+}
+
+}  // namespace
+
+void load_side_files()
+{
+    note_holiday_reach(load_holiday_list(find_side_file(cs.settings_file_name, holiday_list_name).c_str()));
+    load_fee_table(find_side_file(cs.settings_file_name, fee_table_name).c_str());
+}
+
 void start_run(Platform* platform, QuitHandler on_input_end)
 {
     reset_state();
@@ -274,6 +297,7 @@ int run_program(int argc, char** argv, ExitFunction exit_function)
     if (cs.english_dos == 1 && cs.DSP == 0) cs.DSP = 1;
     if (cs.hp_palmtop == 0) set_background_palette(8);
 
+    load_side_files();
     main_menu();
 
     int status = shutdown_program() != 0 ? 0 : 1;

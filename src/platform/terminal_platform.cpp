@@ -40,6 +40,7 @@ public:
     }
     void write(const char* bytes, std::size_t count) override;
     void flush() override;
+    std::string screen_drawing() override { return copy_.drawing(); }
 
     void restore();
 

@@ -21,6 +21,9 @@ void reset_state()
 
     cs.solver_tolerance = 0.00001;
 
+    cs.position_view.chart_half_range = 0.20;
+    cs.position_view.grid_step = 2;
+
     std::strcpy(cs.platform_label, " - This for DOS/V (Japanese)- ");
     static const unsigned char japanese_box[11] = {0x05, 0x06, 0x01, 0x16, 0x02, 0x19,
                                                    0x10, 0x17, 0x03, 0x15, 0x04};
@@ -46,7 +49,7 @@ void init_field_formats()
     std::memcpy(cs.extra_decimals, extra, sizeof extra);
     static const int bond[7] = {0, 5, 5, -4, -4, -4, 0};
     std::memcpy(cs.bond_decimals, bond, sizeof bond);
-    cs.amount_decimals[0] = 2;
+    cs.amount_decimals[amount_price] = 2;
     for (int i = 1; i < 11; ++i) cs.amount_decimals[i] = 0;
 }
 

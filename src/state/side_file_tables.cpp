@@ -44,6 +44,6 @@ int load_fee_table(const char* name)
     const FeeTable table = parse_fee_table(read ? std::string_view(text) : std::string_view());
     cs.fees = table;
     if (!read) return 0;
-    cs.amount_values[2] = cs.fees.CNT;
+    cs.amount_values[amount_unit] = cs.fees.CNT;
     return 1;
 }

@@ -14,6 +14,7 @@
 #include "screen/corner_note.h"
 #include "screen/keyboard.h"
 #include "app/main_menu.h"
+#include "app/startup.h"
 #include "screen/screen.h"
 #include "state/calculation_state.h"
 #include "support/test_env.h"
@@ -75,7 +76,10 @@ ScreenModel run_menu(TestEnv& env, const fs::path& folder, const std::string& ke
 {
     InFolder in(folder);
     for (char c : keys) env.plat.press(c == '\r' ? int(key_enter) : c == '^' ? int(key_down) : int(c));
-    env.run([] { main_menu(); });
+    env.run([] {
+        load_side_files();
+        main_menu();
+    });
     return env.screen();
 }
 

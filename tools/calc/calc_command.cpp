@@ -186,6 +186,7 @@ int run_calc_command(int argc, char** argv, std::FILE* in, std::FILE* out, std::
         return usage_error(run, "--settings and --no-settings exclude each other");
     }
     if (takes_settings && !load_settings(run)) return calc_status_usage;
+    if (c.run_whole != nullptr) return c.run_whole(run, csv ? Form::csv : json ? Form::json : Form::lines, in, out);
 
     if (c.takes_book && csv && !inputs_given(run)) {
         if (isatty(fileno(in)) != 0) {

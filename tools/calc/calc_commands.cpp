@@ -1,5 +1,7 @@
 #include "calc_commands.h"
 
+#include "calc_profile.h"
+
 namespace calc {
 
 namespace {
@@ -80,15 +82,7 @@ void compute_option(Run& run, const FieldValue* v, ResultRow& row, RowReport& re
         setting_used("act", q.act, v[o_act].given, "--act", run.act_key),
         setting_used("steps", q.steps, v[o_steps].given, "--steps", run.steps_key),
     };
-    if (v[o_start].given) {
-        q.start = v[o_start].date;
-    } else {
-        if (!run.has_today_spot) {
-            run.today_spot = spot_of(run, calc_today());
-            run.has_today_spot = true;
-        }
-        q.start = run.today_spot;
-    }
+    q.start = value_date_of(run, v[o_start]);
 
     const OptionAnswer a = calc_option(q);
     if (!a.ok) return failed(report, "Could not calculate");
@@ -266,6 +260,12 @@ void compute_tenors(Run& run, const FieldValue*, ResultRow& row, RowReport& repo
     }
 }
 
+// profile and grid write rows of their own.
+std::vector<ResultEntry> no_results(const Run&)
+{
+    return {};
+}
+
 }  // namespace
 
 // ---- the table of commands
@@ -372,6 +372,9 @@ const std::vector<Command>& commands()
          "following rules, with the days from the spot date.",
          {{"holidays", FieldKind::file, "FILE", "holiday list (default VSHDY.LST)"}},
          false, 0, 1, {}, tenor_results, compute_tenors},
+        {"profile", profile_synopsis, profile_about, profile_fields(), false, 0, 0, {}, no_results, nullptr,
+         run_profile},
+        {"grid", grid_synopsis, grid_about, grid_fields(), false, 0, 0, {}, no_results, nullptr, run_grid},
     };
     return table;
 }
@@ -387,6 +390,8 @@ const char general_usage[] =
     "  days     calendar days between two dates\n"
     "  spot     the spot date of a trade date\n"
     "  tenors   money-market and swap tenor dates\n"
+    "  profile  a position of options across the underlying, today and at expiry\n"
+    "  grid     a position's P&L over the underlying against volatility or days\n"
     "\n"
     "Output: one \"name value\" line per result with the screen's decimals;\n"
     "--csv a header and a row; --json one object in full precision.\n"
@@ -414,8 +419,13 @@ void append_help(std::string& out, const Command& c)
         all.push_back(no_settings_field);
         all.push_back(verbose_field);
     }
-    all.push_back(csv_field);
-    all.push_back(json_field);
+    // Commands of many rows write a row a point.
+    static const Field rows_csv_field{"csv", FieldKind::toggle, "", "a header line and a row a point, every number in\n"
+                                                                   "full precision"};
+    static const Field rows_json_field{"json", FieldKind::toggle, "", "one JSON object a point (JSON Lines), every\n"
+                                                                     "number in full precision"};
+    all.push_back(c.run_whole != nullptr ? rows_csv_field : csv_field);
+    all.push_back(c.run_whole != nullptr ? rows_json_field : json_field);
     all.push_back(help_field);
     for (const Field& f : all) {
         std::string left = std::string("  --") + f.name;

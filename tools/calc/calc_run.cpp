@@ -98,6 +98,16 @@ CalcDate spot_of(Run& run, CalcDate trade)
     return spot;
 }
 
+CalcDate value_date_of(Run& run, const FieldValue& start)
+{
+    if (start.given) return start.date;
+    if (!run.has_today_spot) {
+        run.today_spot = spot_of(run, calc_today());
+        run.has_today_spot = true;
+    }
+    return run.today_spot;
+}
+
 void bad(RowReport& report, const char* field, const std::string& message)
 {
     report.outcome = Outcome::bad;

@@ -37,6 +37,9 @@ struct Command {
     // The results for this run (the command may add the tree's).
     std::vector<ResultEntry> (*results)(const Run& run);
     void (*compute)(Run& run, const FieldValue* values, ResultRow& row, RowReport& report);
+    // A command of many rows (profile, grid) runs on its own once the flags
+    // are read; the others leave it null.
+    int (*run_whole)(Run& run, Form form, std::FILE* in, std::FILE* out) = nullptr;
 };
 
 // The state of one run of the command.
@@ -97,6 +100,9 @@ void need_fees(Run& run);
 void check_reach(Run& run, CalcDate date);
 // The spot date of a trade date, by the holiday list.
 CalcDate spot_of(Run& run, CalcDate trade);
+// An option's value date: the one given, else today's spot date (worked
+// out once a run).
+CalcDate value_date_of(Run& run, const FieldValue& start);
 
 void bad(RowReport& report, const char* field, const std::string& message);
 void failed(RowReport& report, const std::string& message);

@@ -1,5 +1,7 @@
 #include "engine/settings/settings_text.h"
 
+#include "engine/settings/entry_limits.h"
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -80,12 +82,12 @@ constexpr SettingKind integer = SettingKind::integer;
 // The keys, in the order the writer writes them and the reader compares
 // them, with the entry limits of the option screen and the bond panel.
 const SettingKey setting_keys[] = {
-    {"SKP", pair, 5, option_place<0>, nullptr, below, 100000.0},
-    {"SPT", pair, 5, option_place<1>, nullptr, below, 100000.0},
-    {"DMR", pair, 5, option_place<2>, nullptr, below, 500.0},
-    {"FNR", pair, 5, option_place<3>, nullptr, below, 500.0},
+    {"SKP", pair, 5, option_place<0>, nullptr, below, price_entry_limit},
+    {"SPT", pair, 5, option_place<1>, nullptr, below, price_entry_limit},
+    {"DMR", pair, 5, option_place<2>, nullptr, below, rate_entry_limit},
+    {"FNR", pair, 5, option_place<3>, nullptr, below, rate_entry_limit},
     {"TRM", pair, 5, option_place<4>, nullptr, none, 0.0},
-    {"VLT", pair, 5, option_place<5>, nullptr, below, 1000.0},
+    {"VLT", pair, 5, option_place<5>, nullptr, below, vol_entry_limit},
     {"YRS", real, 2, yrs_place, nullptr, none, 0.0},
     {"UPD", real, 2, upd_place, nullptr, none, 0.0},
     {"DSP", integer, 0, nullptr, &Settings::DSP, none, 0.0},
@@ -99,9 +101,9 @@ const SettingKey setting_keys[] = {
     {"BSP", real, 5, term_place<2>, nullptr, none, 0.0},
     {"STD", real, 5, term_place<3>, nullptr, none, 0.0},
     {"EXD", real, 5, term_place<4>, nullptr, none, 0.0},
-    {"BYD", real, 5, bond_place<0>, nullptr, at_most, 999.9},
-    {"BPC", real, 5, bond_place<1>, nullptr, at_most, 999.9},
-    {"CPR", real, 5, bond_place<2>, nullptr, at_most, 999.9},
+    {"BYD", real, 5, bond_place<0>, nullptr, at_most, bond_entry_limit},
+    {"BPC", real, 5, bond_place<1>, nullptr, at_most, bond_entry_limit},
+    {"CPR", real, 5, bond_place<2>, nullptr, at_most, bond_entry_limit},
     {"EPD", real, 5, bond_place<3>, nullptr, none, 0.0},
     {"PMD", real, 5, bond_place<4>, nullptr, none, 0.0},
     {"MM0", pair, 5, mm_place<0>, nullptr, none, 0.0},
