@@ -62,6 +62,15 @@ protected:
         for (const auto& n : names_in(folder)) fs::remove_all(folder / n);
         for (const char* n : {"VASKR.DAT", "VSHDY.LST", "VSMGN.TBL"}) samples.restore(n);
     }
+    // The fresh folder made ready for a case by prepare; false (and said)
+    // when the case cannot run for this user.
+    bool prepared(const char* what, const std::function<bool()>& prepare) const
+    {
+        fresh_folder();
+        if (prepare()) return true;
+        std::printf("  (case skipped for this user: %s)\n", what);
+        return false;
+    }
     // Starts the program, reverses the colours and quits: a save that
     // changes the file.
     void run_and_save(const PtyOptions& o)
@@ -161,11 +170,7 @@ TEST_F(Files, WhatASaveKeeps)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fresh_folder();
-        if (!c.prepare()) {
-            std::printf("  (case skipped for this user: %s)\n", c.what);
-            continue;
-        }
+        if (!prepared(c.what, c.prepare)) continue;
         run_and_save(options({c.name}));
         c.check();
         EXPECT_NE(samples.read(c.name).find(new_colours), std::string::npos);
@@ -342,11 +347,7 @@ TEST_F(Files, ANameThatNoLongerLeadsToTheFileReadIsNotWrittenThrough)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fresh_folder();
-        if (!c.before()) {
-            std::printf("  (case skipped for this user: %s)\n", c.what);
-            continue;
-        }
+        if (!prepared(c.what, c.before)) continue;
         PtySession s;
         ASSERT_TRUE(s.start(options())) << s.error();
         ASSERT_TRUE(s.wait_for_text("9 Quit to Dos")) << s.screen().dump();
