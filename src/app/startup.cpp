@@ -137,24 +137,49 @@ namespace {
 // user chose (not the English twin this run showed, unless the user changed
 // the market) and the spot prices under SPT also while the forward basis is
 // in use.  The state itself stays as the run left it.
-int save_settings()
+SettingsSave save_settings()
 {
     int shown_market = cs.DSP;
     double underlying[2] = {cs.option_param[0][item_underlying], cs.option_param[1][item_underlying]};
     if (cs.market_changed == 0) cs.DSP = cs.DSP_read;
     double spot[2] = {column_spot_price(0), column_spot_price(1)};
     for (int col = 0; col < 2; ++col) cs.option_param[col][item_underlying] = spot[col];
-    int written = write_settings(cs.settings_file_name);
+    SettingsSave save;
+    write_settings(cs.settings_file_name, &save);
     cs.DSP = shown_market;
     for (int col = 0; col < 2; ++col) cs.option_param[col][item_underlying] = underlying[col];
-    return written;
+    return save;
+}
+
+// Says on standard error what became of the settings when the file read
+// was not replaced.
+void report_save(const SettingsSave& save, const std::string& name)
+{
+    std::string text;
+    switch (save.result) {
+    case SettingsSave::written:
+        return;
+    case SettingsSave::moved:
+        text = "Data File [ " + name + " ] was replaced during the run and is left as it is\n";
+        break;
+    case SettingsSave::refused:
+    case SettingsSave::failed:
+        text = "Could not write Data File [ " + name + " ]\n";
+        break;
+    }
+    if (!save.saved_as.empty()) {
+        text += "The settings are saved in [ " + save.saved_as + " ]\n";
+    } else if (save.result != SettingsSave::failed) {
+        text += "The settings could not be saved beside it\n";
+    }
+    write_standard_error(text);
 }
 
 }  // namespace
 
 int shutdown_program()
 {
-    int written = save_settings();
+    SettingsSave save = save_settings();
     reset_attributes();
     if (cs.hp_palmtop == 0) {
         set_background_palette(0);
@@ -164,10 +189,8 @@ int shutdown_program()
     cursor_on();
     platform().flush();
     if (cs.on_terminal != 0) restore_terminal();
-    if (written == 0) {
-        std::fprintf(stderr, "Could not write Data File [ %s ]\n", cs.settings_file_name.c_str());
-    }
-    return written;
+    report_save(save, cs.settings_file_name);
+    return save.result == SettingsSave::written ? 1 : 0;
 }
 
 namespace {

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "platform/data_file_reader.h"
-#include "platform/safe_file.h"
+#include "platform/settings_lock.h"
 #include "state/calculation_state.h"
 
 static_assert(settings_text_limit == data_file_read_limit,
@@ -81,8 +81,10 @@ std::string settings_text()
     return format_settings(settings_of_record());
 }
 
-int write_settings(const std::string& name)
+int write_settings(const std::string& name, SettingsSave* outcome)
 {
     cs.settings_file_name = name;
-    return save_file_atomically(cs.settings_file_name, settings_text()) != 0 ? 1 : 0;
+    SettingsSave save = save_settings_file(cs.settings_file_name, settings_text());
+    if (outcome != nullptr) *outcome = save;
+    return save.result == SettingsSave::written ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/settings/settings_text.h"
+#include "platform/settings_lock.h"
 
 // The persisted values of cs as a Settings value, and back.
 Settings settings_of_record();
@@ -22,7 +23,9 @@ int read_settings(const std::string& name);
 // not give keep their values in cs.
 SettingsVerdict read_settings_text(const std::string& name, std::string_view text);
 // Writes every persisted value of cs, safely (a new file renamed over the
-// old one).  1 written, 0 when it could not be written (the old file stays).
-int write_settings(const std::string& name);
+// old one; the settings file of the run only as save_settings_file allows).
+// 1 written, 0 when it was not (the old file stays); outcome, when given,
+// tells why and where the settings went instead.
+int write_settings(const std::string& name, SettingsSave* outcome = nullptr);
 // The text write_settings would write, CR LF line ends included.
 std::string settings_text();

@@ -183,6 +183,25 @@ TEST(CornerNote, WithNoListTheFirstScreenSaysSoUntilTheFirstKeyWhichActsAsUsual)
     }
 }
 
+// A list that yields no date says so as a missing one does: the dates
+// are never worked out without holidays in silence.
+TEST(CornerNote, AListThatYieldsNoDateSaysNoHol)
+{
+    const char* lists[] = {"", "# only a comment\n", "\n\n\n", "junk\nmore junk\n", "1399\n00000000\n"};
+    for (const char* list : lists) {
+        SCOPED_TRACE(list);
+        EmptyFolder folder;
+        std::FILE* f = std::fopen((folder.path() / "VSHDY.LST").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(list, f);
+        std::fclose(f);
+        TestEnv env;
+        english_machine();
+        ScreenModel s = run_menu(env, folder.path(), "");
+        EXPECT_EQ(corner(s), "NoHol");
+    }
+}
+
 TEST(CornerNote, OnThePalmtopTheNoteIsAtTheEndOfTheLastRow)
 {
     // Its clock stands at the end of row 1 and it draws no key bar.

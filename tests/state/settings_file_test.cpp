@@ -227,7 +227,10 @@ TEST_F(SettingsFile, FailedWriteReportsZeroAndKeepsTheOldFile)
 {
     EXPECT_EQ(write_settings(path("missing-dir/VASKR.DAT")), 0);
 
+    // A folder that takes no new file and a file the user may not write
+    // (a writable one would be written in place).
     std::string p = file_with("DSP 3\r\n");
+    std::filesystem::permissions(p, std::filesystem::perms::owner_read);
     std::filesystem::permissions(dir_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     bool locked = !std::ofstream(path("probe"));  // a privileged user can write anyway
     int written = write_settings(p);
