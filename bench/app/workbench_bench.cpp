@@ -7,6 +7,7 @@
 #include "state/value_date.h"
 #include "screen/keyboard.h"
 #include "app/main_menu.h"
+#include "example_workbench.h"
 #include "support/scripted_platform.h"
 #include "app/startup.h"
 #include "screen/texts.h"
@@ -15,26 +16,26 @@
 
 namespace {
 
-struct ScriptEnd {};
-
-[[noreturn]] void end_of_script()
-{
-    throw ScriptEnd{};
-}
-
-// Notes how much the screen start wrote before the first key.
+// Notes how much text the screen start wrote into the grid before the
+// first key.
 class CountingPlatform : public ScriptedPlatform {
 public:
-    std::size_t start_bytes = 0;
+    std::size_t start_texts = 0;
     bool started = false;
 
     int read_key() override
     {
         if (!started) {
             started = true;
-            start_bytes = output.size();
+            start_texts = text_writes.size();
         }
         return ScriptedPlatform::read_key();
+    }
+    std::size_t text_bytes(std::size_t from) const
+    {
+        std::size_t bytes = 0;
+        for (std::size_t i = from; i < text_writes.size(); ++i) bytes += text_writes[i].text.size();
+        return bytes;
     }
 };
 
@@ -42,25 +43,7 @@ public:
 // example option in both columns.
 void prepare(Platform& plat)
 {
-    start_run(&plat, &end_of_script);
-    cs.DSP = 1;
-    cs.COL = 1;
-    cs.today_year = 1999;
-    cs.today_month = 5;
-    cs.today_day = 7;
-    prepare_screens();
-    add_business_days(cs.today_year, cs.today_month, cs.today_day, 2);
-    cs.from_main_menu = 0;
-    cs.side_panel = side_panel_term;
-    cs.option_screen_active = 1;
-    for (auto& column : cs.option_param) {
-        column[item_strike] = 100.0;
-        column[item_underlying] = 100.0;
-        column[item_rate_dom] = 5.0;
-        column[item_rate_for] = 2.0;
-        column[item_term] = 90.0;
-        column[item_vol] = 20.0;
-    }
+    prepare_example_workbench(plat);
 }
 
 // Entries into one field, alternating two values so each one changes it
@@ -76,6 +59,7 @@ void run_entries(benchmark::State& state, int down_moves, const char* first, con
         prepare(plat);
         plat.keys.clear();
         plat.output.clear();
+        plat.text_writes.clear();
         plat.started = false;
         if (cal == 0) plat.type("C");
         for (int i = 0; i < down_moves; ++i) plat.press(key_down);
@@ -89,12 +73,14 @@ void run_entries(benchmark::State& state, int down_moves, const char* first, con
             option_screen();
         } catch (const ScriptEnd&) {
         }
-        entry_bytes += plat.output.size() - plat.start_bytes;
+        entry_bytes += plat.text_bytes(plat.start_texts);
     }
     set_platform(nullptr);
     set_quit_handler(nullptr);
     double total_entries = static_cast<double>(entries) * static_cast<double>(state.iterations());
-    state.counters["bytes_per_entry"] = static_cast<double>(entry_bytes) / total_entries;
+    // The bytes of text the screens drew into the grid (not what the
+    // terminal is sent: the flush sends only the cells that changed).
+    state.counters["text_bytes_per_entry"] = static_cast<double>(entry_bytes) / total_entries;
     state.counters["time_per_entry"] =
         benchmark::Counter(total_entries, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

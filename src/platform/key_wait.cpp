@@ -21,6 +21,7 @@ timer_t wake_timer{};
 bool wake_timer_ready = false;
 int wake_signal = 0;
 volatile std::sig_atomic_t reading = 0;
+volatile std::sig_atomic_t writing = 0;
 volatile std::sig_atomic_t wake_timer_fired = 0;
 volatile std::sig_atomic_t wake_timer_stale = 0;
 
@@ -45,12 +46,27 @@ void wake_key_wait()
         ssize_t ignored = ::write(wake_pipe[1], &byte, 1);
         (void)ignored;
     }
-    if (reading != 0 && wake_timer_ready) {
+    if ((reading != 0 || (writing != 0 && signal_flags::quit != 0)) && wake_timer_ready) {
         struct itimerspec soon {};
         soon.it_value.tv_nsec = 1000000L;
         ::timer_settime(wake_timer, 0, &soon, nullptr);
         wake_timer_stale = 1;
     }
+}
+
+bool begin_terminal_write()
+{
+    if (signal_flags::quit != 0 && !wake_timer_ready) return false;
+    writing = 1;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (signal_flags::quit != 0) wake_key_wait();
+    return true;
+}
+
+void end_terminal_write()
+{
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    writing = 0;
 }
 
 void install_key_wait_wakers()
@@ -65,7 +81,7 @@ void install_key_wait_wakers()
     }
 
     // The wake timer of the key wait, on a signal of its own.
-    wake_signal = SIGRTMIN;
+    wake_signal = key_wait_signal();
     set_signal_handler(wake_signal, on_wake_timer);
     sigset_t wake_set;
     sigemptyset(&wake_set);
@@ -75,6 +91,11 @@ void install_key_wait_wakers()
     event.sigev_notify = SIGEV_SIGNAL;
     event.sigev_signo = wake_signal;
     wake_timer_ready = ::timer_create(CLOCK_MONOTONIC, &event, &wake_timer) == 0;
+}
+
+int key_wait_signal()
+{
+    return SIGRTMIN;
 }
 
 bool KeyWait::take_repaint()

@@ -12,6 +12,13 @@
 // read.  The handlers also write a byte to a wake pipe, which ends the
 // ppoll used instead while keys wait unread (the screen cannot be seen), an
 // escape sequence is under way, or the input is non-blocking.
+//
+// A write to the terminal (or a wait for its output to drain) ends the
+// same way at a quit signal: while it is under way (begin_terminal_write),
+// a quit signal has the wake timer run out a millisecond later, again and
+// again until the write has returned; and once a quit signal has come,
+// every such call is ended a millisecond after it began, so that a
+// terminal that does not read never holds the end of the run.
 #pragma once
 
 #include <sys/types.h>
@@ -24,6 +31,13 @@
 // Makes the wake pipe and the wake timer with its handler (once, before
 // the other handlers).
 void install_key_wait_wakers();
+// The real-time signal of the wake timer (SIGRTMIN).
+int key_wait_signal();
+// Around a write to the terminal, or a wait for its output to drain (see
+// above).  False when a quit signal has come and there is no wake timer to
+// end the call: then it is not made at all.
+bool begin_terminal_write();
+void end_terminal_write();
 // Ends the key wait under way, or the next one; async-signal-safe, from
 // the signal handlers.
 void wake_key_wait();

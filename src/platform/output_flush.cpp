@@ -8,7 +8,9 @@
 #include <string>
 
 #include "platform/console_output.h"
+#include "platform/key_wait.h"
 #include "platform/screen_copy.h"
+#include "platform/signal_handling.h"
 
 void write_all(int fd, const char* data, std::size_t count)
 {
@@ -26,6 +28,33 @@ void write_all(int fd, const char* data, std::size_t count)
         data += n;
         count -= static_cast<std::size_t>(n);
     }
+}
+
+bool write_terminal(int fd, const char* data, std::size_t count)
+{
+    while (count > 0) {
+        // A quit signal that came before is seen here; one that comes in
+        // the write ends it (key_wait.h).
+        const bool quitting = signal_flags::quit != 0;
+        if (!begin_terminal_write()) return false;
+        ssize_t n = ::write(fd, data, count);
+        int write_errno = errno;
+        end_terminal_write();
+        if (n > 0) {
+            data += n;
+            count -= static_cast<std::size_t>(n);
+        }
+        if (quitting || (signal_flags::quit != 0 && count > 0)) return count == 0;
+        if (n >= 0) continue;
+        if (write_errno == EINTR) continue;
+        if (write_errno == EAGAIN) {
+            // Output left non-blocking by another program: wait a little.
+            struct pollfd p = {fd, POLLOUT, 0};
+            if (::poll(&p, 1, 1000) > 0) continue;
+        }
+        return false;  // the terminal is gone: nothing to do about it
+    }
+    return true;
 }
 
 void flush_output(ScreenCopy& copy, ConsoleOutput& console, const SizeNotice* notice)
@@ -47,6 +76,6 @@ void flush_output(ScreenCopy& copy, ConsoleOutput& console, const SizeNotice* no
     }
     const std::string& pending = console.pending();
     if (pending.empty()) return;
-    write_all(STDOUT_FILENO, pending.data(), pending.size());
+    write_terminal(STDOUT_FILENO, pending.data(), pending.size());
     console.clear_pending();
 }

@@ -20,7 +20,13 @@ struct SizeNotice {
     int rows = 0;
 };
 
+// Writes data to the terminal for the flush and the console steps: all of
+// it, unless a quit signal comes (the rest is abandoned, false); once one
+// has come, only what the terminal takes at once.
+bool write_terminal(int fd, const char* data, std::size_t count);
+
 // Sends the difference between the grid and what the terminal shows,
 // translated by the console, to standard output; then, with notice, only
 // the notice naming the size needed and the terminal's own (the keys wait).
+// What a quit signal keeps from the terminal is dropped.
 void flush_output(ScreenCopy& copy, ConsoleOutput& console, const SizeNotice* notice);

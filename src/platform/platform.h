@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/screen_grid.h"
+#include "platform/key_words.h"
 
 // Machine types of the detection step.
 enum MachineType {
@@ -41,7 +42,7 @@ public:
     // 1 when a key is waiting.  May wait a few milliseconds for one (or, on
     // the terminal, only for the rest of an escape sequence).
     virtual int key_ready() = 0;
-    // Waits for a key and returns its key word.  Flushes the output before
+    // Waits for a key and returns its key word (KeyWord).  Flushes the output before
     // it waits.  Returns 0 when no key can come any more (end of input, or a
     // quit signal); quit_requested() then answers true.
     virtual int read_key() = 0;

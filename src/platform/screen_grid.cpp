@@ -22,6 +22,21 @@ void ScreenGrid::move_to(int to_column, int to_row)
     past_edge = to_column > columns;
 }
 
+void ScreenGrid::put_cells(const Cell (&from)[rows][columns])
+{
+    end_pair();
+    for (int r = 0; r < rows; ++r) {
+        int low = columns, high = -1;
+        for (int c = 0; c < columns; ++c) {
+            if (cells[r][c] == from[r][c]) continue;
+            cells[r][c] = from[r][c];
+            if (c < low) low = c;
+            high = c;
+        }
+        if (high >= 0) mark(r + 1, low, high);
+    }
+}
+
 void ScreenGrid::place_cursor(int to_column, int to_row, bool to_past_edge)
 {
     move_to(to_column, to_row);

@@ -127,6 +127,8 @@ public:
     // A lead byte left waiting for its trail shows as '?' (before bytes
     // that are not screen writes, as a terminal shows it).
     void end_pair();
+    // Every cell as given (a screen saved before), the changed ones marked.
+    void put_cells(const Cell (&from)[rows][columns]);
     // The cursor back to a place it had (past_edge: after a write into
     // column 80).
     void place_cursor(int to_column, int to_row, bool to_past_edge);

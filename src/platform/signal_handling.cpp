@@ -17,8 +17,11 @@ volatile std::sig_atomic_t resized = 0;
 namespace {
 
 // The signals that end the run as a confirmed quit does (the settings file
-// is written and the terminal restored).
-constexpr int quit_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM};
+// is written and the terminal restored): every signal whose default action
+// ends the process without a core, and SIGQUIT and SIGXCPU; the real-time
+// signals after the key wait's own are added at installation.
+constexpr int quit_signals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,  SIGALRM,
+                                SIGPWR,  SIGVTALRM, SIGPROF, SIGIO,   SIGXCPU, SIGSTKFLT};
 // The signals ignored: a closed output or a file size limit makes the write
 // fail (and a failed save is reported) instead of killing the run.
 constexpr int ignored_signals[] = {SIGPIPE, SIGXFSZ};
@@ -28,8 +31,11 @@ constexpr int stop_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 // The signals after which the screen is painted again.
 constexpr int screen_signals[] = {SIGCONT, SIGWINCH};
 
-constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT};
-struct sigaction previous_crash_actions[4];
+// The signals of a fault (or sent as one): the terminal is put back, nothing
+// is saved, and the signal takes its usual course.
+constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL, SIGTRAP, SIGSYS};
+constexpr std::size_t crash_signal_count = sizeof crash_signals / sizeof crash_signals[0];
+struct sigaction previous_crash_actions[crash_signal_count];
 
 // The handlers only note the signal and wake the key wait, which does the
 // work outside the handler.
@@ -57,7 +63,7 @@ extern "C" void on_signal(int signal_number)
 extern "C" void on_crash_signal(int signal_number, siginfo_t* info, void*)
 {
     release_terminal_modes_in_handler();
-    for (std::size_t i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < crash_signal_count; ++i) {
         if (crash_signals[i] == signal_number) ::sigaction(signal_number, &previous_crash_actions[i], nullptr);
     }
     // A fault comes back when the instruction runs again, now to the
@@ -72,6 +78,7 @@ void install_signal_handlers()
     install_key_wait_wakers();
 
     for (int s : quit_signals) set_signal_handler(s, on_signal);
+    for (int s = key_wait_signal() + 1; s <= SIGRTMAX; ++s) set_signal_handler(s, on_signal);
     for (int s : stop_signals) set_signal_handler(s, on_signal);
     for (int s : screen_signals) set_signal_handler(s, on_signal);
     for (int s : ignored_signals) set_signal_handler(s, SIG_IGN);
@@ -80,7 +87,7 @@ void install_signal_handlers()
     crash_action.sa_sigaction = on_crash_signal;
     sigemptyset(&crash_action.sa_mask);
     crash_action.sa_flags = SA_SIGINFO;
-    for (std::size_t i = 0; i < 4; ++i) ::sigaction(crash_signals[i], &crash_action, &previous_crash_actions[i]);
+    for (std::size_t i = 0; i < crash_signal_count; ++i) ::sigaction(crash_signals[i], &crash_action, &previous_crash_actions[i]);
 }
 
 void set_signal_handler(int signal_number, void (*handler)(int))

@@ -1,12 +1,15 @@
 #include "platform/terminal_modes.h"
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 
+#include "platform/key_wait.h"
 #include "platform/output_flush.h"
+#include "platform/signal_handling.h"
 
 namespace {
 
@@ -29,12 +32,16 @@ const char enter_screen[] = "\x1b[?1049h\x1b[?7l";
 const char leave_alternate_screen[] = "\x1b[?1049l";
 const char palette_reset_text[] = "\x1b]111\x1b\\";
 
-// tcsetattr again when a signal interrupted it (TCSADRAIN waits).
+// tcsetattr again when a signal interrupted it (TCSADRAIN waits).  Once a
+// quit signal has come, nothing waits for the output to drain: the modes
+// change at once (and a quit signal ends a wait under way, key_wait.h).
 int set_modes(int fd, int when, const struct termios* modes)
 {
     int r = 0;
     do {
-        r = ::tcsetattr(fd, when, modes);
+        const bool drain = when == TCSADRAIN && signal_flags::quit == 0 && begin_terminal_write();
+        r = ::tcsetattr(fd, drain ? TCSADRAIN : (when == TCSADRAIN ? TCSANOW : when), modes);
+        if (drain) end_terminal_write();
     } while (r != 0 && errno == EINTR);
     return r;
 }
@@ -69,13 +76,13 @@ void set_raw_input()
 
 void enter_program_screen()
 {
-    write_all(STDOUT_FILENO, enter_screen, sizeof enter_screen - 1);
+    write_terminal(STDOUT_FILENO, enter_screen, sizeof enter_screen - 1);
     alternate_screen_on = 1;
 }
 
 void send_palette(const std::string& palette)
 {
-    write_all(STDOUT_FILENO, palette.data(), palette.size());
+    write_terminal(STDOUT_FILENO, palette.data(), palette.size());
     palette_changed = 1;
 }
 
@@ -117,7 +124,7 @@ void release_terminal_modes()
         std::string sequences = reset_sequences;
         if (palette_changed != 0) sequences += palette_reset_text;
         if (alternate_screen_on != 0) sequences += leave_alternate_screen;
-        write_all(STDOUT_FILENO, sequences.data(), sequences.size());
+        write_terminal(STDOUT_FILENO, sequences.data(), sequences.size());
     }
     if (output_modes_changed != 0) set_modes(STDOUT_FILENO, TCSADRAIN, &saved_output_modes);
     if (input_modes_changed != 0) set_modes(STDIN_FILENO, TCSADRAIN, &saved_input_modes);
@@ -130,12 +137,16 @@ void release_terminal_modes()
 
 void release_terminal_modes_in_handler()
 {
+    // Written only while the terminal takes output: a crash never waits for
+    // a terminal that does not read.
+    auto write_if_room = [](const char* text, std::size_t count) {
+        struct pollfd p = {STDOUT_FILENO, POLLOUT, 0};
+        if (::poll(&p, 1, 0) == 1 && (p.revents & POLLOUT) != 0) write_all(STDOUT_FILENO, text, count);
+    };
     if (console_changed != 0) {
-        write_all(STDOUT_FILENO, reset_sequences, sizeof reset_sequences - 1);
-        if (palette_changed != 0) write_all(STDOUT_FILENO, palette_reset_text, sizeof palette_reset_text - 1);
-        if (alternate_screen_on != 0) {
-            write_all(STDOUT_FILENO, leave_alternate_screen, sizeof leave_alternate_screen - 1);
-        }
+        write_if_room(reset_sequences, sizeof reset_sequences - 1);
+        if (palette_changed != 0) write_if_room(palette_reset_text, sizeof palette_reset_text - 1);
+        if (alternate_screen_on != 0) write_if_room(leave_alternate_screen, sizeof leave_alternate_screen - 1);
     }
     if (output_modes_changed != 0) ::tcsetattr(STDOUT_FILENO, TCSANOW, &saved_output_modes);
     if (input_modes_changed != 0) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_input_modes);

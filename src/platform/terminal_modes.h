@@ -33,5 +33,6 @@ bool output_processing_changed();
 // was changed, then the saved modes (after the output drains).
 void release_terminal_modes();
 // The same with async-signal-safe calls only and no wait for the output
-// to drain, from a crash handler.
+// to drain, from a crash handler; the sequences go only to a terminal that
+// takes output.
 void release_terminal_modes_in_handler();

@@ -360,3 +360,8 @@ bool terminal_size_ok(std::string& message)
     message = text;
     return false;
 }
+
+void write_standard_error(const std::string& text)
+{
+    write_terminal(STDERR_FILENO, text.data(), text.size());
+}

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -10,49 +11,12 @@
 #include "calc_book.h"
 #include "calc_commands.h"
 #include "calc_run.h"
-#include "platform/data_file_reader.h"
+#include "calc_settings.h"
 #include "number_text.h"
 
 using namespace calc;
 
 namespace {
-
-// ---------------------------------------------------------------- settings
-
-// YRS, ACT and ITR of the settings file: "KEY number" lines, "#" comments.
-bool read_settings_defaults(Run& run)
-{
-    std::string text;
-    if (!read_regular_file(run.settings, text)) {
-        say(run, "cannot read the settings file " + run.settings);
-        return false;
-    }
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string_view line(text.data() + at, end - at);
-        at = end + 1;
-        if (line.empty() || line[0] == '#') continue;
-        const std::size_t key_end = line.find_first_of(" \t\r");
-        if (key_end == std::string_view::npos) continue;
-        const std::string_view key = line.substr(0, key_end);
-        std::string_view rest = line.substr(key_end);
-        const std::size_t first = rest.find_first_not_of(" \t");
-        if (first == std::string_view::npos) continue;
-        rest = rest.substr(first);
-        rest = rest.substr(0, rest.find_first_of(" \t\r"));
-        double x = 0.0;
-        if (!read_number(rest, x)) continue;
-        if (key == "YRS" && (x == 360.0 || x == 365.0)) run.year_days = x;
-        if (key == "ACT") run.act = static_cast<int>(x);
-        if (key == "ITR") {
-            const int steps = static_cast<int>(x);
-            run.steps = steps >= 2 && steps <= 50 ? steps : 50;
-        }
-    }
-    return true;
-}
 
 // Whether every input the command needs is among the flags.
 bool inputs_given(const Run& run)
@@ -68,14 +32,25 @@ bool write_out(std::FILE* out, const std::string& text)
     return std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
 }
 
+// The help or the version on standard output; a failed write is said.
+int write_told(std::FILE* out, std::FILE* err, const std::string& text, const char* what)
+{
+    errno = 0;
+    if (write_out(out, text)) return calc_status_done;
+    const int error = errno;
+    std::fprintf(err, "vaskor-calc: cannot write the %s to standard output%s%s\n", what, error != 0 ? ": " : "",
+                 error != 0 ? std::strerror(error) : "");
+    return calc_status_failed;
+}
+
 int run_single(Run& run, Form form, std::FILE* out)
 {
     for (const char* name : run.command->required) {
         if (!run.flag(name).given) return usage_error(run, std::string("missing --") + name);
     }
-    const std::vector<ResultEntry> entries = run.command->results(run);
+    const ResultWriter writer(form, run.numbers, run.command->results(run));
     ResultRow row;
-    row.clear(static_cast<int>(entries.size()));
+    row.clear(static_cast<int>(writer.entries().size()));
     RowReport report;
     run.command->compute(run, run.flags.data(), row, report);
     if (run.side_file_failed) return calc_status_usage;
@@ -87,13 +62,18 @@ int run_single(Run& run, Form form, std::FILE* out)
     }
     bool any = false;
     for (int i = 0; i < row.count; ++i) any = any || row.present[i];
+    const bool failed = report.outcome == Outcome::failed;
     std::string text;
-    if (any) write_single(text, form, entries, row);
+    SettingsNote note;
+    note.file = &run.settings;
+    note.used = &run.used;
+    note.in_text = run.verbose;
+    if (any || (failed && form == Form::json)) writer.append_single(text, row, failed ? report.message : "", note);
     if (!write_out(out, text)) {
         say(run, "cannot write the results");
         return calc_status_failed;
     }
-    if (report.outcome == Outcome::failed) {
+    if (failed) {
         std::fprintf(run.err, "vaskor-calc %s: %s\n", run.command->name, report.message.c_str());
         return calc_status_failed;
     }
@@ -115,16 +95,13 @@ int run_calc_command(int argc, char** argv, std::FILE* in, std::FILE* out, std::
                 if (argv[2] == std::string_view(c.name)) {
                     std::string text;
                     append_help(text, c);
-                    return write_out(out, text) ? calc_status_done : calc_status_failed;
+                    return write_told(out, err, text, "help");
                 }
             }
         }
-        return write_out(out, general_usage) ? calc_status_done : calc_status_failed;
+        return write_told(out, err, general_usage, "help");
     }
-    if (first == "--version") {
-        return write_out(out, std::string("vaskor-calc ") + VASKOR_VERSION + "\n") ? calc_status_done
-                                                                                     : calc_status_failed;
-    }
+    if (first == "--version") return write_told(out, err, std::string("vaskor-calc ") + VASKOR_VERSION + "\n", "version");
 
     Run run;
     run.err = err;
@@ -138,13 +115,14 @@ int run_calc_command(int argc, char** argv, std::FILE* in, std::FILE* out, std::
     const Command& c = *run.command;
     run.flags.assign(c.fields.size(), FieldValue{});
 
-    bool csv = false, json = false, settings_given = false;
+    bool csv = false, json = false, screen_digits = false, decimals = false;
+    const bool takes_settings = c.name != std::string_view("days");
     for (int i = 2; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::string text;
             append_help(text, c);
-            return write_out(out, text) ? calc_status_done : calc_status_failed;
+            return write_told(out, err, text, "help");
         }
         if (arg.size() < 3 || arg.substr(0, 2) != "--") {
             if (arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9')) {
@@ -165,19 +143,37 @@ int run_calc_command(int argc, char** argv, std::FILE* in, std::FILE* out, std::
             name.resize(equals);
             has_value = true;
         }
-        if (name == "csv" || name == "json") {
+        if (name == "csv" || name == "json" || name == "screen-digits") {
             if (has_value) return usage_error(run, "--" + name + " takes no value");
-            (name == "csv" ? csv : json) = true;
+            (name == "csv" ? csv : name == "json" ? json : screen_digits) = true;
             continue;
         }
-        if (name == "settings" && c.name != std::string_view("days")) {
+        if (name == "decimals") {
+            if (!has_value) {
+                if (i + 1 >= argc) return usage_error(run, "--decimals needs a value (N)");
+                value = argv[++i];
+            }
+            double n = -1.0;
+            if (!read_number(value, n) || !(n >= 0.0 && n <= max_fixed_decimals) || n != static_cast<int>(n)) {
+                return usage_error(run, "--decimals: not a whole number from 0 to " +
+                                            std::to_string(max_fixed_decimals) + ": " + quoted(value));
+            }
+            run.numbers = NumberStyle{NumberStyle::fixed, static_cast<int>(n)};
+            decimals = true;
+            continue;
+        }
+        if ((name == "no-settings" || name == "verbose") && takes_settings) {
+            if (has_value) return usage_error(run, "--" + name + " takes no value");
+            (name == "verbose" ? run.verbose : run.no_settings) = true;
+            continue;
+        }
+        if (name == "settings" && takes_settings) {
             if (!has_value) {
                 if (i + 1 >= argc) return usage_error(run, "--settings needs a file name");
                 value = argv[++i];
             }
             if (value.empty()) return usage_error(run, "--settings needs a file name");
             run.settings = value;
-            settings_given = true;
             continue;
         }
         const int field = run.index_of(name.c_str());
@@ -210,13 +206,29 @@ int run_calc_command(int argc, char** argv, std::FILE* in, std::FILE* out, std::
                                                       : "missing argument");
     }
     if (csv && json) return usage_error(run, "--csv and --json exclude each other");
-    if (settings_given && !read_settings_defaults(run)) return calc_status_usage;
+    if (decimals && screen_digits) return usage_error(run, "--decimals and --screen-digits exclude each other");
+    if (json && (decimals || screen_digits)) {
+        return usage_error(run, std::string(decimals ? "--decimals" : "--screen-digits") +
+                                    " is for text and CSV: JSON numbers are in full precision");
+    }
+    if (c.run_whole != nullptr && (decimals || screen_digits)) {
+        return usage_error(run, std::string(decimals ? "--decimals" : "--screen-digits") + " is not for " + c.name +
+                                    ": its CSV and JSON numbers are in full precision");
+    }
+    run.form = csv ? Form::csv : json ? Form::json : Form::lines;
+    if (screen_digits) run.numbers.kind = NumberStyle::screen;
+    if (!decimals && !screen_digits) run.numbers.kind = csv ? NumberStyle::full : NumberStyle::field;
+    if (run.no_settings && !run.settings.empty()) {
+        return usage_error(run, "--settings and --no-settings exclude each other");
+    }
+    if (takes_settings && !load_settings(run)) return calc_status_usage;
+    if (c.run_whole != nullptr) return c.run_whole(run, csv ? Form::csv : json ? Form::json : Form::lines, in, out);
 
-    if (c.takes_book && csv && !inputs_given(run)) {
+    if (c.takes_book && (csv || json) && !inputs_given(run)) {
         if (isatty(fileno(in)) != 0) {
             return usage_error(run, "give the inputs as flags, or a book of CSV rows on standard input");
         }
         return run_book(run, in, out);
     }
-    return run_single(run, csv ? Form::csv : json ? Form::json : Form::lines, out);
+    return run_single(run, run.form, out);
 }

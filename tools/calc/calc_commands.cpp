@@ -1,5 +1,7 @@
 #include "calc_commands.h"
 
+#include "calc_profile.h"
+
 namespace calc {
 
 namespace {
@@ -21,7 +23,7 @@ enum OptionResult {
 std::vector<ResultEntry> option_results(const Run& run)
 {
     std::vector<ResultEntry> entries = {
-        {"call", general(4)},           {"put", general(4)},
+        {"call_premium", general(4)},   {"put_premium", general(4)},
         {"call_delta", general(4)},     {"put_delta", general(4)},
         {"gamma", general(4)},          {"vega", general(4)},
         {"call_theta", general(4)},     {"put_theta", general(4)},
@@ -30,9 +32,9 @@ std::vector<ResultEntry> option_results(const Run& run)
         {"call_rho_foreign", general(4)}, {"put_rho_foreign", general(4)},
         {"call_lambda", general(4)},    {"put_lambda", general(4)},
         {"call_omega", general(4)},     {"put_omega", general(4)},
-        {"forward", grouped(4)},        {"spot", grouped(4)},
+        {"forward_price", grouped(4)},  {"spot_price", grouped(4)},
         {"basis", grouped(4)},          {"d1", rounded(6)},
-        {"d2", rounded(6)},             {"vol", general(2)},
+        {"d2", rounded(6)},             {"implied_vol", general(2)},
         {"expiry", grouped(0), true},
     };
     const FieldValue& american = run.flags[o_american];
@@ -43,6 +45,15 @@ std::vector<ResultEntry> option_results(const Run& run)
         entries.push_back({"american_put_delta", grouped(4)});
     }
     return entries;
+}
+
+// Where a setting of the calculation came from: its flag (or book column),
+// the key of the settings file that gave it, or the built-in value.
+SettingUsed setting_used(const char* name, double value, bool given, const char* flag, const char* key)
+{
+    if (given) return {name, value, flag, false};
+    if (key != nullptr) return {name, value, key, true};
+    return {name, value, "default", false};
 }
 
 void compute_option(Run& run, const FieldValue* v, ResultRow& row, RowReport& report)
@@ -66,18 +77,15 @@ void compute_option(Run& run, const FieldValue* v, ResultRow& row, RowReport& re
     q.act = v[o_act].given ? static_cast<int>(v[o_act].number) : run.act;
     q.american = v[o_american].given && v[o_american].number != 0.0;
     q.steps = v[o_steps].given ? static_cast<int>(v[o_steps].number) : run.steps;
-    if (v[o_start].given) {
-        q.start = v[o_start].date;
-    } else {
-        if (!run.has_today_spot) {
-            run.today_spot = spot_of(run, calc_today());
-            run.has_today_spot = true;
-        }
-        q.start = run.today_spot;
-    }
+    run.used = {
+        setting_used("year_days", q.year_days, v[o_year].given, "--year", run.year_days_key),
+        setting_used("act", q.act, v[o_act].given, "--act", run.act_key),
+        setting_used("steps", q.steps, v[o_steps].given, "--steps", run.steps_key),
+    };
+    q.start = value_date_of(run, v[o_start]);
 
     const OptionAnswer a = calc_option(q);
-    if (!a.ok) return failed(report, "Could not calculate");
+    if (a.failure != nullptr) return failed(report, std::string("Could not calculate: ") + a.failure);
     const double values[] = {a.call,          a.put,           a.call_delta,       a.put_delta,
                              a.gamma,         a.vega,          a.call_theta,       a.put_theta,
                              a.call_theta_day, a.put_theta_day, a.call_rho,        a.put_rho,
@@ -102,7 +110,7 @@ std::vector<ResultEntry> bond_results(const Run&)
 {
     return {
         {"simple_yield", grouped(5)},
-        {"price", grouped(0), false, true},
+        {"bond_price", shown_price},
         {"accrued_days", rounded(0)},
         {"accrued_interest", rounded(7)},
         {"irr", rounded(5)},
@@ -134,17 +142,18 @@ void compute_bond(Run& run, const FieldValue* v, ResultRow& row, RowReport& repo
         q.tax = calc_fee_table_interest_tax();
     }
     const BondAnswer a = calc_bond(q);
+    if (!a.priced) return failed(report, std::string("Could not calculate: ") + a.failure);
     row.set(0, a.simple_yield);
     row.set(1, a.price);
     row.set(2, a.accrued_days);
     row.set(3, a.accrued_interest);
-    if (a.ok) {
+    if (a.failure == nullptr) {
         row.set(4, a.irr);
         row.set(5, a.annual_yield);
     }
     row.set(6, a.current_yield);
     row.set_date(7, a.last_coupon);
-    if (!a.ok) failed(report, "no yield to maturity: the yield iteration did not settle");
+    if (a.failure != nullptr) failed(report, std::string("no yield to maturity: ") + a.failure);
 }
 
 // ---- amount
@@ -167,13 +176,9 @@ void compute_amount(Run& run, const FieldValue* v, ResultRow& row, RowReport& re
     q.contracts = v[a_contracts].number;
     q.unit = v[a_unit].given ? v[a_unit].number : calc_fee_table_unit();
     const AmountAnswer a = calc_amount(q);
-    if (a.failure == AmountFailure::too_large) {
-        return failed(report, "Could not calculate: the amount reaches 999999999999");
-    }
+    if (a.failure == AmountFailure::too_large) return failed(report, std::string("Could not calculate: ") + a.words);
     row.set(0, a.amount);
-    if (a.failure == AmountFailure::no_fee_table) {
-        return failed(report, "no fee data in the fee table: the fee and taxes are not calculated");
-    }
+    if (a.failure == AmountFailure::no_fee_table) return failed(report, a.words);
     row.set(1, a.fee);
     row.set(2, a.consumption_tax);
     row.set(3, a.trading_tax);
@@ -252,17 +257,35 @@ void compute_tenors(Run& run, const FieldValue*, ResultRow& row, RowReport& repo
     }
 }
 
+// profile and grid write rows of their own.
+std::vector<ResultEntry> no_results(const Run&)
+{
+    return {};
+}
+
 }  // namespace
 
 // ---- the table of commands
 
 const Field settings_field{"settings", FieldKind::file, "FILE",
-                           "defaults of the day count (YRS), forward rule (ACT) and\n"
-                           "tree steps (ITR) from this settings file; the side files\n"
-                           "are looked for beside it"};
-const Field csv_field{"csv", FieldKind::toggle, "", "a header line and a row of results; without the\n"
-                                                  "inputs as flags, a book of rows from standard input"};
-const Field json_field{"json", FieldKind::toggle, "", "one JSON object, every number in full precision"};
+                           "the day count (YRS), forward rule (ACT) and tree steps\n"
+                           "(ITR) from this settings file, read as vaskor reads it\n"
+                           "(default: VASKR.DAT here when there is one); the side\n"
+                           "files are looked for beside it"};
+const Field no_settings_field{"no-settings", FieldKind::toggle, "",
+                              "no settings file: the program's built-in values\n"
+                              "(360 days, continuous carry, 50 steps)"};
+const Field verbose_field{"verbose", FieldKind::toggle, "",
+                          "also the settings used and where each came from"};
+const Field csv_field{"csv", FieldKind::toggle, "", "a header line and a row of results in full precision;\n"
+                                                  "without the inputs as flags, a book of rows from\n"
+                                                  "standard input"};
+const Field json_field{"json", FieldKind::toggle, "", "one JSON object, every number in full precision; a\n"
+                                                    "book as JSON Lines, one object a row"};
+const Field decimals_field{"decimals", FieldKind::steps, "N", "text and CSV numbers rounded to N decimals (0 to 9)"};
+const Field screen_digits_field{"screen-digits", FieldKind::toggle, "",
+                                "text and CSV numbers with the screen's own digits,\n"
+                                "cut where the screen cuts them"};
 const Field help_field{"help", FieldKind::toggle, "", "show this help and exit"};
 
 const std::vector<Command>& commands()
@@ -286,12 +309,15 @@ const std::vector<Command>& commands()
              {"premium", FieldKind::positive, "P", "the call's premium (the put's with --put): implied volatility"},
              {"put", FieldKind::toggle, "", "the premium given is the put's"},
              {"forward", FieldKind::toggle, "", "the underlying is a forward or futures price (Black)"},
-             {"year", FieldKind::year_days, "360|365", "days in a year for the term (default 360)"},
-             {"act", FieldKind::act, "0|1|2", "forward from spot: 0 continuous carry (default),\n"
-                                              "1 simple carry /360, 2 simple carry /365"},
+             {"year", FieldKind::year_days, "360|365", "days in a year for the term (default: YRS of\n"
+                                                                 "the settings file, else 360)"},
+             {"act", FieldKind::act, "0|1|2", "forward from spot: 0 continuous carry,\n"
+                                              "1 simple carry /360, 2 simple carry /365\n"
+                                              "(default: ACT of the settings file, else 0)"},
              {"start", FieldKind::date, "YYYY-MM-DD", "value date (default: today's spot date)"},
              {"american", FieldKind::toggle, "", "also the American call and put on the binomial tree"},
-             {"steps", FieldKind::steps, "N", "steps of the tree, 2 to 10000 (default 50)"},
+             {"steps", FieldKind::steps, "N", "steps of the tree, 2 to 10000 (default: ITR of\n"
+                                                       "the settings file as the screen takes it, else 50)"},
              {"holidays", FieldKind::file, "FILE", "holiday list for today's spot date (default VSHDY.LST)"},
          },
          true, 0, 0,
@@ -349,6 +375,9 @@ const std::vector<Command>& commands()
          "following rules, with the days from the spot date.",
          {{"holidays", FieldKind::file, "FILE", "holiday list (default VSHDY.LST)"}},
          false, 0, 1, {}, tenor_results, compute_tenors},
+        {"profile", profile_synopsis, profile_about, profile_fields(), false, 0, 0, {}, no_results, nullptr,
+         run_profile},
+        {"grid", grid_synopsis, grid_about, grid_fields(), false, 0, 0, {}, no_results, nullptr, run_grid},
     };
     return table;
 }
@@ -364,11 +393,17 @@ const char general_usage[] =
     "  days     calendar days between two dates\n"
     "  spot     the spot date of a trade date\n"
     "  tenors   money-market and swap tenor dates\n"
+    "  profile  a position of options across the underlying, today and at expiry\n"
+    "  grid     a position's P&L over the underlying against volatility or days\n"
     "\n"
-    "Output: one \"name value\" line per result with the screen's decimals;\n"
-    "--csv a header and a row; --json one object in full precision.\n"
-    "option, bond and amount read a book of CSV rows from standard input with\n"
-    "--csv when their inputs are not given as flags.\n"
+    "Output: one \"name value\" line per result with the screen's decimals,\n"
+    "rounded (--screen-digits: cut as the screen cuts them); --csv a header and\n"
+    "a row, --json one object, both in full precision (--decimals N rounds\n"
+    "text and CSV).  option, bond and amount read a book of CSV rows from\n"
+    "standard input with --csv or --json (JSON Lines) when their inputs are\n"
+    "not given as flags.\n"
+    "The day count, forward rule and tree steps come from the settings file\n"
+    "as vaskor reads it: VASKR.DAT here, --settings FILE, or --no-settings.\n"
     "\n"
     "  vaskor-calc COMMAND --help   the flags of a command\n"
     "  vaskor-calc --version        the version\n"
@@ -384,9 +419,22 @@ void append_help(std::string& out, const Command& c)
     out += c.about;
     out += "\n\n";
     std::vector<Field> all = c.fields;
-    if (c.name != std::string_view("days")) all.push_back(settings_field);
-    all.push_back(csv_field);
-    all.push_back(json_field);
+    if (c.name != std::string_view("days")) {
+        all.push_back(settings_field);
+        all.push_back(no_settings_field);
+        all.push_back(verbose_field);
+    }
+    // Commands of many rows write a row a point.
+    static const Field rows_csv_field{"csv", FieldKind::toggle, "", "a header line and a row a point, every number in\n"
+                                                                   "full precision"};
+    static const Field rows_json_field{"json", FieldKind::toggle, "", "one JSON object a point (JSON Lines), every\n"
+                                                                     "number in full precision"};
+    all.push_back(c.run_whole != nullptr ? rows_csv_field : csv_field);
+    all.push_back(c.run_whole != nullptr ? rows_json_field : json_field);
+    if (c.run_whole == nullptr) {
+        all.push_back(decimals_field);
+        all.push_back(screen_digits_field);
+    }
     all.push_back(help_field);
     for (const Field& f : all) {
         std::string left = std::string("  --") + f.name;
@@ -402,8 +450,8 @@ void append_help(std::string& out, const Command& c)
         out += left + help + "\n";
     }
     if (c.takes_book) {
-        out += "\nA book: with --csv and without the inputs as flags, rows are read from\n"
-               "standard input under a header of the flag names without dashes:\n  ";
+        out += "\nA book: with --csv or --json and without the inputs as flags, rows are\n"
+               "read from standard input under a header of the flag names without dashes:\n  ";
         for (std::size_t i = 0; i < c.fields.size(); ++i) {
             if (c.fields[i].kind == FieldKind::file) continue;
             if (i > 0) out += ",";

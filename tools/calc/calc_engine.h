@@ -28,8 +28,10 @@ struct OptionQuery {
     int steps = 50;
 };
 
+// A failure's words are the engine's own (engine/pricing/failure_reason.h),
+// nullptr when the calculation succeeded.
 struct OptionAnswer {
-    bool ok = false;
+    const char* failure = nullptr;
     double call = 0, put = 0;
     double call_delta = 0, put_delta = 0;  // times 100, as shown
     double gamma = 0, vega = 0;
@@ -55,7 +57,8 @@ struct BondQuery {
 };
 
 struct BondAnswer {
-    bool ok = false;      // false: the yield iteration did not settle
+    bool priced = true;              // false: the yield leaves no positive price, nothing is computed
+    const char* failure = nullptr;   // why there is no price or no yield to maturity
     double simple_yield = 0, price = 0;
     double accrued_days = 0, accrued_interest = 0;
     double irr = 0, annual_yield = 0, current_yield = 0;
@@ -71,6 +74,7 @@ enum class AmountFailure { none, too_large, no_fee_table };
 
 struct AmountAnswer {
     AmountFailure failure = AmountFailure::none;
+    const char* words = nullptr;  // the failure's
     double amount = 0, fee = 0, consumption_tax = 0, trading_tax = 0;
     double buy_total = 0, sell_total = 0;
 };

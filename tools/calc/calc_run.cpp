@@ -31,6 +31,11 @@ void say(Run& run, const std::string& text)
     std::fprintf(run.err, "vaskor-calc: %s\n", text.c_str());
 }
 
+void warn(Run& run, const std::string& text)
+{
+    if (run.warnings_said.insert(text).second) say(run, text);
+}
+
 namespace {
 
 // Reads a side file: the one named by its flag, else the one found beside
@@ -48,7 +53,7 @@ bool read_side(Run& run, const char* flag_name, const char* side_name, const cha
     }
     const std::string path = find_side_file(run.settings, side_name);
     if (!path.empty() && read_regular_file(path, text)) return true;
-    say(run, std::string("no ") + what + " " + side_name +
+    warn(run, std::string("no ") + what + " " + side_name +
                  (run.settings.find('/') != std::string::npos ? " beside the settings file or" : "") +
                  " in the current folder: " + without);
     return false;
@@ -85,7 +90,7 @@ void check_reach(Run& run, CalcDate date)
     run.reach_warned = true;
     std::string text;
     append_date(text, date);
-    say(run, text + " is past the holiday list's reach (" + std::to_string(run.reach) +
+    warn(run, text + " is past the holiday list's reach (" + std::to_string(run.reach) +
                  "): its holidays are not known, only weekends and the fixed Monday rules count");
 }
 
@@ -96,6 +101,16 @@ CalcDate spot_of(Run& run, CalcDate trade)
     check_reach(run, trade);
     check_reach(run, spot);
     return spot;
+}
+
+CalcDate value_date_of(Run& run, const FieldValue& start)
+{
+    if (start.given) return start.date;
+    if (!run.has_today_spot) {
+        run.today_spot = spot_of(run, calc_today());
+        run.has_today_spot = true;
+    }
+    return run.today_spot;
 }
 
 void bad(RowReport& report, const char* field, const std::string& message)

@@ -14,6 +14,7 @@
 #include "engine/money/fee_table.h"
 #include "engine/pricing/binomial.h"
 #include "engine/pricing/closed_form.h"
+#include "engine/pricing/failure_reason.h"
 #include "engine/pricing/implied_vol.h"
 #include "engine/pricing/option_inputs.h"
 
@@ -62,19 +63,6 @@ OptionTerm term_of(CalcDate start, double days, double year_days)
     memo.year_days = year_days;
     memo.term = option_term(start.year, start.month, start.day, days, year_days);
     return memo.term;
-}
-
-bool all_finite(const OptionAnswer& a)
-{
-    const double values[] = {a.call,           a.put,           a.call_delta,       a.put_delta,
-                             a.gamma,          a.vega,          a.call_theta,       a.put_theta,
-                             a.call_theta_day, a.put_theta_day, a.call_rho,         a.put_rho,
-                             a.call_rho_foreign, a.put_rho_foreign, a.call_lambda,  a.put_lambda,
-                             a.call_omega,     a.put_omega,     a.vol};
-    for (double v : values) {
-        if (!std::isfinite(v)) return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -131,8 +119,8 @@ int calc_days_between(CalcDate from, CalcDate to)
 
 int calc_tenor_months(int index)
 {
-    static const int months[calc_tenor_count] = {1, 3, 6, 9, 12, 24, 36, 48, 60, 84, 120};
-    return months[index];
+    static_assert(calc_tenor_count == swap_tenor_count);
+    return swap_tenor_months[index];
 }
 
 CalcDate calc_tenor_date(CalcDate value_date, int months)
@@ -155,20 +143,30 @@ OptionAnswer calc_option(const OptionQuery& q)
     OptionInputs in{q.strike, q.underlying, dom, fgn, carry, term.years, q.vol / 100.0, q.forward ? 1 : 0,
                     q.year_days};
     OptionResults r{};
-    bool done = false;
     double vol_pct = q.vol;
-    if (q.strike != 0.0 && q.underlying != 0.0 && q.days != 0.0) {
-        if (q.vol != 0.0) {
-            done = closed_form_price(in, r) != 0;
-        } else if (q.premium != 0.0) {
-            const ImpliedVolSearch search =
-                implied_vol_search(in, q.put ? 1 : 0, q.premium, implied_vol_tolerance, r);
-            done = search.vol != 0.0;
-            in.vol = search.vol;
-            vol_pct = search.vol * 100.0;
-        }
+    if (q.days == 0.0) {
+        a.failure = failure_words(FailureReason::days_zero);
+        return a;
     }
-    if (!done) return a;
+    if (q.vol != 0.0) {
+        if (closed_form_price(in, r) == 0) {
+            a.failure = failure_words(FailureReason::d_below_floor);
+            return a;
+        }
+    } else {
+        const ImpliedVolSearch search = implied_vol_search(in, q.put ? 1 : 0, q.premium, implied_vol_tolerance, r);
+        if (search.vol == 0.0) {
+            a.failure = failure_words(implied_vol_failure(in, q.put ? 1 : 0, q.premium));
+            return a;
+        }
+        in.vol = search.vol;
+        vol_pct = search.vol * 100.0;
+    }
+    const FailureReason results = priced_results_failure(in, r);
+    if (results != FailureReason::none) {
+        a.failure = failure_words(results);
+        return a;
+    }
 
     a.call = r.price_call;
     a.put = r.price_put;
@@ -195,26 +193,33 @@ OptionAnswer calc_option(const OptionQuery& q)
     a.d2 = r.d2;
     a.vol = vol_pct;
     if (term.expiry_set != 0) a.expiry = {term.expiry_year, term.expiry_month, term.expiry_day};
-    if (!all_finite(a)) return a;
 
     if (q.american) {
         const BinomialResult tree = binomial_tree_levels(in, q.steps);
-        if (tree.levels != q.steps) return a;
         a.american_call = tree.call;
         a.american_put = tree.put;
         a.american_call_delta = tree.delta_call;
         a.american_put_delta = tree.delta_put;
-        if (!std::isfinite(a.american_call) || !std::isfinite(a.american_put)) return a;
+        if (!std::isfinite(a.american_call) || !std::isfinite(a.american_put) ||
+            !std::isfinite(a.american_call_delta) || !std::isfinite(a.american_put_delta)) {
+            a.failure = failure_words(FailureReason::not_finite);
+        }
     }
-    a.ok = true;
     return a;
 }
 
 BondAnswer calc_bond(const BondQuery& q)
 {
+    BondAnswer a;
+    // A yield that leaves no positive price is refused, as the bond panel
+    // refuses it.
+    if (q.price == 0.0 && !simple_yield_has_price(q.yield, to_serial(q.settle), to_serial(q.maturity))) {
+        a.priced = false;
+        a.failure = failure_words(FailureReason::no_positive_price);
+        return a;
+    }
     const BondResults r = bond_calculation(BondInputs{q.price, q.price == 0.0 ? q.yield : 0.0, q.coupon,
                                                       to_serial(q.settle), to_serial(q.maturity), q.tax});
-    BondAnswer a;
     a.price = r.price;
     a.simple_yield = r.simple_yield;
     a.last_coupon = from_serial(r.last_coupon);
@@ -223,7 +228,8 @@ BondAnswer calc_bond(const BondQuery& q)
     a.irr = r.irr_pct;
     a.annual_yield = r.equivalent_pct;
     a.current_yield = r.current_yield_pct;
-    a.ok = r.period_yield != 0.0;
+    const FailureReason yield = bond_yield_failure(r);
+    if (yield != FailureReason::none) a.failure = failure_words(yield);
     return a;
 }
 
@@ -233,11 +239,13 @@ AmountAnswer calc_amount(const AmountQuery& q)
     AmountAnswer a;
     if (t.status == trade_too_large) {
         a.failure = AmountFailure::too_large;
+        a.words = failure_words(FailureReason::amount_too_large);
         return a;
     }
     a.amount = t.amount;
     if (t.status == trade_no_fee_data) {
         a.failure = AmountFailure::no_fee_table;
+        a.words = failure_words(FailureReason::no_fee_data);
         return a;
     }
     a.fee = t.fee;

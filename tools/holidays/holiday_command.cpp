@@ -173,7 +173,7 @@ int run_holiday_command(int argc, const char* const* argv, int this_year, std::s
         out += text;
         return 0;
     }
-    if (!save_file_atomically(output_name, text)) {
+    if (!save_output_file(output_name, text)) {
         err += std::string("vaskor-holidays: could not write ") + output_name + "\n";
         return 1;
     }

@@ -126,7 +126,7 @@ TEST_F(BondPanel, SettlementOnACouponDateAccruesNothing)
 
 TEST_F(BondPanel, DrawsTheHelpLineWhenItIsOn)
 {
-    cs.help_mode = 2;
+    cs.help_mode = help_panel;
     draw_bond_panel();
     EXPECT_EQ(env.screen().text(57, 14, 23), " (Q)uit to Prev.Screen]");
 }
