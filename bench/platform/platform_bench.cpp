@@ -15,6 +15,18 @@ namespace {
 
 // A redraw as the screens write it: a frame of line-drawing bytes, a label
 // and numbers on every row, with cursor moves and attributes.
+// One row of it: a frame edge, a label, numbers, the other edge.
+std::string redraw_line(const std::string& box, const std::string& label, int row)
+{
+    std::string line;
+    line += box[row == 1 ? 2 : (row == 24 ? 4 : 0)];
+    line += label;
+    while (line.size() < 60) line += "   21,000.00";
+    line.resize(78, ' ');
+    line += box[row == 1 ? 3 : (row == 24 ? 5 : 0)];
+    return line;
+}
+
 std::string full_redraw(bool japanese)
 {
     const std::string box = japanese ? "\x05\x06\x01\x02\x03\x04" : "\xba\xcd\xc9\xbb\xc8\xbc";
@@ -26,13 +38,7 @@ std::string full_redraw(bool japanese)
         std::snprintf(move, sizeof move, "\x1b[%d;1H", row);
         out += move;
         out += row % 2 == 0 ? "\x1b[0;30;46m" : "\x1b[0;30;47m";
-        std::string line;
-        line += box[row == 1 ? 2 : (row == 24 ? 4 : 0)];
-        line += label;
-        while (line.size() < 60) line += "   21,000.00";
-        line.resize(78, ' ');
-        line += box[row == 1 ? 3 : (row == 24 ? 5 : 0)];
-        out += line;
+        out += redraw_line(box, label, row);
     }
     return out;
 }
@@ -63,12 +69,7 @@ void draw_full_redraw(ScreenGrid& grid)
     for (int row = 1; row <= 24; ++row) {
         grid.move_to(1, row);
         grid.set_sgr(row % 2 == 0 ? cyan : white, 3);
-        std::string line;
-        line += box[row == 1 ? 2 : (row == 24 ? 4 : 0)];
-        line += label;
-        while (line.size() < 60) line += "   21,000.00";
-        line.resize(78, ' ');
-        line += box[row == 1 ? 3 : (row == 24 ? 5 : 0)];
+        const std::string line = redraw_line(box, label, row);
         grid.put_text(line.data(), line.size());
     }
 }

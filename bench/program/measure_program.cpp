@@ -177,6 +177,19 @@ void end(Child& child)
     close(child.fd);
 }
 
+// Quits the program from the option screen as a user does, and waits for
+// its end; the exit status.
+int quit_program(Child& c)
+{
+    send(c, "q");
+    drain(c.fd, 200);
+    send(c, "qy");
+    drain(c.fd, 500);
+    int status = 0;
+    waitpid(c.pid, &status, 0);
+    return status;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -365,12 +378,7 @@ void print_paced(const std::string& binary, const std::string& floor, const fs::
                 1e6 * median(cpu[2]), median(cpu[0]) / median(cpu[2]));
     std::printf("  key-to-screen latency (median): %.3f ms; trivial floor %.3f ms, touching floor %.3f ms\n",
                 median(latency[0]), median(latency[1]), median(latency[2]));
-    send(program, "q");
-    drain(program.fd, 200);
-    send(program, "qy");
-    drain(program.fd, 500);
-    int status = 0;
-    waitpid(program.pid, &status, 0);
+    quit_program(program);
     close(program.fd);
 }
 
@@ -520,12 +528,7 @@ int main(int argc, char** argv)
     std::printf("peak memory: %ld KiB\n", peak_memory_kib(program.pid));
     if (!peer.empty()) end(peer_child);
 
-    send(program, "q");
-    drain(program.fd, 200);
-    send(program, "qy");
-    drain(program.fd, 500);
-    int status = 0;
-    waitpid(program.pid, &status, 0);
+    const int status = quit_program(program);
     fs::remove_all(folder);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
 }

@@ -242,6 +242,50 @@ void print_key_label(std::string_view text, int slot, int row)
     print_padded(text, 5);
 }
 
+namespace {
+
+// The texts of the last values shown by a writer of numbers, each under
+// what decides it (the value's bits, the field, the room left on the line):
+// the same results are shown again and again, with the same text.
+template <typename Key, std::size_t Size>
+class KeptTexts {
+public:
+    // The text kept under key, or nullptr.
+    const std::string_view* find(const Key& key, std::uint64_t hash)
+    {
+        Slot& slot = slots_[hash % Size];
+        if (slot.length == 0 || std::memcmp(&slot.key, &key, sizeof key) != 0) return nullptr;
+        found_ = std::string_view(slot.text, static_cast<std::size_t>(slot.length));
+        return &found_;
+    }
+    void keep(const Key& key, std::uint64_t hash, std::string_view text)
+    {
+        if (text.empty() || text.size() > sizeof slots_[0].text) return;
+        Slot& slot = slots_[hash % Size];
+        slot.key = key;
+        slot.length = static_cast<int>(text.size());
+        std::memcpy(slot.text, text.data(), text.size());
+    }
+
+private:
+    struct Slot {
+        Key key;
+        int length = 0;  // 0: nothing kept
+        char text[80];
+    };
+    Slot slots_[Size];
+    std::string_view found_;
+};
+
+std::uint64_t bits_of(double value)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+}  // namespace
+
 // The six-decimal text of value ("%f"), without its end mark, in at most
 // room characters; -1 when it does not fit.  The last texts are kept by
 // the value's bits: the same results are shown again and again, and the
@@ -286,24 +330,18 @@ void print_grouped(double value, int width, int decimals)
     // every value below zero keeps its sign, also when its shown digits are
     // all zero.
     if (value == 0.0) value = 0.0;
-    // The fields of the last values shown, by the value's bits, the width,
-    // the decimals and the room left on the line (which decides a field
-    // too wide for it): the same results are shown again and again.
-    struct KeptField {
+    // The fields of the last values shown (the room left on the line
+    // decides a field too wide for it).
+    struct FieldKey {
         std::uint64_t bits;
         int width, decimals, left;
-        int length;  // 0: nothing kept
-        char text[80];
+        int spare;  // no padding: keys compare as bytes
     };
-    static KeptField kept_fields[64];
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    const int left = columns_left();
-    KeptField& kept_field =
-        kept_fields[(bits ^ (bits >> 31) ^ static_cast<std::uint64_t>(width * 7 + decimals)) % 64];
-    if (kept_field.length > 0 && kept_field.bits == bits && kept_field.width == width &&
-        kept_field.decimals == decimals && kept_field.left == left) {
-        put_text(std::string_view(kept_field.text, static_cast<std::size_t>(kept_field.length)));
+    static KeptTexts<FieldKey, 64> kept_fields;
+    const FieldKey key{bits_of(value), width, decimals, columns_left(), 0};
+    const std::uint64_t hash = key.bits ^ (key.bits >> 31) ^ static_cast<std::uint64_t>(width * 7 + decimals);
+    if (const std::string_view* kept = kept_fields.find(key, hash)) {
+        put_text(*kept);
         return;
     }
     char text[64];
@@ -352,10 +390,7 @@ void print_grouped(double value, int width, int decimals)
     }
     if (spaces > 80) put_spaces(spaces - 80);  // a width past the screen: the edge cuts them all
     put_text(std::string_view(field, static_cast<std::size_t>(at)));
-    if (spaces <= 80 && at > 0 && at <= static_cast<int>(sizeof kept_field.text)) {
-        kept_field = KeptField{bits, width, decimals, left, at, {}};
-        std::memcpy(kept_field.text, field, static_cast<std::size_t>(at));
-    }
+    if (spaces <= 80) kept_fields.keep(key, hash, std::string_view(field, static_cast<std::size_t>(at)));
 }
 
 // The format is one of the callers' literal field formats ("%12.6lf"), of
@@ -366,25 +401,27 @@ void print_number(const char* format, double value, int width)
 {
     char buffer[512];
     if (value == 0.0) value = 0.0;  // minus zero is 0; a value below zero keeps its sign
-    // The texts of the last values shown, by the format, the value's bits
-    // and the room on the line, as for print_grouped.
-    struct KeptNumber {
+    // The texts of the last values shown, by the format (up to 15
+    // characters), as for print_grouped.
+    struct NumberKey {
         char format[16];
         std::uint64_t bits;
         int width, left;
-        int length;  // 0: nothing kept
-        char text[80];
     };
-    static KeptNumber kept_numbers[32];
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    const int left = columns_left();
+    static KeptTexts<NumberKey, 32> kept_numbers;
+    NumberKey key{};
     const std::size_t format_length = std::strlen(format);
-    KeptNumber& kept = kept_numbers[(bits ^ (bits >> 31) ^ static_cast<std::uint64_t>(width)) % 32];
-    if (kept.length > 0 && kept.bits == bits && kept.width == width && kept.left == left &&
-        std::strcmp(kept.format, format) == 0) {
-        put_text(std::string_view(kept.text, static_cast<std::size_t>(kept.length)));
-        return;
+    const bool keepable = format_length < sizeof key.format;
+    if (keepable) std::memcpy(key.format, format, format_length);
+    key.bits = bits_of(value);
+    key.width = width;
+    key.left = columns_left();
+    const std::uint64_t hash = key.bits ^ (key.bits >> 31) ^ static_cast<std::uint64_t>(width);
+    if (keepable) {
+        if (const std::string_view* kept = kept_numbers.find(key, hash)) {
+            put_text(*kept);
+            return;
+        }
     }
     int n = std::snprintf(buffer, sizeof buffer, format, value);
     // A text wider than its format grows, as printf grows it, as long as it
@@ -395,14 +432,7 @@ void print_number(const char* format, double value, int width)
         return;
     }
     put_text(std::string_view(buffer, static_cast<std::size_t>(n)));
-    if (format_length < sizeof kept.format && n > 0 && static_cast<std::size_t>(n) <= sizeof kept.text) {
-        std::memcpy(kept.format, format, format_length + 1);
-        kept.bits = bits;
-        kept.width = width;
-        kept.left = left;
-        kept.length = n;
-        std::memcpy(kept.text, buffer, static_cast<std::size_t>(n));
-    }
+    if (keepable) kept_numbers.keep(key, hash, std::string_view(buffer, static_cast<std::size_t>(n)));
 }
 #pragma GCC diagnostic pop
 
