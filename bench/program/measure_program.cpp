@@ -26,7 +26,7 @@
 //   answering with the same bytes, and against the floor touching as much
 //   data as the program's key does; the key-to-screen latency (median).
 //
-// --keys: only the last two.
+// --keys: only the last two (which the other figures leave out).
 //
 // --peer: another build of the program (the one before a change, say) takes
 // its turn in the same rounds, on the same keys, so that the two are
@@ -233,6 +233,9 @@ long long callgrind_run(const std::string& binary, const fs::path& folder, bool 
 {
     const fs::path out = folder / "callgrind.out";
     fs::remove(out);
+    // Every run starts from the same settings (a run saves its own at the
+    // end: the strike typed, the lower panel shown).
+    fs::copy_file(folder / "VASKR.DAT.start", folder / "VASKR.DAT", fs::copy_options::overwrite_existing);
     Child c = start({"/usr/bin/valgrind", "--tool=callgrind", "--callgrind-out-file=" + out.string(), binary}, folder);
     read_until(c.fd, MENU_MARKERS, 60000);
     send(c, "1\r");
@@ -318,6 +321,7 @@ void print_counts(const std::string& binary, const fs::path& folder)
 // against the two floors, the three taking turns.
 void print_paced(const std::string& binary, const std::string& floor, const fs::path& folder)
 {
+    fs::copy_file(folder / "VASKR.DAT.start", folder / "VASKR.DAT", fs::copy_options::overwrite_existing);
     Child program = start({binary}, folder);
     read_until(program.fd, MENU_MARKERS, 5000);
     send(program, "1\r");
@@ -409,6 +413,7 @@ int main(int argc, char** argv)
     }
     // The clock on, so the idle figures include its refresh.
     std::ofstream(folder / "VASKR.DAT", std::ios::app) << "TIM 1\r\n";
+    fs::copy_file(folder / "VASKR.DAT", folder / "VASKR.DAT.start", fs::copy_options::overwrite_existing);
     // The peer runs beside the program: a folder of its own (the settings
     // file is locked by the one that runs).
     fs::path peer_folder = folder / "peer";
@@ -419,9 +424,9 @@ int main(int argc, char** argv)
         }
     }
 
-    print_counts(binary, folder);
-    print_paced(binary, floor, folder);
     if (keys_only) {
+        print_counts(binary, folder);
+        print_paced(binary, floor, folder);
         fs::remove_all(folder);
         return 0;
     }
