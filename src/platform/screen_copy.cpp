@@ -359,6 +359,24 @@ void ScreenCopy::move_to(int r, int c)
 {
     Shown& s = shown_;
     if (s.cursor_known && s.row == r && s.column == c) return;
+    // The short way for a gap of one or two cells on the row: no move is
+    // shorter than writing them again (when they are plain characters in
+    // the attribute in force), as the weighing below would find.
+    if (s.cursor_known && s.row == r && !s.past_edge && s.attr_known && c > s.column && c - s.column <= 2) {
+        const Cell* row = s.cells[r - 1];
+        const Cell* want = want_.cells[r - 1];
+        bool plain = true;
+        for (int k = s.column; k < c && plain; ++k) {
+            const Cell& cell = row[k - 1];
+            plain = cell.kind == Kind::single && cell.first >= 0x20 && cell.first < 0x7F && cell.attr == s.attr &&
+                    want[k - 1] == cell;
+        }
+        if (plain) {
+            for (int k = s.column; k < c; ++k) out_.push_back(static_cast<char>(row[k - 1].first));
+            s.column = c;
+            return;
+        }
+    }
     // The absolute move; a shorter relative one wins (the first of equal
     // length is kept).  The lengths are weighed first; only the move
     // chosen is built.
