@@ -19,6 +19,7 @@
 #include "app/panels/bond_panel.h"
 #include "calc_command.h"
 #include "engine/dates/date_arith.h"
+#include "engine/pricing/reference/american_cases.h"
 #include "screen/texts.h"
 #include "app/panels/amount_panel.h"
 #include "state/calculation_state.h"
@@ -708,3 +709,98 @@ TEST(CalcNumberText, NumbersReadWholeOrNotAtAll)
 }
 
 }  // namespace
+
+// ------------------------------------------------------------ exact mode
+
+namespace {
+
+const double american_reference[][2] = {
+#include "engine/pricing/reference/american_reference.inc"
+};
+
+// The cases american_exact does not yet bring within 1e-6 of the strike
+// (the engine's tests hold them to a looser bound).
+bool far_american_case(int i)
+{
+    for (int far : {4, 5, 7, 9, 10, 11, 12, 19, 22, 27, 32}) {
+        if (i == far) return true;
+    }
+    return false;
+}
+
+// A case of the engines' table as flags, from 2001-01-01 on 365 days a year:
+// whole years end on 1 January, whole days within the year.
+std::vector<std::string> case_flags(const AmericanCase& c)
+{
+    const double start = date_to_serial(2001, 1, 1);
+    const double whole_years = std::floor(c.years + 1e-9);
+    const double days = whole_years >= 1 ? date_to_serial(2001 + static_cast<int>(whole_years), 1, 1) - start
+                                         : std::round(c.years * 365);
+    std::vector<std::string> flags = {"option", "--strike", number(c.strike), "--underlying", number(c.underlying),
+                                      "--domestic", number(c.rate_dom * 100), "--foreign", number(c.rate_for * 100),
+                                      "--days", number(days), "--year", "365", "--start", "2001-01-01", "--exact"};
+    if (c.forward_basis != 0) flags.push_back("--forward");
+    return flags;
+}
+
+}  // namespace
+
+TEST(CalcCommand, ExactAmericanValuesAndImpliedVolatilitiesOverTheCaseTable)
+{
+    int i = 0;
+    for (const AmericanCase& c : american_cases) {
+        const std::vector<std::string> flags = case_flags(c);
+        const CalcRun run = calc(with(flags, {"--vol", number(c.vol * 100), "--american", "--json"}));
+        ASSERT_EQ(run.status, 0) << i << run.err;
+        std::map<std::string, double> got = json_numbers(run.out);
+        const double tolerance = (far_american_case(i) ? 1.5e-3 : 1e-6) * c.strike;
+        EXPECT_NEAR(got["american_call"], american_reference[i][0], tolerance) << "case " << i;
+        EXPECT_NEAR(got["american_put"], american_reference[i][1], tolerance) << "case " << i;
+        EXPECT_NE(run.out.find("\"method\": \"exact: closed form from erfc; American by Leisen-Reimer"),
+                  std::string::npos);
+        // The premiums back from their volatilities, where there is time value.
+        for (const char* side : {"call", "put"}) {
+            const double premium = got[side];
+            std::vector<std::string> args = with(flags, {"--premium", number(premium), "--json"});
+            if (side == std::string("put")) args.push_back("--put");
+            const CalcRun back = calc(args);
+            if (back.status != 0) {
+                // Only where the time value is lost in the premium's digits.
+                EXPECT_NE(back.err.find("at or below the discounted intrinsic value"), std::string::npos)
+                    << i << side << back.err;
+                continue;
+            }
+            const double repriced = json_numbers(back.out)[side];
+            EXPECT_NEAR(repriced, premium, std::fmax(1e-12 * premium, 1e-15 * (c.strike + c.underlying)))
+                << "case " << i << " " << side;
+        }
+        ++i;
+    }
+}
+
+TEST(CalcCommand, ExactModeSaysWhyThereIsNoVolatility)
+{
+    const struct {
+        std::vector<std::string> more;
+        const char* message;
+    } cases[] = {
+        {{"--premium", "0.5", "--underlying", "120"}, "the premium is at or below the discounted intrinsic value"},
+        {{"--premium", "100"}, "the premium is at or above the discounted underlying"},
+        {{"--premium", "100", "--put"}, "the premium is at or above the discounted strike"},
+        {{"--premium", "4", "--days", "0"}, "no time value is left (days 0)"},
+    };
+    for (const auto& c : cases) {
+        const CalcRun run = calc(with(with(example_option, {"--exact"}), c.more));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, std::string("vaskor-calc option: no volatility: ") + c.message + "\n");
+    }
+    // Without --exact the screen's numbers (its approximation and its
+    // +0.000001), as before, and no method named; with it the closed form's.
+    const CalcRun screen = calc(with(example_option, {"--vol", "20", "--json"}));
+    EXPECT_EQ(screen.out.find("method"), std::string::npos);
+    EXPECT_NE(screen.out.find("\"call\": 4.335885966"), std::string::npos) << screen.out;
+    const CalcRun exact = calc(with(example_option, {"--vol", "20", "--json", "--exact"}));
+    EXPECT_NE(exact.out.find("\"call\": 4.3358856163"), std::string::npos) << exact.out;
+    EXPECT_NE(exact.out.find("\"method\": \"exact: closed form from erfc\"}"), std::string::npos) << exact.out;
+}

@@ -61,6 +61,8 @@ int run_book(Run& run, std::FILE* in, std::FILE* out)
     }
     const int american = run.index_of("american");
     run.american_column = american >= 0 && seen[static_cast<std::size_t>(american)];
+    const int exact = run.index_of("exact");
+    run.exact_column = exact >= 0 && seen[static_cast<std::size_t>(exact)];
 
     const std::vector<ResultEntry> entries = c.results(run);
     const std::size_t columns = header.size();
@@ -82,7 +84,7 @@ int run_book(Run& run, std::FILE* in, std::FILE* out)
     // prices go through put_value).
     std::vector<ShownWriter> writers;
     for (const ResultEntry& entry : entries) {
-        writers.push_back(entry.date || entry.shown_price ? nullptr : shown_writer(entry.how));
+        writers.push_back(entry.date || entry.shown_price || entry.method ? nullptr : shown_writer(entry.how));
     }
     // The most a row's results take.
     const std::size_t result_room = entries.size() * (shown_text_limit + 1) + 1;

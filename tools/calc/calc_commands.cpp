@@ -8,7 +8,7 @@ namespace {
 
 enum OptionField {
     o_strike, o_underlying, o_domestic, o_foreign, o_days, o_vol, o_premium, o_put, o_forward,
-    o_year, o_act, o_start, o_american, o_steps, o_holidays,
+    o_year, o_act, o_start, o_american, o_steps, o_exact, o_holidays,
 };
 
 enum OptionResult {
@@ -17,6 +17,14 @@ enum OptionResult {
     r_call_lambda, r_put_lambda, r_call_omega, r_put_omega, r_forward, r_spot, r_basis, r_d1, r_d2,
     r_vol, r_expiry, r_american_call, r_american_put, r_american_call_delta, r_american_put_delta,
 };
+
+// With exact mode asked for (by the flag or a book column) the last result
+// names the methods of each row.
+bool exact_asked(const Run& run)
+{
+    const FieldValue& exact = run.flags[o_exact];
+    return (exact.given && exact.number != 0.0) || run.exact_column;
+}
 
 std::vector<ResultEntry> option_results(const Run& run)
 {
@@ -42,6 +50,11 @@ std::vector<ResultEntry> option_results(const Run& run)
         entries.push_back({"american_call_delta", grouped(4)});
         entries.push_back({"american_put_delta", grouped(4)});
     }
+    if (exact_asked(run)) {
+        ResultEntry method{"method", grouped(0)};
+        method.method = true;
+        entries.push_back(method);
+    }
     return entries;
 }
 
@@ -66,6 +79,7 @@ void compute_option(Run& run, const FieldValue* v, ResultRow& row, RowReport& re
     q.act = v[o_act].given ? static_cast<int>(v[o_act].number) : run.act;
     q.american = v[o_american].given && v[o_american].number != 0.0;
     q.steps = v[o_steps].given ? static_cast<int>(v[o_steps].number) : run.steps;
+    q.exact = v[o_exact].given && v[o_exact].number != 0.0;
     if (v[o_start].given) {
         q.start = v[o_start].date;
     } else {
@@ -77,7 +91,16 @@ void compute_option(Run& run, const FieldValue* v, ResultRow& row, RowReport& re
     }
 
     const OptionAnswer a = calc_option(q);
-    if (!a.ok) return failed(report, "Could not calculate");
+    switch (a.failure) {
+    case OptionFailure::none: break;
+    case OptionFailure::not_calculated: return failed(report, "Could not calculate");
+    case OptionFailure::below_intrinsic:
+        return failed(report, "no volatility: the premium is at or below the discounted intrinsic value");
+    case OptionFailure::above_maximum:
+        return failed(report, q.put ? "no volatility: the premium is at or above the discounted strike"
+                                    : "no volatility: the premium is at or above the discounted underlying");
+    case OptionFailure::no_time_value: return failed(report, "no volatility: no time value is left (days 0)");
+    }
     const double values[] = {a.call,          a.put,           a.call_delta,       a.put_delta,
                              a.gamma,         a.vega,          a.call_theta,       a.put_theta,
                              a.call_theta_day, a.put_theta_day, a.call_rho,        a.put_rho,
@@ -91,6 +114,11 @@ void compute_option(Run& run, const FieldValue* v, ResultRow& row, RowReport& re
         row.set(r_american_put, a.american_put);
         row.set(r_american_call_delta, a.american_call_delta);
         row.set(r_american_put_delta, a.american_put_delta);
+    }
+    if (exact_asked(run)) {
+        const int method = (q.exact ? method_exact : 0) | (has_premium ? method_solved : 0) |
+                           (q.american ? method_american : 0);
+        row.set(row.count - 1, method);
     }
 }
 
@@ -271,7 +299,7 @@ const std::vector<Command>& commands()
         {"option",
          "option --strike K --underlying S --domestic R --foreign Q --days D\n"
          "       (--vol V | --premium P [--put]) [--forward] [--year 360|365]\n"
-         "       [--act 0|1|2] [--start YYYY-MM-DD] [--american [--steps N]]",
+         "       [--act 0|1|2] [--start YYYY-MM-DD] [--american [--steps N]] [--exact]",
          "Prices a European call and put in closed form with their Greeks, as the\n"
          "option screen does; with --premium finds the implied volatility first.\n"
          "Rates and volatility in percent.  Deltas are shown times 100, as on the\n"
@@ -292,6 +320,11 @@ const std::vector<Command>& commands()
              {"start", FieldKind::date, "YYYY-MM-DD", "value date (default: today's spot date)"},
              {"american", FieldKind::toggle, "", "also the American call and put on the binomial tree"},
              {"steps", FieldKind::steps, "N", "steps of the tree, 2 to 10000 (default 50)"},
+             {"exact", FieldKind::toggle, "", "full precision instead of the screen's methods: the\n"
+                                              "normal distribution from erfc, the implied volatility\n"
+                                              "by Let's Be Rational, the American values by two\n"
+                                              "Leisen-Reimer trees extrapolated (--steps not used);\n"
+                                              "the result \"method\" names them"},
              {"holidays", FieldKind::file, "FILE", "holiday list for today's spot date (default VSHDY.LST)"},
          },
          true, 0, 0,

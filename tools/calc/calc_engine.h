@@ -26,10 +26,24 @@ struct OptionQuery {
     CalcDate start;            // value date
     bool american = false;
     int steps = 50;
+    // Full precision: the closed form from erfc, the American values from the
+    // extrapolated Leisen-Reimer trees (steps not read), the implied
+    // volatility by Let's Be Rational.
+    bool exact = false;
+};
+
+// Why an option could not be valued.
+enum class OptionFailure {
+    none,
+    not_calculated,   // the screen's "Could not calculate"
+    below_intrinsic,  // exact: the premium is at or below the discounted intrinsic value
+    above_maximum,    // exact: the premium is at or above the discounted underlying (call) or strike (put)
+    no_time_value,    // exact: days 0
 };
 
 struct OptionAnswer {
     bool ok = false;
+    OptionFailure failure = OptionFailure::not_calculated;
     double call = 0, put = 0;
     double call_delta = 0, put_delta = 0;  // times 100, as shown
     double gamma = 0, vega = 0;

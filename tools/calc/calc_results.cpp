@@ -4,10 +4,31 @@
 
 namespace calc {
 
+const char* method_text(int method)
+{
+    static const char* const texts[8] = {
+        "screen: closed form",
+        "exact: closed form from erfc",
+        "screen: closed form; volatility by the decimal walk",
+        "exact: closed form from erfc; volatility by Let's Be Rational",
+        "screen: closed form; American by the CRR tree",
+        "exact: closed form from erfc; American by Leisen-Reimer 201/403 steps extrapolated",
+        "screen: closed form; volatility by the decimal walk; American by the CRR tree",
+        "exact: closed form from erfc; volatility by Let's Be Rational; American by Leisen-Reimer "
+        "201/403 steps extrapolated",
+    };
+    return texts[method & 7];
+}
+
 // The value as shown at p (room for shown_text_limit characters).
 char* put_value(char* p, const ResultEntry& entry, const ResultRow& row, int i)
 {
     if (entry.date) return put_date(p, row.date[i]);
+    if (entry.method) {
+        const char* text = method_text(static_cast<int>(row.value[i]));
+        while (*text != '\0') *p++ = *text++;
+        return p;
+    }
     if (entry.shown_price) {
         const double v = row.value[i];
         return put_shown(p, v, v < 1000.0 ? rounded(7) : grouped(0));
@@ -28,6 +49,10 @@ void append_json_value(std::string& out, const ResultEntry& entry, const ResultR
     } else if (entry.date) {
         out.push_back('"');
         append_date(out, row.date[i]);
+        out.push_back('"');
+    } else if (entry.method) {
+        out.push_back('"');
+        out += method_text(static_cast<int>(row.value[i]));
         out.push_back('"');
     } else {
         append_shortest(out, row.value[i]);

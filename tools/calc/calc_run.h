@@ -51,6 +51,7 @@ struct Run {
     int act = 0;
     int steps = 50;
     bool american_column = false;
+    bool exact_column = false;
     // Side files, read when first needed.
     bool holidays_read = false;
     bool fees_read = false;

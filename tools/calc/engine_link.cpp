@@ -12,9 +12,12 @@
 #include "engine/dates/holidays.h"
 #include "engine/money/amounts.h"
 #include "engine/money/fee_table.h"
+#include "engine/pricing/american_tree.h"
 #include "engine/pricing/binomial.h"
 #include "engine/pricing/closed_form.h"
+#include "engine/pricing/exact_closed_form.h"
 #include "engine/pricing/implied_vol.h"
+#include "engine/pricing/implied_vol_exact.h"
 #include "engine/pricing/option_inputs.h"
 
 namespace {
@@ -157,7 +160,21 @@ OptionAnswer calc_option(const OptionQuery& q)
     OptionResults r{};
     bool done = false;
     double vol_pct = q.vol;
-    if (q.strike != 0.0 && q.underlying != 0.0 && q.days != 0.0) {
+    if (q.exact && q.strike != 0.0 && q.underlying != 0.0 && q.vol == 0.0 && q.premium != 0.0) {
+        const ExactImpliedVol iv = implied_vol_exact(in, q.put ? 1 : 0, q.premium);
+        switch (iv.outcome) {
+        case ImpliedVolOutcome::found: break;
+        case ImpliedVolOutcome::below_intrinsic: a.failure = OptionFailure::below_intrinsic; return a;
+        case ImpliedVolOutcome::above_maximum: a.failure = OptionFailure::above_maximum; return a;
+        case ImpliedVolOutcome::no_time_value: a.failure = OptionFailure::no_time_value; return a;
+        case ImpliedVolOutcome::bad_inputs: return a;
+        }
+        in.vol = iv.vol;
+        vol_pct = iv.vol * 100.0;
+        done = exact_closed_form_price(in, r) != 0;
+    } else if (q.exact && q.strike != 0.0 && q.underlying != 0.0 && q.days != 0.0) {
+        done = exact_closed_form_price(in, r) != 0;
+    } else if (q.strike != 0.0 && q.underlying != 0.0 && q.days != 0.0) {
         if (q.vol != 0.0) {
             done = closed_form_price(in, r) != 0;
         } else if (q.premium != 0.0) {
@@ -197,7 +214,14 @@ OptionAnswer calc_option(const OptionQuery& q)
     if (term.expiry_set != 0) a.expiry = {term.expiry_year, term.expiry_month, term.expiry_day};
     if (!all_finite(a)) return a;
 
-    if (q.american) {
+    if (q.american && q.exact) {
+        const AmericanValue value = american_exact(in);
+        a.american_call = value.call;
+        a.american_put = value.put;
+        a.american_call_delta = value.delta_call;
+        a.american_put_delta = value.delta_put;
+        if (!std::isfinite(a.american_call) || !std::isfinite(a.american_put)) return a;
+    } else if (q.american) {
         const BinomialResult tree = binomial_tree_levels(in, q.steps);
         if (tree.levels != q.steps) return a;
         a.american_call = tree.call;
@@ -207,6 +231,7 @@ OptionAnswer calc_option(const OptionQuery& q)
         if (!std::isfinite(a.american_call) || !std::isfinite(a.american_put)) return a;
     }
     a.ok = true;
+    a.failure = OptionFailure::none;
     return a;
 }
 
