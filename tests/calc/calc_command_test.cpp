@@ -804,3 +804,67 @@ TEST(CalcCommand, ExactModeSaysWhyThereIsNoVolatility)
     EXPECT_NE(exact.out.find("\"call\": 4.3358856163"), std::string::npos) << exact.out;
     EXPECT_NE(exact.out.find("\"method\": \"exact: closed form from erfc\"}"), std::string::npos) << exact.out;
 }
+
+// ------------------------------------------------------------ books on threads
+
+// A book over several slices of rows on threads writes what one job writes,
+// byte for byte: rows, the rows' messages in input order, and each message
+// said once a run (the missing holiday list, the list's reach) once, where
+// its first row needs it.
+TEST(CalcCommand, BookOnSeveralJobsWritesWhatOneJobWrites)
+{
+    const fs::path folder = fs::temp_directory_path() / ("vaskor_calc_jobs_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string settings = (folder / "VASKR.DAT").string();
+    std::ofstream(settings) << "YRS       365.00\n";
+    std::string book = "strike,underlying,domestic,foreign,days,vol,premium,put,start,american\n";
+    for (int i = 0; i < 20000; ++i) {
+        const std::string start = i % 4999 == 4998 ? "" : "2001-01-01";  // today's spot now and then
+        if (i % 997 == 5) {
+            book += "100,x,1,1,30,20,,,2001-01-01,\n";
+        } else if (i % 2 == 0) {
+            book += std::to_string(80 + i % 41) + ",100,-0.5,4," + std::to_string(i % 400) + "," +
+                    std::to_string(5 + i % 60) + ",,," + start + "," + (i % 13 == 0 ? "1" : "") + "\n";
+        } else {
+            book += "100," + std::to_string(60 + i % 80) + ",0,4,90,," + std::to_string(0.05 * (i % 500)) +
+                    "," + (i % 3 == 0 ? "yes" : "") + "," + start + ",\n";
+        }
+        if (i % 3001 == 0) book += "\n";
+    }
+    for (const bool listed : {false, true}) {
+        // Without a holiday list, then with one that reaches only 2020.
+        if (listed) std::ofstream(folder / "VSHDY.LST") << "0101\n20200113 a dated line\n";
+        for (const bool exact : {false, true}) {
+            std::vector<std::string> args = {"option", "--csv", "--settings", settings};
+            if (exact) args.push_back("--exact");
+            const CalcRun one = calc(with(args, {"--jobs", "1"}), book);
+            EXPECT_EQ(one.status, 1);
+            EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), 20001);
+            const char* once = listed ? "is past the holiday list's reach (2020)" : "no holiday list VSHDY.LST";
+            const std::size_t at = one.err.find(once);
+            EXPECT_NE(at, std::string::npos) << one.err.substr(0, 300);
+            EXPECT_EQ(one.err.find(once, at + 1), std::string::npos);
+            for (const char* jobs : {"3", "8"}) {
+                const CalcRun many = calc(with(args, {"--jobs", jobs}), book);
+                EXPECT_EQ(many.status, one.status);
+                EXPECT_TRUE(many.out == one.out) << jobs;
+                EXPECT_EQ(many.err, one.err) << jobs;
+            }
+        }
+    }
+    // A side file named by a flag that cannot be read stops both at the
+    // same row.
+    std::string stopping = "strike,underlying,domestic,foreign,days,vol,start\n";
+    for (int i = 0; i < 9000; ++i) stopping += "100,100,1,1,30,20,2001-01-01\n";
+    stopping += "100,100,1,1,30,20,\n100,100,1,1,30,20,2001-01-01\n";
+    const std::vector<std::string> args = {"option", "--csv", "--holidays", (folder / "none").string()};
+    const CalcRun one = calc(with(args, {"--jobs", "1"}), stopping);
+    const CalcRun many = calc(with(args, {"--jobs", "4"}), stopping);
+    EXPECT_EQ(one.status, 2);
+    EXPECT_EQ(many.status, 2);
+    EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), 9001);
+    EXPECT_TRUE(many.out == one.out);
+    EXPECT_EQ(many.err, one.err);
+    EXPECT_EQ(calc({"option", "--csv", "--jobs", "0"}, stopping).status, 2);
+    fs::remove_all(folder);
+}

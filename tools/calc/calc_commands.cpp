@@ -291,6 +291,8 @@ const Field settings_field{"settings", FieldKind::file, "FILE",
 const Field csv_field{"csv", FieldKind::toggle, "", "a header line and a row of results; without the\n"
                                                   "inputs as flags, a book of rows from standard input"};
 const Field json_field{"json", FieldKind::toggle, "", "one JSON object, every number in full precision"};
+const Field jobs_field{"jobs", FieldKind::number, "N", "a book's rows on N threads (default: the machine's\n"
+                                                      "processors); the same output as on one"};
 const Field help_field{"help", FieldKind::toggle, "", "show this help and exit"};
 
 const std::vector<Command>& commands()
@@ -419,6 +421,7 @@ void append_help(std::string& out, const Command& c)
     std::vector<Field> all = c.fields;
     if (c.name != std::string_view("days")) all.push_back(settings_field);
     all.push_back(csv_field);
+    if (c.takes_book) all.push_back(jobs_field);
     all.push_back(json_field);
     all.push_back(help_field);
     for (const Field& f : all) {

@@ -1,5 +1,7 @@
 #include "calc_run.h"
 
+#include <cstdlib>
+
 #include "calc_command.h"
 #include "platform/data_files.h"
 
@@ -54,11 +56,64 @@ bool read_side(Run& run, const char* flag_name, const char* side_name, const cha
     return false;
 }
 
+// What `read` says on the run's standard error, as a text.
+template <class Read>
+std::string said_by(Run& run, Read read)
+{
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    std::FILE* said = open_memstream(&buffer, &size);
+    if (said == nullptr) {
+        read();
+        return {};
+    }
+    std::FILE* err = run.err;
+    run.err = said;
+    read();
+    run.err = err;
+    std::fclose(said);
+    std::string text(buffer, size);
+    std::free(buffer);
+    return text;
+}
+
+// A message said once a run, marked when the run is a slice of a book.
+void say_once(Run& run, int key, const std::string& text)
+{
+    if (text.empty()) return;
+    const long begin = run.notes != nullptr ? std::ftell(run.err) : 0;
+    std::fputs(text.c_str(), run.err);
+    if (run.notes != nullptr) run.notes->push_back(OnceNote{key, begin, std::ftell(run.err)});
+}
+
 }  // namespace
 
 void need_holidays(Run& run)
 {
     if (run.holidays_read) return;
+    if (run.shared != nullptr) {
+        run.holidays_read = true;
+        SharedSides& shared = *run.shared;
+        std::string said;
+        {
+            const std::lock_guard<std::mutex> hold(shared.lock);
+            if (!shared.holidays_done) {
+                Run reading = run;
+                reading.shared = nullptr;
+                reading.holidays_read = false;
+                reading.side_file_failed = false;
+                shared.holidays_said = said_by(reading, [&] { need_holidays(reading); });
+                shared.holidays_failed = reading.side_file_failed;
+                shared.reach = reading.reach;
+                shared.holidays_done = true;
+            }
+            said = shared.holidays_said;
+            run.reach = shared.reach;
+            run.side_file_failed = run.side_file_failed || shared.holidays_failed;
+        }
+        say_once(run, once_holidays, said);
+        return;
+    }
     run.holidays_read = true;
     std::string text;
     // Without a list the table is empty (text stays empty).
@@ -71,6 +126,27 @@ void need_holidays(Run& run)
 void need_fees(Run& run)
 {
     if (run.fees_read) return;
+    if (run.shared != nullptr) {
+        run.fees_read = true;
+        SharedSides& shared = *run.shared;
+        std::string said;
+        {
+            const std::lock_guard<std::mutex> hold(shared.lock);
+            if (!shared.fees_done) {
+                Run reading = run;
+                reading.shared = nullptr;
+                reading.fees_read = false;
+                reading.side_file_failed = false;
+                shared.fees_said = said_by(reading, [&] { need_fees(reading); });
+                shared.fees_failed = reading.side_file_failed;
+                shared.fees_done = true;
+            }
+            said = shared.fees_said;
+            run.side_file_failed = run.side_file_failed || shared.fees_failed;
+        }
+        say_once(run, once_fees, said);
+        return;
+    }
     run.fees_read = true;
     std::string text;
     read_side(run, "fees", fee_table_name, "fee table", "no fees, taxes or contract unit", text);
@@ -83,10 +159,11 @@ void check_reach(Run& run, CalcDate date)
 {
     if (run.reach_warned || run.reach == 0 || date.year <= run.reach) return;
     run.reach_warned = true;
-    std::string text;
+    std::string text = "vaskor-calc: ";
     append_date(text, date);
-    say(run, text + " is past the holiday list's reach (" + std::to_string(run.reach) +
-                 "): its holidays are not known, only weekends and the fixed Monday rules count");
+    say_once(run, once_reach,
+             text + " is past the holiday list's reach (" + std::to_string(run.reach) +
+                 "): its holidays are not known, only weekends and the fixed Monday rules count\n");
 }
 
 CalcDate spot_of(Run& run, CalcDate trade)

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,26 @@ struct RowReport {
 };
 
 struct Run;
+
+// A message said once a run, as written among a slice's messages (bytes
+// begin to end of its standard error): when a book runs on several threads
+// each slice says it at its first occasion, and the book's writer keeps the
+// first in input order.
+struct OnceNote {
+    int key;  // one of the once_ keys below
+    long begin, end;
+};
+constexpr int once_holidays = 0, once_fees = 1, once_reach = 2;
+
+// The side files of a book read on several threads: read once for all, by
+// whichever slice first needs them, with what the reading said kept.
+struct SharedSides {
+    std::mutex lock;
+    bool holidays_done = false, fees_done = false;
+    std::string holidays_said, fees_said;
+    bool holidays_failed = false, fees_failed = false;
+    int reach = 0;
+};
 
 struct Command {
     const char* name;
@@ -60,6 +81,12 @@ struct Run {
     bool reach_warned = false;
     bool has_today_spot = false;
     CalcDate today_spot;
+    // Books: the threads asked for (0 the machine's processors); and, for
+    // one slice of a book on several threads, the sides read for all and the
+    // slice's once-a-run messages.
+    int jobs = 0;
+    SharedSides* shared = nullptr;
+    std::vector<OnceNote>* notes = nullptr;
 
     int index_of(const char* name) const
     {

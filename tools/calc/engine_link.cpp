@@ -48,7 +48,8 @@ struct TermMemo {
     double year_days = 0.0;
     OptionTerm term{};
 };
-TermMemo term_memo[4096];
+// One memo a thread: a book's rows may be priced on several.
+thread_local TermMemo term_memo[4096];
 
 OptionTerm term_of(CalcDate start, double days, double year_days)
 {
