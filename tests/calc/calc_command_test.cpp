@@ -718,16 +718,6 @@ const double american_reference[][2] = {
 #include "engine/pricing/reference/american_reference.inc"
 };
 
-// The cases american_exact does not yet bring within 1e-6 of the strike
-// (the engine's tests hold them to a looser bound).
-bool far_american_case(int i)
-{
-    for (int far : {4, 5, 7, 9, 10, 11, 12, 19, 22, 27, 32}) {
-        if (i == far) return true;
-    }
-    return false;
-}
-
 // A case of the engines' table as flags, from 2001-01-01 on 365 days a year:
 // whole years end on 1 January, whole days within the year.
 std::vector<std::string> case_flags(const AmericanCase& c)
@@ -753,7 +743,7 @@ TEST(CalcCommand, ExactAmericanValuesAndImpliedVolatilitiesOverTheCaseTable)
         const CalcRun run = calc(with(flags, {"--vol", number(c.vol * 100), "--american", "--json"}));
         ASSERT_EQ(run.status, 0) << i << run.err;
         std::map<std::string, double> got = json_numbers(run.out);
-        const double tolerance = (far_american_case(i) ? 1.5e-3 : 1e-6) * c.strike;
+        const double tolerance = (american_case_reached(i) ? 1e-6 : 1.5e-3) * c.strike;
         EXPECT_NEAR(got["american_call"], american_reference[i][0], tolerance) << "case " << i;
         EXPECT_NEAR(got["american_put"], american_reference[i][1], tolerance) << "case " << i;
         EXPECT_NE(run.out.find("\"method\": \"exact: closed form from erfc; American by Leisen-Reimer"),

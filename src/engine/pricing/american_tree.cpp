@@ -8,11 +8,15 @@
 
 namespace {
 
-// The two trees of american_exact: the error of a Leisen-Reimer tree for an
-// American option falls as 1 / steps, so the pair extrapolates to
-// (n2 V2 - n1 V1) / (n2 - n1).
-constexpr int fewer_steps = 201;
-constexpr int more_steps = 403;
+// The trees of american_exact: the error of a Leisen-Reimer tree for an
+// American option falls about as 1 / steps, so a pair of n1 and n2 steps
+// extrapolates to (n2 V2 - n1 V1) / (n2 - n1).  The pairs double from 25
+// and 51 steps until two in a row agree to a tenth of the tolerance (1e-6
+// of the strike), up to 1663 steps.
+constexpr int first_steps = 25;
+constexpr int most_doublings = 6;
+constexpr double tolerance_of_strike = 1e-6;
+constexpr double agreement = 0.1;
 
 // The Peizer-Pratt inversion, method 2: the probability of a binomial
 // distribution of n steps that matches the normal's at z.
@@ -122,16 +126,27 @@ AmericanValue american_exact(const OptionInputs& in)
 
     AmericanValue value{};
     if (!call_european || !put_european) {
-        const AmericanValue fewer = leisen_reimer_tree(in, fewer_steps);
-        const AmericanValue more = leisen_reimer_tree(in, more_steps);
-        const double n1 = fewer.steps;
-        const double n2 = more.steps;
-        const auto extrapolate = [&](double v1, double v2) { return (n2 * v2 - n1 * v1) / (n2 - n1); };
-        value.call = extrapolate(fewer.call, more.call);
-        value.put = extrapolate(fewer.put, more.put);
-        value.delta_call = extrapolate(fewer.delta_call, more.delta_call);
-        value.delta_put = extrapolate(fewer.delta_put, more.delta_put);
-        value.steps = more.steps;
+        const double close_enough = agreement * tolerance_of_strike * in.strike;
+        AmericanValue fewer = leisen_reimer_tree(in, first_steps);
+        for (int k = 0; k < most_doublings; ++k) {
+            const AmericanValue more = leisen_reimer_tree(in, 2 * fewer.steps + 1);
+            const double n1 = fewer.steps;
+            const double n2 = more.steps;
+            const auto extrapolate = [&](double v1, double v2) { return (n2 * v2 - n1 * v1) / (n2 - n1); };
+            const AmericanValue before = value;
+            value.call = extrapolate(fewer.call, more.call);
+            value.put = extrapolate(fewer.put, more.put);
+            value.delta_call = extrapolate(fewer.delta_call, more.delta_call);
+            value.delta_put = extrapolate(fewer.delta_put, more.delta_put);
+            value.steps = more.steps;
+            // Written so that values that are not numbers do not go on.
+            if (!std::isfinite(value.call) || !std::isfinite(value.put)) break;
+            if (k > 0 && std::fabs(value.call - before.call) <= close_enough &&
+                std::fabs(value.put - before.put) <= close_enough) {
+                break;
+            }
+            fewer = more;
+        }
     }
     if (call_european || put_european) {
         OptionInputs european = in;

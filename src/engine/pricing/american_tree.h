@@ -1,7 +1,8 @@
 // American calls and puts to within 1e-6 of the strike of the converged
 // value: the Leisen-Reimer (1996) binomial tree, its probabilities from the
-// Peizer-Pratt inversion (method 2) of d1 and d2, on two odd step counts
-// combined by Richardson extrapolation.  Pure functions of the value types.
+// Peizer-Pratt inversion (method 2) of d1 and d2, on pairs of odd step
+// counts combined by Richardson extrapolation.  Pure functions of the value
+// types.
 #pragma once
 
 #include "engine/pricing/closed_form.h"
@@ -9,7 +10,7 @@
 struct AmericanValue {
     double call, put;              // American premiums
     double delta_call, delta_put;  // by the underlying
-    int steps;                     // the larger tree's steps; 0 from the closed form alone
+    int steps;                     // the largest tree's steps; 0 from the closed form alone
 };
 
 // One Leisen-Reimer tree of `steps` levels (made odd: an even count is one
@@ -20,7 +21,10 @@ struct AmericanValue {
 AmericanValue leisen_reimer_tree(const OptionInputs& in, int steps);
 
 // The American values to within 1e-6 of the strike: where early exercise
-// can never pay (a call with r >= 0 and r - q <= ... see the source) the
-// closed form to full precision, otherwise two Leisen-Reimer trees
-// extrapolated.  Values that are not numbers when the inputs are not.
+// can never pay (a call while r >= 0 and the drift b >= r, a put while
+// r <= 0 and b <= r) the closed form to full precision, otherwise pairs of
+// Leisen-Reimer trees extrapolated, doubled from 25 and 51 steps until two
+// pairs in a row agree to 1e-7 of the strike (at most 831 and 1663 steps).
+// Long terms with early exercise may still be off by more: see the tests.
+// Values that are not numbers when the inputs are not.
 AmericanValue american_exact(const OptionInputs& in);

@@ -27,12 +27,13 @@ struct ExactTerms {
 }  // namespace
 
 // In the lower tail the rounding of -x / sqrt(2) would cost erfc 2 z^2 of
-// its last digits (1e-13 relative at x = -30): the rounding e is recovered
-// by a fused multiply-add and taken off with erfc's derivative.
+// its last digits (1e-13 relative at x = -30): past z = 3 (2e-15 there) the
+// rounding e is recovered by a fused multiply-add and taken off with erfc's
+// derivative.
 double norm_cdf_exact(double x)
 {
     const double z = -x * one_over_root_two;
-    if (!(z > 1.0) || !std::isfinite(z)) return 0.5 * std::erfc(z);
+    if (!(z > 3.0) || !std::isfinite(z)) return 0.5 * std::erfc(z);
     const double e = std::fma(-x, one_over_root_two, -z) - x * one_over_root_two_rest;
     return 0.5 * (std::erfc(z) - e * two_over_root_pi * std::exp(-z * z));
 }

@@ -18,24 +18,54 @@ constexpr double root_three = 1.73205080756887729353;
 constexpr double one_over_root_two_pi = 0.39894228040143267794;
 constexpr double lower_scale = 1.20919957615614523;  // 2 pi / sqrt(27)
 // A third-order step from a guess e off leaves an error of about e^4: once
-// a step moves s by less than 1e-9 of itself, the next one would not move
+// a step moves s by less than 1e-5 of itself, the next one would not move
 // it.  Two steps suffice from the rational guess; four bound the loop.
 constexpr int most_iterations = 4;
-constexpr double settled_step = 1e-9;
+constexpr double settled_step = 1e-5;
 
-double normalised_black(double x, double s)
-{
-    const double h = x / s;
-    const double t = s / 2.0;
-    return std::exp(x / 2.0) * norm_cdf_exact(h + t) - std::exp(-x / 2.0) * norm_cdf_exact(h - t);
-}
+// b(x, s) and its derivative by s (the normalised vega) for one x, its
+// exponentials taken once.
+struct Normalised {
+    double x, e_plus, e_minus;
 
-// db/ds, the normalised vega.
-double normalised_vega(double x, double s)
+    Normalised(double x_, double e_plus_, double e_minus_) : x(x_), e_plus(e_plus_), e_minus(e_minus_) {}
+    double black(double s) const
+    {
+        const double h = x / s;
+        const double t = s / 2.0;
+        return e_plus * norm_cdf_exact(h + t) - e_minus * norm_cdf_exact(h - t);
+    }
+    double vega(double s) const
+    {
+        const double h = x / s;
+        const double t = s / 2.0;
+        return one_over_root_two_pi * std::exp(-0.5 * (h * h + t * t));
+    }
+};
+
+// Acklam's rational approximation of the inverse normal (relative error
+// 1.2e-9), enough for a first guess.
+double rough_inverse_norm_cdf(double p)
 {
-    const double h = x / s;
-    const double t = s / 2.0;
-    return one_over_root_two_pi * std::exp(-0.5 * (h * h + t * t));
+    static const double a[] = {-3.969683028665376e+01, 2.209460984245205e+02, -2.759285104469687e+02,
+                               1.383577518672690e+02,  -3.066479806614716e+01, 2.506628277459239e+00};
+    static const double b[] = {-5.447609879822406e+01, 1.615858368580409e+02, -1.556989798598866e+02,
+                               6.680131188771972e+01,  -1.328068155288572e+01};
+    static const double c[] = {-7.784894002430293e-03, -3.223964580411365e-01, -2.400758277161838e+00,
+                               -2.549732539343734e+00, 4.374664141464968e+00,  2.938163982698783e+00};
+    static const double d[] = {7.784695709041462e-03, 3.224671290700398e-01, 2.445134137142996e+00,
+                               3.754408661907416e+00};
+    constexpr double low = 0.02425;
+    if (p < low || p > 1.0 - low) {
+        const double q = std::sqrt(-2.0 * std::log(p < low ? p : 1.0 - p));
+        const double z = (((((c[0] * q + c[1]) * q + c[2]) * q + c[3]) * q + c[4]) * q + c[5]) /
+                         ((((d[0] * q + d[1]) * q + d[2]) * q + d[3]) * q + 1.0);
+        return p < low ? z : -z;
+    }
+    const double q = p - 0.5;
+    const double r = q * q;
+    return (((((a[0] * r + a[1]) * r + a[2]) * r + a[3]) * r + a[4]) * r + a[5]) * q /
+           (((((b[0] * r + b[1]) * r + b[2]) * r + b[3]) * r + b[4]) * r + 1.0);
 }
 
 // Delbourgo and Gregory's (1985) rational cubic through (xl, yl) and (xr, yr)
@@ -101,7 +131,7 @@ double inverse_lower_map(double x, double f)
 {
     const double ax = std::fabs(x);
     const double a = std::cbrt(f / (lower_scale * ax));
-    return ax / (root_three * -inverse_norm_cdf(a));
+    return ax / (root_three * -rough_inverse_norm_cdf(a));
 }
 
 // The upper branch's map: f(s) = N(-s/2).
@@ -121,26 +151,32 @@ void curvature(double x, double s, double& h2, double& h3)
 
 enum class Branch { lower, middle, upper };
 
-// The normalised volatility of beta in (0, e^(x/2)) for x <= 0.
-double normalised_vol(double x, double beta, double b_max, int& iterations)
+// The normalised volatility of beta in (0, e^(x/2)) for x <= 0, given
+// e^(x/2) (which is also the most b can be) and e^(-x/2).
+double normalised_vol(double x, double beta, double e_plus, double e_minus, int& iterations)
 {
+    const Normalised bx(x, e_plus, e_minus);
+    const double b_max = e_plus;
     double s = 0.0;
     Branch branch = Branch::middle;
     if (x == 0.0) {
         // At the money b = 1 - 2 N(-s/2).
-        s = -2.0 * inverse_norm_cdf((1.0 - beta) / 2.0);
+        s = -2.0 * rough_inverse_norm_cdf((1.0 - beta) / 2.0);
         branch = beta > 0.5 ? Branch::upper : Branch::middle;
     } else {
+        // At s_c = sqrt(2 |x|) d1 is 0: b_c = e^(x/2) / 2 - e^(-x/2) N(-s_c),
+        // and the vega is e^(x/2) / sqrt(2 pi).
         const double s_c = std::sqrt(2.0 * std::fabs(x));
-        const double b_c = normalised_black(x, s_c);
-        const double v_c = normalised_vega(x, s_c);
+        const double b_c = 0.5 * bx.e_plus - bx.e_minus * norm_cdf_exact(-s_c);
+        const double v_c = one_over_root_two_pi * bx.e_plus;
         const double s_l = s_c - b_c / v_c;
         const double s_u = s_c + (b_max - b_c) / v_c;
-        const double b_l = s_l > 0.0 ? normalised_black(x, s_l) : 0.0;
-        const double b_u = normalised_black(x, s_u);
+        // Only the bound on beta's side of b_c.
+        const double b_l = beta <= b_c && s_l > 0.0 ? bx.black(s_l) : 0.0;
+        const double b_u = beta > b_c ? bx.black(s_u) : b_max;
         if (beta < b_l) {
             branch = Branch::lower;
-            const double v_l = normalised_vega(x, s_l);
+            const double v_l = bx.vega(s_l);
             double c2 = 0.0, c3 = 0.0;
             curvature(x, s_l, c2, c3);
             const MapValue m = lower_map(x, s_l);
@@ -155,8 +191,8 @@ double normalised_vol(double x, double beta, double b_max, int& iterations)
             const double s1 = left ? s_c : s_u;
             const double b0 = left ? b_l : b_c;
             const double b1 = left ? b_c : b_u;
-            const double v0 = normalised_vega(x, s0);
-            const double v1 = normalised_vega(x, s1);
+            const double v0 = left ? bx.vega(s0) : v_c;
+            const double v1 = left ? v_c : bx.vega(s1);
             double c2 = 0.0, c3 = 0.0;
             curvature(x, left ? s0 : s1, c2, c3);
             const double v_end = left ? v0 : v1;
@@ -165,7 +201,7 @@ double normalised_vol(double x, double beta, double b_max, int& iterations)
             s = rational_cubic(beta, b0, b1, s0, s1, 1.0 / v0, 1.0 / v1, r);
         } else {
             branch = Branch::upper;
-            const double v_u = normalised_vega(x, s_u);
+            const double v_u = bx.vega(s_u);
             double c2 = 0.0, c3 = 0.0;
             curvature(x, s_u, c2, c3);
             const MapValue m = upper_map(s_u);
@@ -173,7 +209,7 @@ double normalised_vol(double x, double beta, double b_max, int& iterations)
             const double second = (m.f2 - m.f1 * c2) / (v_u * v_u);
             const double r = fitted_control(b_u, b_max, m.f, 0.0, d_u, -0.5, second, true);
             const double f = rational_cubic(beta, b_u, b_max, m.f, 0.0, d_u, -0.5, r);
-            s = f > 0.0 && f < 0.5 ? -2.0 * inverse_norm_cdf(f) : s_u;
+            s = f > 0.0 && f < 0.5 ? -2.0 * rough_inverse_norm_cdf(f) : s_u;
         }
     }
     if (!(s > 0.0) || !std::isfinite(s)) s = std::sqrt(2.0 * std::fabs(x)) + 0.1;
@@ -182,8 +218,8 @@ double normalised_vol(double x, double beta, double b_max, int& iterations)
     // give the objective's ratios from those of b.
     const double log_beta = std::log(beta);
     for (iterations = 0; iterations < most_iterations;) {
-        const double b = normalised_black(x, s);
-        const double v = normalised_vega(x, s);
+        const double b = bx.black(s);
+        const double v = bx.vega(s);
         if (!(v > 0.0) || !(b > 0.0)) break;
         double c2 = 0.0, c3 = 0.0;
         curvature(x, s, c2, c3);
@@ -219,35 +255,14 @@ double normalised_vol(double x, double beta, double b_max, int& iterations)
 
 }  // namespace
 
-// Acklam's rational approximation (relative error 1.2e-9), then one Halley
-// step on the exact distribution.
+// Acklam's approximation, then one Halley step on the exact distribution.
 double inverse_norm_cdf(double p)
 {
     if (!(p > 0.0)) return -std::numeric_limits<double>::infinity();
     if (!(p < 1.0)) return std::numeric_limits<double>::infinity();
-    static const double a[] = {-3.969683028665376e+01, 2.209460984245205e+02, -2.759285104469687e+02,
-                               1.383577518672690e+02,  -3.066479806614716e+01, 2.506628277459239e+00};
-    static const double b[] = {-5.447609879822406e+01, 1.615858368580409e+02, -1.556989798598866e+02,
-                               6.680131188771972e+01,  -1.328068155288572e+01};
-    static const double c[] = {-7.784894002430293e-03, -3.223964580411365e-01, -2.400758277161838e+00,
-                               -2.549732539343734e+00, 4.374664141464968e+00,  2.938163982698783e+00};
-    static const double d[] = {7.784695709041462e-03, 3.224671290700398e-01, 2.445134137142996e+00,
-                               3.754408661907416e+00};
-    constexpr double low = 0.02425;
-    double z = 0.0;
-    if (p < low || p > 1.0 - low) {
-        const double q = std::sqrt(-2.0 * std::log(p < low ? p : 1.0 - p));
-        z = (((((c[0] * q + c[1]) * q + c[2]) * q + c[3]) * q + c[4]) * q + c[5]) /
-            ((((d[0] * q + d[1]) * q + d[2]) * q + d[3]) * q + 1.0);
-        if (p > low) z = -z;
-    } else {
-        const double q = p - 0.5;
-        const double r = q * q;
-        z = (((((a[0] * r + a[1]) * r + a[2]) * r + a[3]) * r + a[4]) * r + a[5]) * q /
-            (((((b[0] * r + b[1]) * r + b[2]) * r + b[3]) * r + b[4]) * r + 1.0);
-    }
-    // Halley: e = N(z) - p over the density; in the upper half on the
-    // complement, which keeps its digits.
+    double z = rough_inverse_norm_cdf(p);
+    // e = N(z) - p over the density; in the upper half on the complement,
+    // which keeps its digits.
     const double e = p < 0.5 ? norm_cdf_exact(z) - p : (1.0 - p) - norm_cdf_exact(-z);
     const double u = e / norm_pdf_exact(z);
     if (std::isfinite(u)) z -= u / (1.0 + z * u / 2.0);
@@ -271,12 +286,17 @@ ExactImpliedVol implied_vol_exact(const OptionInputs& in, int put, double premiu
     const double discount = std::exp(-in.rate_dom * t);
     const double root_fk = std::sqrt(forward * in.strike);
     const double beta_given = premium / discount / root_fk;
-    double x = std::log(forward / in.strike);
-    if (!std::isfinite(beta_given) || !std::isfinite(x) || !(root_fk > 0.0)) return result;
+    const double x = std::log(forward / in.strike);
+    // e^(x/2) and e^(-x/2) without exponentials.
+    const double e_half = std::sqrt(forward / in.strike);
+    const double e_minus_half = std::sqrt(in.strike / forward);
+    if (!std::isfinite(beta_given) || !std::isfinite(x) || !(root_fk > 0.0) || !std::isfinite(e_half) ||
+        !(e_minus_half > 0.0)) {
+        return result;
+    }
 
-    const double theta = put != 0 ? -1.0 : 1.0;
-    const double intrinsic = std::fmax(theta * (std::exp(x / 2.0) - std::exp(-x / 2.0)), 0.0);
-    const double most = put != 0 ? std::exp(-x / 2.0) : std::exp(x / 2.0);
+    const double intrinsic = std::fmax((put != 0 ? in.strike - forward : forward - in.strike) / root_fk, 0.0);
+    const double most = put != 0 ? e_minus_half : e_half;
     if (beta_given <= intrinsic) {
         result.outcome = ImpliedVolOutcome::below_intrinsic;
         return result;
@@ -287,13 +307,13 @@ ExactImpliedVol implied_vol_exact(const OptionInputs& in, int put, double premiu
     }
     // Out of the money: the time value alone, as a call at -|x|.
     const double beta = beta_given - intrinsic;
-    x = -std::fabs(x);
-    const double b_max = std::exp(x / 2.0);
-    if (!(beta < b_max)) {
+    const double e_plus = std::fmin(e_half, e_minus_half);
+    const double e_minus = std::fmax(e_half, e_minus_half);
+    if (!(beta < e_plus)) {
         result.outcome = ImpliedVolOutcome::above_maximum;
         return result;
     }
-    const double s = normalised_vol(x, beta, b_max, result.iterations);
+    const double s = normalised_vol(-std::fabs(x), beta, e_plus, e_minus, result.iterations);
     result.vol = s / std::sqrt(t);
     result.outcome = std::isfinite(result.vol) && result.vol > 0.0 ? ImpliedVolOutcome::found
                                                                    : ImpliedVolOutcome::bad_inputs;
