@@ -13,6 +13,11 @@ command -v ninja >/dev/null 2>&1 || need+=(ninja-build)
 if [ "${1:-}" = "--tests" ]; then
     command -v faketime >/dev/null 2>&1 || need+=(faketime)
 fi
+# QuantLib only as the peer of the engine comparison (bench/engine), which
+# is built only when it is found: scripts/ensure-tools.sh --bench
+if [ "${1:-}" = "--bench" ]; then
+    [ -e /usr/include/ql/quantlib.hpp ] || need+=(libquantlib0-dev)
+fi
 
 [ ${#need[@]} -eq 0 ] && exit 0
 
