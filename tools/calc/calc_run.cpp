@@ -86,33 +86,41 @@ void say_once(Run& run, int key, const std::string& text)
     if (run.notes != nullptr) run.notes->push_back(OnceNote{key, begin, std::ftell(run.err)});
 }
 
+// A side file for a slice of a book on several threads: read once for all
+// (by `need` on a copy of the run, what it says kept), then said in this
+// slice as a once-a-run message.
+void need_shared(Run& run, bool Run::*read, SideOnce SharedSides::*side, int key, void (*need)(Run&))
+{
+    run.*read = true;
+    SharedSides& shared = *run.shared;
+    std::string said;
+    {
+        const std::lock_guard<std::mutex> hold(shared.lock);
+        SideOnce& once = shared.*side;
+        if (!once.done) {
+            Run reading = run;
+            reading.shared = nullptr;
+            reading.*read = false;
+            reading.side_file_failed = false;
+            once.said = said_by(reading, [&] { need(reading); });
+            once.failed = reading.side_file_failed;
+            if (key == once_holidays) shared.reach = reading.reach;
+            once.done = true;
+        }
+        said = once.said;
+        if (key == once_holidays) run.reach = shared.reach;
+        run.side_file_failed = run.side_file_failed || once.failed;
+    }
+    say_once(run, key, said);
+}
+
 }  // namespace
 
 void need_holidays(Run& run)
 {
     if (run.holidays_read) return;
     if (run.shared != nullptr) {
-        run.holidays_read = true;
-        SharedSides& shared = *run.shared;
-        std::string said;
-        {
-            const std::lock_guard<std::mutex> hold(shared.lock);
-            if (!shared.holidays_done) {
-                Run reading = run;
-                reading.shared = nullptr;
-                reading.holidays_read = false;
-                reading.side_file_failed = false;
-                shared.holidays_said = said_by(reading, [&] { need_holidays(reading); });
-                shared.holidays_failed = reading.side_file_failed;
-                shared.reach = reading.reach;
-                shared.holidays_done = true;
-            }
-            said = shared.holidays_said;
-            run.reach = shared.reach;
-            run.side_file_failed = run.side_file_failed || shared.holidays_failed;
-        }
-        say_once(run, once_holidays, said);
-        return;
+        return need_shared(run, &Run::holidays_read, &SharedSides::holidays, once_holidays, need_holidays);
     }
     run.holidays_read = true;
     std::string text;
@@ -126,27 +134,7 @@ void need_holidays(Run& run)
 void need_fees(Run& run)
 {
     if (run.fees_read) return;
-    if (run.shared != nullptr) {
-        run.fees_read = true;
-        SharedSides& shared = *run.shared;
-        std::string said;
-        {
-            const std::lock_guard<std::mutex> hold(shared.lock);
-            if (!shared.fees_done) {
-                Run reading = run;
-                reading.shared = nullptr;
-                reading.fees_read = false;
-                reading.side_file_failed = false;
-                shared.fees_said = said_by(reading, [&] { need_fees(reading); });
-                shared.fees_failed = reading.side_file_failed;
-                shared.fees_done = true;
-            }
-            said = shared.fees_said;
-            run.side_file_failed = run.side_file_failed || shared.fees_failed;
-        }
-        say_once(run, once_fees, said);
-        return;
-    }
+    if (run.shared != nullptr) return need_shared(run, &Run::fees_read, &SharedSides::fees, once_fees, need_fees);
     run.fees_read = true;
     std::string text;
     read_side(run, "fees", fee_table_name, "fee table", "no fees, taxes or contract unit", text);

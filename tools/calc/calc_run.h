@@ -38,11 +38,14 @@ constexpr int once_holidays = 0, once_fees = 1, once_reach = 2;
 
 // The side files of a book read on several threads: read once for all, by
 // whichever slice first needs them, with what the reading said kept.
+struct SideOnce {
+    bool done = false;
+    std::string said;
+    bool failed = false;
+};
 struct SharedSides {
     std::mutex lock;
-    bool holidays_done = false, fees_done = false;
-    std::string holidays_said, fees_said;
-    bool holidays_failed = false, fees_failed = false;
+    SideOnce holidays, fees;
     int reach = 0;
 };
 

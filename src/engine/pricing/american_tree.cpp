@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/pricing/exact_closed_form.h"
+#include "engine/pricing/tree_nodes.h"
 
 namespace {
 
@@ -28,19 +29,9 @@ double peizer_pratt(double z, int n)
     return z >= 0.0 ? 0.5 + root : 0.5 - root;
 }
 
-inline double better_of(double exercise, double hold)
-{
-    return exercise >= hold ? exercise : hold;
-}
-
 // One level rolled back: node j takes nodes j and j + 1 of the level after
 // (j counts the down moves); its price is up[j] x down[j], the tables
 // shifted by the caller.
-#if defined(__clang__)
-#define VASKOR_VECTORIZED
-#else
-#define VASKOR_VECTORIZED __attribute__((optimize("tree-vectorize")))
-#endif
 VASKOR_VECTORIZED void roll_back(const double* __restrict up, const double* __restrict down,
                                  const double* __restrict call_after, const double* __restrict put_after,
                                  double* __restrict call_now, double* __restrict put_now, int nodes, double k,
@@ -82,21 +73,13 @@ AmericanValue leisen_reimer_tree(const OptionInputs& in, int steps)
     // up[m] = s u^(n - m) and down[m] = d^m: the node with j down moves at
     // level i is up[n - i + j] x down[j].
     const auto size = static_cast<std::size_t>(n) + 1;
-    std::vector<double> store(6 * size);
-    double* const up = store.data();
-    double* const down = up + size;
-    double* call_after = down + size;
-    double* put_after = call_after + size;
-    double* call_now = put_after + size;
-    double* put_now = call_now + size;
-    for (int m = 0; m <= n; ++m) {
-        up[m] = s * std::pow(u, n - m);
-        down[m] = std::pow(d, m);
-    }
-    for (int j = 0; j <= n; ++j) {
-        const double x = up[j] * down[j];
-        call_after[j] = better_of(x - k, 0.0);
-        put_after[j] = better_of(k - x, 0.0);
+    std::vector<double> up(size), down(size), call_after(size), put_after(size), call_now(size), put_now(size);
+    for (std::size_t m = 0; m < size; ++m) {
+        up[m] = s * std::pow(u, static_cast<double>(size - 1 - m));
+        down[m] = std::pow(d, static_cast<double>(m));
+        const double x = up[m] * down[m];
+        call_after[m] = better_of(x - k, 0.0);
+        put_after[m] = better_of(k - x, 0.0);
     }
     AmericanValue value{};
     for (int i = n - 1; i >= 0; --i) {
@@ -104,9 +87,10 @@ AmericanValue leisen_reimer_tree(const OptionInputs& in, int steps)
             value.delta_call = (call_after[0] - call_after[1]) / (s * (u - d));
             value.delta_put = (put_after[0] - put_after[1]) / (s * (u - d));
         }
-        roll_back(up + (n - i), down, call_after, put_after, call_now, put_now, i + 1, k, p_up, p_down);
-        std::swap(call_after, call_now);
-        std::swap(put_after, put_now);
+        roll_back(up.data() + (n - i), down.data(), call_after.data(), put_after.data(), call_now.data(),
+                  put_now.data(), i + 1, k, p_up, p_down);
+        call_after.swap(call_now);
+        put_after.swap(put_now);
     }
     value.call = call_after[0];
     value.put = put_after[0];
