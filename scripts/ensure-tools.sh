@@ -12,6 +12,10 @@ command -v ninja >/dev/null 2>&1 || need+=(ninja-build)
 [ -e /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
 if [ "${1:-}" = "--tests" ]; then
     command -v faketime >/dev/null 2>&1 || need+=(faketime)
+    # The profile chart's SVG: rendered to PNG and decoded to find its curves.
+    command -v rsvg-convert >/dev/null 2>&1 || need+=(librsvg2-bin)
+    command -v pngtopnm >/dev/null 2>&1 || need+=(netpbm)
+    command -v xmllint >/dev/null 2>&1 || need+=(libxml2-utils)
 fi
 # QuantLib only as the peer of the engine comparison (bench/engine), which
 # is built only when it is found: scripts/ensure-tools.sh --bench

@@ -45,7 +45,7 @@ for f in "$logs"/*; do
         echo "sanitize: a remark, not a report: $(basename "$f"): $(head -c 200 "$f")"
         continue
     fi
-    if grep -q 'ERROR: AddressSanitizer: \(SEGV\|ABRT\|BUS\)' "$f" &&
+    if grep -q 'ERROR: AddressSanitizer: \(SEGV\|ABRT\|BUS\|FPE\|ILL\)' "$f" &&
         grep -E '^ +#[0-2] ' "$f" | grep -q -E ' in (raise|__GI_raise|__pthread_kill_implementation|pthread_kill) '; then
         echo "sanitize: a signal raised on purpose by a test, not a fault: $(basename "$f")"
         continue

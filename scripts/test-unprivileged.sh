@@ -12,8 +12,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 
-unit_tests='SafeFile.ReadOnlyFolderLeavesTheOldFile:Startup.UnwritableSettingsFileIsReportedByTheStatus:SettingsFile.FailedWriteReportsZeroAndKeepsTheOldFile'
-e2e_tests='Faults.ReadOnlyFolderKeepsTheOldFileAndSaysSo:Files.WhatASaveKeeps'
+unit_tests='SafeFile.ReadOnlyFolderWritesAWritableFileInPlaceOnly:SafeFile.AFileTheUserMayNotWriteIsNotReplaced:Startup.UnwritableSettingsFileIsReportedByTheStatus:SettingsFile.FailedWriteReportsZeroAndKeepsTheOldFile'
+e2e_tests='Faults.ReadOnlyFolderKeepsTheOldFileAndSaysSo:Files.WhatASaveKeeps:Files.AFileTheUserMayNotWriteIsNeverReplaced'
+tool_tests='HolidayCommand.OutputThatIsNoFileOfTheUsersIsNeverReplaced'
 
 as_user=()
 if [ "$(id -u)" = 0 ]; then
@@ -70,5 +71,6 @@ run() {
 }
 run "$build/tests/vaskor_tests" "$unit_tests"
 run "$build/tests/vaskor_e2e_tests" "$e2e_tests"
+if [ -x "$build/tests/vaskor_tool_tests" ]; then run "$build/tests/vaskor_tool_tests" "$tool_tests"; fi
 echo "test-unprivileged: $( [ $status = 0 ] && echo passed || echo FAILED ) as $(${as_user[@]+"${as_user[@]}"} id -un)"
 exit $status

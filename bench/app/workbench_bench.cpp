@@ -7,6 +7,7 @@
 #include "state/value_date.h"
 #include "screen/keyboard.h"
 #include "app/main_menu.h"
+#include "example_workbench.h"
 #include "support/scripted_platform.h"
 #include "app/startup.h"
 #include "screen/texts.h"
@@ -14,13 +15,6 @@
 #include "app/workbench/option_screen.h"
 
 namespace {
-
-struct ScriptEnd {};
-
-[[noreturn]] void end_of_script()
-{
-    throw ScriptEnd{};
-}
 
 // Notes how much the screen start wrote before the first key.
 class CountingPlatform : public ScriptedPlatform {
@@ -42,25 +36,7 @@ public:
 // example option in both columns.
 void prepare(Platform& plat)
 {
-    start_run(&plat, &end_of_script);
-    cs.DSP = 1;
-    cs.COL = 1;
-    cs.today_year = 1999;
-    cs.today_month = 5;
-    cs.today_day = 7;
-    prepare_screens();
-    add_business_days(cs.today_year, cs.today_month, cs.today_day, 2);
-    cs.from_main_menu = 0;
-    cs.side_panel = side_panel_term;
-    cs.option_screen_active = 1;
-    for (auto& column : cs.option_param) {
-        column[item_strike] = 100.0;
-        column[item_underlying] = 100.0;
-        column[item_rate_dom] = 5.0;
-        column[item_rate_for] = 2.0;
-        column[item_term] = 90.0;
-        column[item_vol] = 20.0;
-    }
+    prepare_example_workbench(plat);
 }
 
 // Entries into one field, alternating two values so each one changes it

@@ -96,7 +96,7 @@ void price_binomial_bench(benchmark::State& state)
     while (state.KeepRunning()) {
         bench_platform.output.clear();
         price_binomial(50);
-        benchmark::DoNotOptimize(cs.binomial_put);
+        benchmark::DoNotOptimize(cs.tree.put);
     }
     set_platform(nullptr);
 }

@@ -30,6 +30,7 @@
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "app/startup.h"
+#include "engine/settings/settings_text.h"
 #include "support/fuzz_support.h"
 
 namespace {
@@ -181,6 +182,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
                      plat.keys.size());
         std::abort();
     }
+#ifdef VASKOR_FUZZ_SETTINGS_FROM_INPUT
+    // A text that is no settings file (or too large) is refused at start
+    // with status 1, the file untouched: that is the run's right end.
+    const bool refused = parse_settings(settings).verdict != SettingsVerdict::read;
+    if (refused && status == 1 && read_file(settings_path) == settings) {
+        set_platform(nullptr);
+        return 0;
+    }
+#endif
     if (status != 0) {
         std::fprintf(stderr, "\n==vaskor-fuzz== the run ended with status %d\n", status);
         std::abort();

@@ -12,7 +12,7 @@
 #include "screen/texts.h"
 #include "app/panels/amount_panel.h"
 #include "state/calculation_state.h"
-#include "state/data_files.h"
+#include "state/side_file_tables.h"
 #include "support/fuzz_support.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/dates/date_arith.h"
 #include "state/value_date.h"
 #include "state/calculation_state.h"
-#include "state/data_files.h"
+#include "state/side_file_tables.h"
 #include "support/fuzz_support.h"
 
 namespace {

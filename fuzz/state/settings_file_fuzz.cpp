@@ -1,6 +1,7 @@
 // The settings file reader on arbitrary file contents: it never crashes,
-// keeps the integer settings within 16 bits, and what the writer makes of
-// the result reads back to the same text.
+// keeps the integer settings within 16 bits, refuses only a text without
+// a settings line, and what the writer makes of the result fits the
+// reader's pieces and reads back to the same text.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -48,13 +49,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     reset_state();
     std::string path = write_temp_file("VASKR.DAT", data, size);
-    check(read_settings(path) == 1, "an existing file was not read");
+    if (read_settings(path) == 0) {
+        // Refused: no settings line (the fuzzer's inputs stay below 1 MiB);
+        // the record keeps its initial values.
+        check(cs.ITR == 50 && cs.YRS == 360.0, "a refused file changed the record");
+        return 0;
+    }
     check(in_16_bits(cs.DSP) && in_16_bits(cs.ITR) && in_16_bits(cs.COL) && in_16_bits(cs.ACT) &&
               in_16_bits(cs.TIM) && in_16_bits(cs.CAL),
           "an integer setting outside 16 bits");
 
     std::string first = settings_text();
-    if (!lines_fit_pieces(first)) return 0;
+    check(lines_fit_pieces(first), "a written line does not fit the reader's pieces");
 
     // Written and read again, the file must give the same text.
     std::string again_path =

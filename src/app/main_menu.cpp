@@ -4,21 +4,17 @@
 
 #include "app/panels/bond_panel.h"
 #include "app/screens/calendar.h"
-#include "engine/dates/holidays.h"
 #include "app/panels/term_panel.h"
 #include "state/value_date.h"
-#include "screen/corner_note.h"
 #include "app/key_table.h"
 #include "screen/keyboard.h"
 #include "screen/layout.h"
-#include "platform/data_files.h"
 #include "screen/screen.h"
 #include "screen/texts.h"
 #include "screen/title_frame.h"
 #include "app/panels/amount_panel.h"
 #include "app/screens/tenor_table.h"
 #include "state/calculation_state.h"
-#include "state/data_files.h"
 #include "app/workbench/option_display.h"
 #include "app/workbench/option_screen.h"
 #include "app/panels/side_panel.h"
@@ -52,69 +48,118 @@ void set_side_panel(SidePanel panel)
     cs.option_screen_active = 0;
 }
 
-// Runs the selected item.  Returns 1 when the user confirmed quitting.
-int run_selected_item()
+// The menu items' screens.  Each returns 1 when the user confirmed quitting.
+using MenuItemAction = int (*)();
+
+int run_option_item()
 {
-    switch (cs.field_item) {
-    case 1:
-        cs.from_main_menu = 0;
-        cs.side_panel = side_panel_term;
-        cs.option_screen_active = 1;
-        option_screen();
-        cs.from_main_menu = 1;
-        cs.field_item = 1;
-        draw_main_screen(1, 1);
-        break;
-    case 4:
-        // The swap table reads no panel; a bond calculator used before
-        // stays the panel whose dates the palmtop calendar shows.
-        if (cs.side_panel != side_panel_bond) cs.side_panel = side_panel_term;
-        cs.from_main_menu = 1;
-        cs.option_screen_active = 0;
-        run_swap_screen(0);
-        cs.field_item = 4;
-        draw_main_screen(4, 0);
-        break;
-    case 5:
-        set_side_panel(side_panel_bond);
-        open_bond_calculator();
-        side_panel_loop();
-        cs.field_item = 5;
-        draw_main_screen(5, 0);
-        break;
-    case 6:
-        if (cs.hp_palmtop != 0) {
-            run_calendar_screen();
-            draw_main_screen(cs.field_item, 1);
-        }
-        break;
-    case 7:
-        set_side_panel(side_panel_amount);
-        // Start from the bond calculator's price plus accrued interest.
-        if (cs.bond_rows[0] != 0.0) cs.amount_values[0] = cs.bond_rows[0] + cs.bond_rows[6];
-        draw_amount_screen();
-        side_panel_loop();
-        cs.field_item = 7;
-        draw_main_screen(7, 0);
-        break;
-    case 8:
-        set_side_panel(side_panel_term);
-        draw_term_panel();
-        refresh_term_panel();
-        side_panel_loop();
-        cs.field_item = 8;
-        draw_main_screen(8, 0);
-        break;
-    case 9: {
-        int quit = quit_dialog();
-        move_cursor(cs.cursor_x, cs.cursor_y);
-        return quit;
-    }
-    default:  // items 2 and 3 have no screen
-        break;
+    cs.from_main_menu = 0;
+    cs.side_panel = side_panel_term;
+    cs.option_screen_active = 1;
+    option_screen();
+    cs.from_main_menu = 1;
+    draw_main_screen(1, 1);
+    return 0;
+}
+
+int run_swap_item()
+{
+    // The swap table reads no panel; a bond calculator used before stays
+    // the panel whose dates the palmtop calendar shows.
+    if (cs.side_panel != side_panel_bond) cs.side_panel = side_panel_term;
+    cs.from_main_menu = 1;
+    cs.option_screen_active = 0;
+    run_swap_screen();
+    draw_main_screen(4, 0);
+    return 0;
+}
+
+// A calculator of the side panels: its panel opened by open_panel, its
+// keys, then the menu again with the item selected.
+int run_panel_item(int item, SidePanel panel, void (*open_panel)())
+{
+    set_side_panel(panel);
+    open_panel();
+    side_panel_loop();
+    draw_main_screen(item, 0);
+    return 0;
+}
+
+int run_bond_item()
+{
+    return run_panel_item(5, side_panel_bond, &open_bond_calculator);
+}
+
+// The calendar has a screen of its own on the palmtop only.
+int run_calendar_item()
+{
+    if (cs.hp_palmtop != 0) {
+        run_calendar_screen();
+        draw_main_screen(cs.field_item, 1);
     }
     return 0;
 }
+
+// The amount calculator starts from the bond calculator's price plus
+// accrued interest.
+void open_amount_from_menu()
+{
+    if (cs.bond_rows[bond_price] != 0.0) {
+        cs.amount_values[amount_price] = cs.bond_rows[bond_price] + cs.bond_rows[bond_accrued];
+    }
+    draw_amount_screen();
+}
+
+int run_amount_item()
+{
+    return run_panel_item(7, side_panel_amount, &open_amount_from_menu);
+}
+
+void open_term_from_menu()
+{
+    draw_term_panel();
+    refresh_term_panel();
+}
+
+int run_term_item()
+{
+    return run_panel_item(8, side_panel_term, &open_term_from_menu);
+}
+
+int run_quit_item()
+{
+    int quit = quit_dialog();
+    move_cursor(cs.cursor_x, cs.cursor_y);
+    return quit;
+}
+
+// Each item with its screen; items 2 and 3 have none.
+struct MenuItem {
+    int item;
+    MenuItemAction run;
+};
+const MenuItem menu_items[] = {
+    {1, run_option_item}, {4, run_swap_item}, {5, run_bond_item}, {6, run_calendar_item},
+    {7, run_amount_item}, {8, run_term_item}, {9, run_quit_item},
+};
+
+// Runs the selected item.  Returns 1 when the user confirmed quitting.
+int run_selected_item()
+{
+    for (const MenuItem& entry : menu_items) {
+        if (entry.item == cs.field_item) return entry.run();
+    }
+    return 0;
+}
+
+// What a key does to the quit question: the answer, or none (it asks on).
+enum class QuitAnswer { none, yes, no };
+const KeyBinding<QuitAnswer> quit_answers[] = {
+    {'Y', QuitAnswer::yes},    {'y', QuitAnswer::yes}, {key_enter, QuitAnswer::yes},
+    {key_esc, QuitAnswer::no}, {key_esc_char, QuitAnswer::no},
+    {'N', QuitAnswer::no},     {'n', QuitAnswer::no},  {'Q', QuitAnswer::no}, {'q', QuitAnswer::no},
+    {key_f10, QuitAnswer::no},
+};
 
 void toggle_help()
 {
@@ -216,16 +261,6 @@ const KeyBinding<MenuKeyAction> menu_keys[] = {
     {key_enter, enter_key},
 };
 
-// The corner note's mark for a date past the last year of the holiday
-// list (">2034"), and with no list at all (listed 0) its notice on this
-// first screen, until the first key.
-void note_holiday_reach(int listed)
-{
-    const int reach = holiday_list_reach(cs.holidays);
-    set_corner_mark(reach > 0 ? ">" + std::to_string(reach) : std::string());
-    if (listed == 0) show_corner_notice("NoHol");
-}
-
 }  // namespace
 
 void prepare_screens()
@@ -244,10 +279,7 @@ void main_menu()
     normal_attr();
     draw_title_line();
 
-    note_holiday_reach(load_holiday_list(find_side_file(cs.settings_file_name, holiday_list_name).c_str()));
-    load_fee_table(find_side_file(cs.settings_file_name, fee_table_name).c_str());
-
-    add_business_days(cs.today_year, cs.today_month, cs.today_day, 2);
+    set_value_and_expiry_dates(cs.today_year, cs.today_month, cs.today_day, 2);
 
     cs.field_item = 1;
     cs.field_column = 0;
@@ -315,7 +347,7 @@ void draw_main_screen(int item, int full)
     }
 
     if (cs.hp_palmtop == 0) {
-        draw_key_bar(24);
+        draw_key_bar(key_bar_row);
         draw_calendar(cs.CAL != 0 ? 1 : 0);
     }
     if (cs.help_mode != help_off) draw_help_line(help_menu);
@@ -367,18 +399,9 @@ int quit_dialog()
     for (;;) {
         int key = wait_key(quit_question_column, help_row, 0);
         set_colour(colour_magenta);
-        switch (key) {
-        case 'Y':
-        case 'y':
-        case key_enter:
-            return 1;
-        case key_esc:
-        case key_esc_char:
-        case 'N':
-        case 'n':
-        case 'Q':
-        case 'q':
-        case key_f10:
+        const QuitAnswer answer = action_of(quit_answers, key, QuitAnswer::none);
+        if (answer == QuitAnswer::yes) return 1;
+        if (answer == QuitAnswer::no) {
             if (cs.help_mode != help_off) {
                 highlight_attr();
                 draw_help_line(help_menu);
@@ -388,8 +411,6 @@ int quit_dialog()
             }
             show_selected();
             return 0;
-        default:
-            break;
         }
     }
 }

@@ -5,7 +5,8 @@
 // menu texts, the labels and field formats of the market cs.DSP, the swap
 // tenors, and the routine that draws the option table into the title frame.
 void prepare_screens();
-// Runs the menu until quitting is confirmed.
+// Sets the value date from today and runs the menu until quitting is
+// confirmed; the start-up has loaded the side files (load_side_files).
 void main_menu();
 // Draws the menu screen with item selected; full = 1 redraws the left frame too.
 void draw_main_screen(int item, int full);

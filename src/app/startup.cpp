@@ -5,19 +5,24 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "state/value_date.h"
 #include "screen/keyboard.h"
 #include "app/command_line.h"
 #include "app/main_menu.h"
-#include "platform/data_files.h"
+#include "engine/dates/holidays.h"
+#include "platform/data_file_reader.h"
 #include "platform/platform.h"
+#include "platform/program_place.h"
 #include "platform/settings_lock.h"
 #include "platform/standard_descriptors.h"
 #include "platform/terminal_platform.h"
+#include "screen/corner_note.h"
 #include "screen/screen.h"
 #include "state/calculation_state.h"
 #include "state/settings_file.h"
+#include "state/side_file_tables.h"
 #include "app/workbench/option_driver.h"
 
 namespace {
@@ -70,12 +75,22 @@ const char usage_text[] =
     "\n"
     "Environment: VASKOR_MACHINE=palmtop|palmtop0|pc98, VASKOR_DBCS=ja|en|none.\n";
 
-// The folder of the sample files: the installed one, or the source tree's
-// for a program run from its build folder.
+// The folder of the sample files: the one installed beside this program
+// (bin/../share/vaskor, wherever the install put it), else the folder the
+// build was configured to install to, else the source tree's for a program
+// run from its build folder.
 std::string sample_folder()
 {
     std::error_code ignored;
-    for (const char* folder : {VASKOR_SAMPLE_DIR, VASKOR_BUILD_SAMPLE_DIR}) {
+    const std::string beside = executable_folder();
+    std::vector<std::string> folders;
+    if (!beside.empty()) {
+        folders.push_back(
+            std::filesystem::path(beside).parent_path().append("share").append("vaskor").lexically_normal().string());
+    }
+    folders.push_back(VASKOR_SAMPLE_DIR);
+    folders.push_back(VASKOR_BUILD_SAMPLE_DIR);
+    for (const std::string& folder : folders) {
         if (std::filesystem::is_regular_file(std::filesystem::path(folder) / "VASKR.DAT", ignored)) return folder;
     }
     return VASKOR_SAMPLE_DIR;
@@ -122,24 +137,49 @@ namespace {
 // user chose (not the English twin this run showed, unless the user changed
 // the market) and the spot prices under SPT also while the forward basis is
 // in use.  The state itself stays as the run left it.
-int save_settings()
+SettingsSave save_settings()
 {
     int shown_market = cs.DSP;
     double underlying[2] = {cs.option_param[0][item_underlying], cs.option_param[1][item_underlying]};
     if (cs.market_changed == 0) cs.DSP = cs.DSP_read;
     double spot[2] = {column_spot_price(0), column_spot_price(1)};
     for (int col = 0; col < 2; ++col) cs.option_param[col][item_underlying] = spot[col];
-    int written = write_settings(cs.settings_file_name);
+    SettingsSave save;
+    write_settings(cs.settings_file_name, &save);
     cs.DSP = shown_market;
     for (int col = 0; col < 2; ++col) cs.option_param[col][item_underlying] = underlying[col];
-    return written;
+    return save;
+}
+
+// Says on standard error what became of the settings when the file read
+// was not replaced.
+void report_save(const SettingsSave& save, const std::string& name)
+{
+    std::string text;
+    switch (save.result) {
+    case SettingsSave::written:
+        return;
+    case SettingsSave::moved:
+        text = "Data File [ " + name + " ] was replaced during the run and is left as it is\n";
+        break;
+    case SettingsSave::refused:
+    case SettingsSave::failed:
+        text = "Could not write Data File [ " + name + " ]\n";
+        break;
+    }
+    if (!save.saved_as.empty()) {
+        text += "The settings are saved in [ " + save.saved_as + " ]\n";
+    } else if (save.result != SettingsSave::failed) {
+        text += "The settings could not be saved beside it\n";
+    }
+    write_standard_error(text);
 }
 
 }  // namespace
 
 int shutdown_program()
 {
-    int written = save_settings();
+    SettingsSave save = save_settings();
     reset_attributes();
     if (cs.hp_palmtop == 0) {
         set_background_palette(0);
@@ -149,10 +189,28 @@ int shutdown_program()
     cursor_on();
     platform().flush();
     if (cs.on_terminal != 0) restore_terminal();
-    if (written == 0) {
-        std::fprintf(stderr, "Could not write Data File [ %s ]\n", cs.settings_file_name.c_str());
-    }
-    return written;
+    report_save(save, cs.settings_file_name);
+    return save.result == SettingsSave::written ? 1 : 0;
+}
+
+namespace {
+
+// The corner note's mark for a date past the last year of the holiday
+// list (">2034"), and with no list at all (listed 0) its notice on the
+// first screen, until the first key.
+void note_holiday_reach(int listed)
+{
+    const int reach = holiday_list_reach(cs.holidays);
+    set_corner_mark(reach > 0 ? ">" + std::to_string(reach) : std::string());
+    if (listed == 0) show_corner_notice("NoHol");
+}
+
+}  // namespace
+
+void load_side_files()
+{
+    note_holiday_reach(load_holiday_list(find_side_file(cs.settings_file_name, holiday_list_name).c_str()));
+    load_fee_table(find_side_file(cs.settings_file_name, fee_table_name).c_str());
 }
 
 void start_run(Platform* platform, QuitHandler on_input_end)
@@ -204,6 +262,15 @@ int run_program(int argc, char** argv, ExitFunction exit_function)
         std::fprintf(stderr, "%s\n", settings_in_use_message(cs.settings_file_name, holder).c_str());
         return 1;
     }
+    if (opened == SettingsOpen::opened) {
+        // A file too large or no settings file at all is refused untouched.
+        SettingsVerdict verdict = read_settings_text(cs.settings_file_name, settings);
+        if (verdict != SettingsVerdict::read) {
+            release_settings_file();
+            std::fprintf(stderr, "%s\n", settings_refusal_message(cs.settings_file_name, verdict).c_str());
+            return 1;
+        }
+    }
     clear_screen();
     if (opened == SettingsOpen::missing) {
         std::string message = "\n  Could not find Data File [ " + cs.settings_file_name + " ].\n";
@@ -220,7 +287,6 @@ int run_program(int argc, char** argv, ExitFunction exit_function)
         std::fprintf(stderr, "%s\n", sample_hint(cs.settings_file_name).c_str());
         return 1;
     }
-    read_settings_text(cs.settings_file_name, settings);
 
     read_today();
 
@@ -231,6 +297,7 @@ int run_program(int argc, char** argv, ExitFunction exit_function)
     if (cs.english_dos == 1 && cs.DSP == 0) cs.DSP = 1;
     if (cs.hp_palmtop == 0) set_background_palette(8);
 
+    load_side_files();
     main_menu();
 
     int status = shutdown_program() != 0 ? 0 : 1;

@@ -22,6 +22,11 @@ void start_run(Platform* platform, QuitHandler on_input_end);
 // Runs the whole program on the platform in use (the terminal when none is
 // set); returns the exit status.
 int run_program(int argc, char** argv, ExitFunction exit_function = &std::exit);
+// Reads the side files of the settings file cs.settings_file_name: the
+// holiday list into cs.holidays, with the corner note's mark of its reach
+// (and its "NoHol" notice when there is no list), and the fee table into
+// cs.fees.  The start of the run, before the main menu.
+void load_side_files();
 // Detection steps 1 to 5: sets the platform fields of cs; 0 when refused.
 int detect_platform();
 // Writes the settings file and restores the console: the end of every run.

@@ -2,12 +2,6 @@
 
 namespace {
 
-constexpr int key_esc_word = 0x011B;
-constexpr int key_enter_word = 0x1C0D;
-constexpr int key_backspace_word = 0x0E08;
-constexpr int key_tab_word = 0x0F09;
-constexpr int key_alt_c_word = 0x2E00;
-
 // Scan codes of the US PC keyboard for the printable ASCII characters
 // 20h..7Eh.  0 marks the characters whose key word is the character alone
 // (letters, digits and . - / ?).
@@ -37,11 +31,11 @@ int control_word(unsigned char c)
 {
     switch (c) {
     case 0x00: return 0x0300;  // Ctrl+@ (Ctrl+2)
-    case 0x08: return key_backspace_word;
-    case 0x09: return key_tab_word;
+    case 0x08: return key_backspace;
+    case 0x09: return key_tab;
     case 0x0A:
-    case 0x0D: return key_enter_word;
-    case 0x1B: return key_esc_word;
+    case 0x0D: return key_enter;
+    case 0x1B: return key_esc;
     case 0x1C: return 0x2B1C;  // Ctrl+backslash
     case 0x1D: return 0x1B1D;  // Ctrl+]
     case 0x1E: return 0x071E;  // Ctrl+^ (Ctrl+6)
@@ -57,9 +51,9 @@ struct TildeKey {
     int key;
 };
 constexpr TildeKey tilde_keys[] = {
-    {1, 0x4700},  {7, 0x4700},                                             // Home
-    {11, 0x3B00}, {12, 0x3C00}, {13, 0x3D00}, {14, 0x3E00}, {15, 0x3F00},  // F1..F5
-    {17, 0x4000}, {18, 0x4100}, {19, 0x4200}, {20, 0x4300}, {21, 0x4400},  // F6..F10
+    {1, key_home}, {7, key_home},                                          // Home
+    {11, key_f1},  {12, key_f2},  {13, key_f3},  {14, key_f4},  {15, key_f5},   // F1..F5
+    {17, key_f6},  {18, key_f7},  {19, key_f8},  {20, key_f9},  {21, key_f10},  // F6..F10
 };
 
 // Final bytes of "ESC [ x" and "ESC O x" without parameters.
@@ -68,14 +62,14 @@ struct FinalKey {
     int key;
 };
 constexpr FinalKey cursor_keys[] = {
-    {'A', 0x4800}, {'B', 0x5000}, {'C', 0x4D00}, {'D', 0x4B00}, {'H', 0x4700},
+    {'A', key_up}, {'B', key_down}, {'C', key_right}, {'D', key_left}, {'H', key_home},
 };
 constexpr FinalKey ss3_function_keys[] = {
-    {'P', 0x3B00}, {'Q', 0x3C00}, {'R', 0x3D00}, {'S', 0x3E00},
+    {'P', key_f1}, {'Q', key_f2}, {'R', key_f3}, {'S', key_f4},
 };
 // "ESC [ [ A" .. "ESC [ [ E" (the Linux console).
 constexpr FinalKey console_function_keys[] = {
-    {'A', 0x3B00}, {'B', 0x3C00}, {'C', 0x3D00}, {'D', 0x3E00}, {'E', 0x3F00},
+    {'A', key_f1}, {'B', key_f2}, {'C', key_f3}, {'D', key_f4}, {'E', key_f5},
 };
 
 template <std::size_t N>
@@ -106,7 +100,7 @@ bool is_sjis_lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0x
 int key_word_of_char(unsigned char c)
 {
     if (c < 0x20) return control_word(c);
-    if (c == 0x7F) return key_backspace_word;
+    if (c == 0x7F) return key_backspace;
     if (c >= 0x80) return c;
     int scan = printable_scan[c - 0x20];
     return scan == 0 ? c : (scan << 8) | c;
@@ -120,7 +114,7 @@ int KeyDecoder::ground_byte(unsigned char byte, int keys[2], int count)
     }
     if (byte == 0x0D) {
         state_ = State::after_cr;
-        keys[count] = key_enter_word;
+        keys[count] = key_enter;
         return count + 1;
     }
     if (byte >= 0x80) {
@@ -157,12 +151,12 @@ int KeyDecoder::feed(unsigned char byte, int keys[2])
         }
         if (byte == 'c' || byte == 'C') {
             state_ = State::ground;
-            keys[0] = key_alt_c_word;
+            keys[0] = key_alt_c;
             return 1;
         }
         if (byte == 0x1B) {
             // Esc pressed twice: the first one was a key of its own.
-            keys[0] = key_esc_word;
+            keys[0] = key_esc;
             return 1;
         }
         if (byte > 0x20 && byte < 0x7F) {
@@ -172,7 +166,7 @@ int KeyDecoder::feed(unsigned char byte, int keys[2])
         }
         // A control character or the start of a character: the ESC was a
         // key of its own.
-        keys[0] = key_esc_word;
+        keys[0] = key_esc;
         return ground_byte(byte, keys, 1);
 
     case State::csi:
@@ -269,7 +263,7 @@ int KeyDecoder::timeout()
 {
     State was = state_;
     state_ = State::ground;
-    if (was == State::escape) return key_esc_word;
+    if (was == State::escape) return key_esc;
     if (was == State::character) return character_lead_;
     return 0;
 }

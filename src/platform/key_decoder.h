@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/key_words.h"
+
 // How long a lone ESC waits for a following byte before it counts as Esc.
 constexpr int key_escape_timeout_ms = 30;
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/key_words.h"
+
 // Machine types of the detection step.
 enum MachineType {
     machine_japanese = 0,  // DOS/V Japanese
@@ -39,7 +41,7 @@ public:
     // 1 when a key is waiting.  May wait a few milliseconds for one (or, on
     // the terminal, only for the rest of an escape sequence).
     virtual int key_ready() = 0;
-    // Waits for a key and returns its key word.  Flushes the output before
+    // Waits for a key and returns its key word (KeyWord).  Flushes the output before
     // it waits.  Returns 0 when no key can come any more (end of input, or a
     // quit signal); quit_requested() then answers true.
     virtual int read_key() = 0;
@@ -61,6 +63,11 @@ public:
     // Console output in the machine's code page; buffered until flush().
     virtual void write(const char* bytes, std::size_t count) = 0;
     virtual void flush() = 0;
+    // The program's screen as this platform keeps it (every cell with its
+    // attribute), as output that draws it again over whatever is shown: a
+    // screen that covers the whole screen puts back the one under it with
+    // it.  "" when the platform keeps no copy of the screen.
+    virtual std::string screen_drawing() { return {}; }
 };
 
 // The platform in use for the run (set once at start, or by a test).

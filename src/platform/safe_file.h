@@ -13,13 +13,37 @@
 // limit; XXXXXX six random letters and digits).  Every save first removes
 // files of its own pattern that no running save holds: leftovers of a
 // kill in the middle of an earlier save.  No other file is touched.
+//
+// Only a file the effective user may write is replaced.  Where the folder
+// takes no new file, a writable file is written in place instead (a kill
+// during that write can cut it); the rename is used whenever the folder
+// allows it.
 #pragma once
 
 #include <string>
 
 // Writes content safely to name.  1 written; 0 failed, and the old file is
-// untouched.
+// untouched.  An existing file the effective user may not write, or one
+// that is not a regular file, is never replaced (0).  When the folder refuses a new file but the file itself is
+// writable, it is written in place: written, cut to length and synced
+// through one descriptor (a kill during that write can cut it).
 int save_file_atomically(const std::string& name, const std::string& content);
+
+// The same for a name already resolved through its links (target is the
+// file itself); an in-place write goes through open_fd when it is open for
+// writing (-1: none; else target is opened anew and must be open_fd's file).
+int replace_regular_file(const std::string& target, const std::string& content, int open_fd);
+
+// Writes content to a new file beside target that clobbers nothing: the
+// first free name of "BASE.saved", "BASE.saved-2", ... ("BASE.saved-100"),
+// cut to the folder's name limit.  1 with saved_as its name; 0 when the
+// folder refuses it.
+int save_new_file_beside(const std::string& target, const std::string& content, std::string& saved_as);
+
+// An output file of a command (vaskor-holidays -o): a regular file or a
+// new name is saved as save_file_atomically does; an existing device, FIFO
+// or socket is written into as the shell's ">" would, never replaced.
+int save_output_file(const std::string& name, const std::string& content);
 
 // The file a name finally points to, through symbolic links (relative
 // links are taken from the folder of the link).  The name itself when it

@@ -142,6 +142,18 @@ void ScreenCopy::write(const char* bytes, std::size_t count)
     apply(want_, bytes, count, true);
 }
 
+std::string ScreenCopy::drawing() const
+{
+    ScreenCopy scratch(*this);
+    scratch.out_.clear();
+    scratch.plain_ = false;
+    scratch.held_ = false;
+    scratch.absolute_only_ = true;
+    scratch.invalidate();
+    scratch.sync_now(true);
+    return scratch.out_;
+}
+
 void ScreenCopy::invalidate()
 {
     shown_unknown_ = true;
@@ -711,7 +723,9 @@ void ScreenCopy::repaint_base()
     shown_.cursor_known = false;
     set_attr(best);
     emit("\x1b[2J");
-    shown_.cursor_known = true;
+    // The console homes the cursor as it clears; the drawing does not
+    // count on it.
+    shown_.cursor_known = !absolute_only_;
 }
 
 void ScreenCopy::sync_row(int r, int from, int to)
@@ -761,7 +775,7 @@ void ScreenCopy::move_to(int r, int c)
     // length is kept).
     Sequence best;
     best.add("\x1b[");
-    if (c == 1) {
+    if (c == 1 && !absolute_only_) {
         if (r != 1) best.add_number(r);
     } else {
         best.add_number(r);
@@ -769,7 +783,7 @@ void ScreenCopy::move_to(int r, int c)
         best.add_number(c);
     }
     best.add('H');
-    if (s.cursor_known) {
+    if (s.cursor_known && !absolute_only_) {
         auto consider = [&best](const Sequence& candidate) {
             if (candidate.length < best.length) best = candidate;
         };
@@ -832,7 +846,7 @@ void ScreenCopy::set_attr(std::uint32_t a)
         if (bg_of(a) != 0) add_code(best, colour_code(bg_of(a), 40));
     }
     best.add('m');
-    if (s.attr_known) {
+    if (s.attr_known && !absolute_only_) {
         Sequence step;
         step.add("\x1b[");
         std::uint32_t had = flags_of(s.attr), wanted = flags_of(a);

@@ -96,6 +96,13 @@ public:
     // and the terminal counts as unknown; pass-through bytes still go out.
     void set_held(bool held);
 
+    // Program output that draws the program's screen as the copy holds it
+    // over any screen: what sync() would send to a terminal showing
+    // something unknown (a clear, then every cell that is not blank), with
+    // every move and attribute in its absolute form, as the screen
+    // primitives write them.
+    std::string drawing() const;
+
     const Grid& screen() const { return want_; }
     const Grid& shown() const { return shown_; }
 
@@ -143,5 +150,7 @@ private:
     bool shown_unknown_ = true;
     bool plain_ = true;
     bool held_ = false;
+    // Moves and attributes in their absolute forms only (the drawing).
+    bool absolute_only_ = false;
     std::string out_;
 };

@@ -28,10 +28,11 @@
 // after key_escape_timeout_ms.  key_ready() hands out keys already read;
 // idle_wait() blocks until a key, a signal or the second asked for, and
 // read_key() until a key or a signal, each in one plain read of the input
-// (a POSIX timer on a real-time signal ends it at the second; ppoll only
-// while keys wait unread or an escape sequence is under way).  The end of
+// (how a signal or the second ends it: key_wait.h).  The end of
 // the input and the quit signals
-// (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM) make quit_requested() true and read_key()
+// (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPWR,
+// SIGVTALRM, SIGPROF, SIGIO, SIGXCPU, SIGSTKFLT and the real-time signals
+// after the wake timer's SIGRTMIN) make quit_requested() true and read_key()
 // return 0 (promptly: the signal handlers only set a flag and wake the
 // wait).  SIGTSTP, SIGTTIN and SIGTTOU put the terminal back as at an end
 // and stop the process with the signal's own action; SIGCONT (in the
@@ -40,21 +41,30 @@
 // it is in the foreground.  SIGPIPE and SIGXFSZ are ignored, so a closed
 // output or a file size limit makes a write fail (a failed save is
 // reported) instead of killing the run before the settings are saved.  A
-// crash (SIGSEGV, SIGBUS, SIGFPE, SIGABRT) puts the terminal modes back and
-// writes the reset sequences with async-signal-safe calls, then lets the
-// signal take its usual course.
+// crash (SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL, SIGTRAP, SIGSYS) puts
+// the terminal modes back and writes the reset sequences (when the terminal
+// takes output) with async-signal-safe calls, then lets the signal take its
+// usual course.  After a quit signal nothing waits for the terminal: the
+// output still pending is dropped, and the restore's writes and mode
+// changes are only tried (key_wait.h).
 //
 // Date and time: the system clock in local time (time and localtime_r).
 #pragma once
 
 #include <string>
 
+#include "platform/machine_detection.h"
 #include "platform/platform.h"
 
 // The terminal platform of the run (one instance, on file descriptors 0
 // and 1).  The first call installs the signal handlers and an exit hook
 // that calls restore_terminal().
 Platform& terminal_platform();
+
+// Writes text to standard error as the end of a run may: whole, unless a
+// quit signal has come, and then only what the terminal takes at once, so
+// that a terminal that does not read never holds the end.
+void write_standard_error(const std::string& text);
 
 // True when the terminal is big enough for the 80 x 24 screen.  Standard
 // output that reports fewer than 80 columns or 24 rows fills message with
@@ -77,8 +87,3 @@ bool terminal_size_ok(std::string& message);
 // and written at the next flush or at exit.
 void restore_terminal();
 
-// The detection answers for given values of VASKOR_MACHINE, VASKOR_DBCS and
-// the locale in force (nullptr when unset), as the terminal platform gives
-// them.
-int palmtop_from_environment(const char* machine);
-int machine_from_environment(const char* machine, const char* dbcs, const char* locale);

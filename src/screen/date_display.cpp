@@ -10,7 +10,7 @@
 // A serial of exactly 0 shows as the empty date (year, month and day 0).
 // The mark is "*" on a non-business day, else ":" in style 4 and a blank
 // in styles 0 and 2.  Any other style prints nothing.
-void print_date(double serial, int style)
+void print_date(double serial, DateStyle style)
 {
     char mark = style == date_field ? ':' : ' ';
     CivilDate d{0, 0, 0, 0};

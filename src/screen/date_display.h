@@ -11,4 +11,4 @@ enum DateStyle {
     date_plain = 5,         // "1999/05/07"
     date_compact = 6,       // "990507 Fri"
 };
-void print_date(double serial, int style);
+void print_date(double serial, DateStyle style);

@@ -4,7 +4,7 @@
 #include "screen/screen.h"
 #include "state/calculation_state.h"
 
-void show_calc_status(int code)
+void show_calc_status(CalcStatus code)
 {
     const char* column_name = cs.calc_column == 1 ? "Sub " : "Main";
     const char* column_slot = cs.calc_column == 1 ? "Sub  " : "Main ";
@@ -19,8 +19,8 @@ void show_calc_status(int code)
         print_number("%3.0lf", cs.ITR, 3);
         put_spaces(2);
         move_cursor(panel_label_column, binomial_row);
-        put_text(cs.option_extra_labels[6]);
-        print_grouped(cs.extra_rows[6], 11, cs.extra_decimals[6]);
+        put_text(cs.option_extra_labels[term_binomial]);
+        print_grouped(cs.extra_rows[term_binomial], 11, cs.extra_decimals[term_binomial]);
         put_spaces(2);
         cs.binomial_pending = 0;
     }
@@ -31,8 +31,8 @@ void show_calc_status(int code)
         set_colour(colour_magenta);
         print_format("[(%4s) Could not calculate ! ]", column_name);
         if (cs.hp_palmtop == 0) {
-            print_key_label(column_slot, 11, 24);
-            print_key_label("Dont ", 12, 24);
+            print_key_label(column_slot, 11, key_bar_row);
+            print_key_label("Dont ", 12, key_bar_row);
         }
         break;
     case status_done:
@@ -40,8 +40,8 @@ void show_calc_status(int code)
         put_horizontals(31);
         if (cs.hp_palmtop == 0) {
             highlight_attr();
-            print_key_label(column_slot, 11, 24);
-            print_key_label("Done ", 12, 24);
+            print_key_label(column_slot, 11, key_bar_row);
+            print_key_label("Done ", 12, key_bar_row);
         }
         break;
     case status_fee_data_missing:

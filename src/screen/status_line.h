@@ -9,4 +9,4 @@ enum CalcStatus {
     status_done = 2,              // the rule, and "Done " in the key bar
     status_failed = 9,            // "[(Main) Could not calculate ! ]", "Dont "
 };
-void show_calc_status(int code);
+void show_calc_status(CalcStatus code);

@@ -141,7 +141,7 @@ void build_labels(int dsp)
     }
     for (int row = 0; row < 7; ++row) cs.option_extra_labels[row] = extra_labels[row];
     // The term panel's row 1 holds the other price: the spot on the forward basis.
-    if (forward) cs.option_extra_labels[1] = " Spot    Price =  ";
+    if (forward) cs.option_extra_labels[term_forward] = " Spot    Price =  ";
     for (int row = 0; row < 7; ++row) cs.bond_labels[row] = bond_label_texts[row];
     for (int row = 0; row < 11; ++row) cs.amount_labels[row] = amount_label_texts[row];
 }
@@ -186,7 +186,7 @@ void draw_key_bar(int row)
     normal_attr();
 }
 
-void draw_help_line(int mode)
+void draw_help_line(HelpMode mode)
 {
     if (mode != help_off) {
         highlight_attr();

@@ -2,6 +2,8 @@
 // line, key bar, help line and the option-screen frame.
 #pragma once
 
+#include "state/calculation_state.h"
+
 // Fills cs.menu_texts.
 void build_menu_texts();
 // Fills cs.option_labels, option_extra_labels, bond_labels and amount_labels
@@ -11,16 +13,9 @@ void build_labels(int dsp);
 void draw_title_line();
 // The function-key bar on the given row (callers pass 24, never on a palmtop).
 void draw_key_bar(int row);
-// The help line on row 14 in the given mode (0 redraws the frame edges).
-// The modes of the help line on row 14 (cs.help_mode).
-enum HelpMode {
-    help_off = 0,            // no help: the upper boxes' bottom edges
-    help_option_screen = 1,  // the option screen's keys
-    help_panel = 2,          // a panel or a screen of its own: the way back
-    help_menu = 3,           // the main menu's keys
-    help_machine = 9,        // the machine the program takes this one for
-};
-void draw_help_line(int mode);
+// The help line on row 14 in the given mode (help_off redraws the frame
+// edges; the modes are the record's HelpMode).
+void draw_help_line(HelpMode mode);
 // Title line, option-screen frame and headers (contents come from the workbench).
 void draw_option_header();
 // Row 2 of the option table: the basis label and the two column headers

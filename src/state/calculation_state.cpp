@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/dates/business_days.h"
+
 CalculationState cs;
 
 void reset_state()
@@ -18,6 +20,9 @@ void reset_state()
     cs.CAL = 0;
 
     cs.solver_tolerance = 0.00001;
+
+    cs.position_view.chart_half_range = 0.20;
+    cs.position_view.grid_step = 2;
 
     std::strcpy(cs.platform_label, " - This for DOS/V (Japanese)- ");
     static const unsigned char japanese_box[11] = {0x05, 0x06, 0x01, 0x16, 0x02, 0x19,
@@ -44,14 +49,14 @@ void init_field_formats()
     std::memcpy(cs.extra_decimals, extra, sizeof extra);
     static const int bond[7] = {0, 5, 5, -4, -4, -4, 0};
     std::memcpy(cs.bond_decimals, bond, sizeof bond);
-    cs.amount_decimals[0] = 2;
+    cs.amount_decimals[amount_price] = 2;
     for (int i = 1; i < 11; ++i) cs.amount_decimals[i] = 0;
 }
 
 void init_tenor_months()
 {
-    static const int months[11] = {1, 3, 6, 9, 12, 24, 36, 48, 60, 84, 120};
-    std::memcpy(cs.tenor_months, months, sizeof months);
+    static_assert(sizeof cs.tenor_months == sizeof swap_tenor_months);
+    std::memcpy(cs.tenor_months, swap_tenor_months, sizeof swap_tenor_months);
 }
 
 void clear_parameters()

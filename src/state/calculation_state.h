@@ -10,6 +10,8 @@
 #include "engine/dates/date_arith.h"
 #include "engine/dates/holidays.h"
 #include "engine/money/fee_table.h"
+#include "engine/pricing/binomial.h"
+#include "engine/pricing/closed_form.h"
 
 // Item numbers of one option column (option_param[column][item]).
 enum OptionItem {
@@ -21,7 +23,7 @@ enum OptionItem {
     item_vol = 5,         // VLT, percent
     item_premium = 6,     // premium of the column's side
     item_other_price = 7, // the price not typed (forward or spot)
-    item_price = 8,       // results from here on
+    item_price = 8,       // result rows from here on (shown from last_calculation)
     item_delta = 9,
     item_gamma = 10,
     item_vega = 13,
@@ -32,6 +34,10 @@ enum OptionItem {
     item_lambda = 18,
     item_omega = 19,
 };
+
+// Values kept for each option column: items 0 to 7.  The result items
+// have no slot; their rows show the results of the last calculation.
+constexpr int option_column_values = item_other_price + 1;
 
 // Rows of the term / basis panel (extra_rows).
 enum TermRow {
@@ -88,6 +94,15 @@ struct CornerNote {
     std::string shown;    // what the note shows now ("" blank)
 };
 
+// The modes of the help line on row 14 (cs.help_mode; screen/texts draws it).
+enum HelpMode {
+    help_off = 0,            // no help: the upper boxes' bottom edges
+    help_option_screen = 1,  // the option screen's keys
+    help_panel = 2,          // a panel or a screen of its own: the way back
+    help_menu = 3,           // the main menu's keys
+    help_machine = 9,        // the machine the program takes this one for
+};
+
 // The panel on the right of the option table whose rows are the field set
 // of column 2 (one at a time).
 enum SidePanel {
@@ -95,6 +110,25 @@ enum SidePanel {
     side_panel_amount = 1,  // amount / fee calculator: amount_values
     side_panel_bond = 2,    // bond calculator: bond_rows
     side_panel_none = 3,    // none opened yet (program load); column 2 reads extra_rows
+};
+
+// The profile chart and the scenario grid over the two option columns
+// (app/screens/profile_chart, app/screens/scenario_grid): the position the
+// columns make and how it is shown.  Kept for the run, not saved.
+struct PositionView {
+    int leg_sign[2];          // Main's call and Sub's put: +1 bought, -1 sold, 0 left out
+    int chart_curve;          // the chart's curve shown (a ChartCurve)
+    double chart_half_range;  // half the chart's range, a fraction of the current underlying
+    double chart_offset;      // the range's centre off the current underlying, a fraction of it
+    int grid_step;            // the grid's steps, an index into its table of steps
+    int grid_days;            // 1: the grid's columns are the days to expiry, 0 the volatility
+};
+
+// The last option calculation that succeeded (workbench/option_driver).
+struct OptionCalculation {
+    OptionResults results;  // the engine's results: the call's in Main, the put's in Sub
+    int column;             // column whose inputs they belong to: 0 Main, 1 Sub
+    int side;               // side the engine priced (put_selected): 0 call, 1 put
 };
 
 struct CalculationState {
@@ -112,7 +146,7 @@ struct CalculationState {
     double mm_table[11][2];  // money-market table MM0..MMA: read and written back, shown nowhere
 
     // --- Option columns (the option screen): 0 Main/Call, 1 Sub/Put ---
-    double option_param[2][20];  // inputs 0..6 and results 8..19 by OptionItem
+    double option_param[2][option_column_values];  // inputs 0..6 and the other price 7, by OptionItem
 
     // --- Panel rows (the side panels and calculators; values by row) ---
     // Term / basis panel: 0 BRP barrier (strike copy), 1 FWP future/forward,
@@ -152,24 +186,16 @@ struct CalculationState {
     // solvers: the bond calculation leaves its value for the next search.
     double solver_tolerance;
 
-    // --- Results of the last calculation (workbench/option_pricing) ---
-    double calc_rbs;                       // analysis: (sigma^2 / 2 [+ b]) T
-    double calc_d1, calc_d2;               // analysis: d1, d2
-    double calc_pdf;                       // analysis: n(d1)
-    double price_call, price_put;          // closed-form premiums
-    double delta_call_pct, delta_put_pct;  // delta x 100
-    double gamma_value;                    // same for call and put
-    double vega_value;                     // per 1.00 of volatility
-    double theta_call, theta_put;          // per year
-    double theta_call_day, theta_put_day;  // per year / YRS
-    double rho_dom_call, rho_dom_put;      // per 1.00 of the domestic rate
-    double rho_for_call, rho_for_put;      // per 1.00 of the foreign rate (dividend yield)
-    double lambda_call, lambda_put;        // elasticity
-    double omega_call, omega_put;          // omega
-    double binomial_call, binomial_put;              // American premiums on the tree
-    double binomial_delta_call, binomial_delta_put;  // deltas on the tree
+    // --- Results of the option calculation (workbench/option_pricing, option_driver) ---
+    // What the engine's last closed-form run left, a refused or failed run
+    // included: the analysis rows show it and the next run starts from it.
+    OptionResults engine_results;
+    // The last calculation that succeeded: the result rows and the Greeks
+    // show it, and the result rule names its column.
+    OptionCalculation last_calculation;
+    BinomialResult tree;  // the last run of the binomial tree (American premiums)
 
-    // --- Tables loaded from the data files (state/data_files) ---
+    // --- Tables loaded from the data files (state/side_file_tables) ---
     HolidayTable holidays;  // holiday list (VSHDY.LST)
     FeeTable fees;          // fee and tax table (VSMGN.TBL), as the engine takes it
 
@@ -186,12 +212,11 @@ struct CalculationState {
     int field_column;          // 0 Main/Call, 1 Sub/Put, 2 side panel
     int field_item;            // item within the column; the menu item on the menu
     int cursor_x, cursor_y;    // screen position of the current field (1-based)
-    int help_mode;             // help line on row 14, a HelpMode (0 off)
+    HelpMode help_mode;        // help line on row 14
     int from_main_menu;        // 1 while a calculator runs from the menu, 0 on the option screen
     int option_screen_active;  // 1 while the option table is on the screen (its help line)
     SidePanel side_panel;      // the panel whose rows column 2 edits
     int calc_column;           // option column being calculated
-    int results_column;        // column whose inputs the result rows belong to
     int put_selected;          // 0 call side, 1 put side
     int forward_basis;         // 0 the underlying typed is the spot, 1 the forward
     // Per column: 1 while its underlying holds a forward the program made
@@ -202,6 +227,7 @@ struct CalculationState {
     ScreenTracking screen;     // the cursor, attribute and flagged cells as written (screen/screen)
     CornerNote corner;         // the corner note's texts (screen/corner_note)
     char number_text[16];      // working text of the number entry field (workbench/number_field)
+    PositionView position_view;  // the chart's and the grid's position and view (app/screens)
 
     // --- Hooks of the run (set by the start-up routine or a test; null until then) ---
     void (*quit_handler)();            // end of input or a quit signal (screen/keyboard): save and end

@@ -21,9 +21,9 @@ void advance_one_day()
     cs.value_day = next.day;
 }
 
-void add_business_days(int year, int month, int day, int n)
+void set_value_and_expiry_dates(int year, int month, int day, int business_days)
 {
-    const DayDate value = add_business_days(cs.holidays, DayDate{year, month, day}, n);
+    const DayDate value = add_business_days(cs.holidays, DayDate{year, month, day}, business_days);
     cs.value_year = value.year;
     cs.value_month = value.month;
     cs.value_day = value.day;

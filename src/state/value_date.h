@@ -12,8 +12,11 @@ void read_today();
 
 // Moves the value date one calendar day forward.
 void advance_one_day();
-// Value date = n-th business day after (y, m, d); expiry = value + calc_term_days.
-void add_business_days(int year, int month, int day, int n);
+// Sets the value date (cs.value_*) to the business_days-th business day
+// after (year, month, day) and the expiry date (cs.expiry_*) to the value
+// date plus cs.calc_term_days.  (Its engine namesake, add_business_days,
+// only counts the days.)
+void set_value_and_expiry_dates(int year, int month, int day, int business_days);
 
 // The lookups of business_days.h and holidays.h on cs.holidays.
 int is_holiday(int year, int month, int day);  // 1 non-business day

@@ -10,6 +10,7 @@
 #include "support/scripted_platform.h"
 #include "state/calculation_state.h"
 #include "support/test_env.h"
+#include "app/workbench/option_display.h"
 #include "app/workbench/option_screen.h"
 #include "app/workbench/workbench_setup.h"
 
@@ -82,8 +83,9 @@ private:
             fault("screen cursor outside the field");
         }
         for (int col = 0; col < 2; ++col) {
-            for (int i = 0; i < 20; ++i) {
-                if (!std::isfinite(cs.option_param[col][i])) {
+            for (int i = 0; i <= item_omega; ++i) {
+                const double value = i < option_column_values ? cs.option_param[col][i] : option_result_value(col, i);
+                if (!std::isfinite(value)) {
                     fault("item " + std::to_string(i) + " of column " + std::to_string(col) +
                           " is not a number");
                     return;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "support/read_only_folder.h"
 #include "screen/keyboard.h"
 #include "state/calculation_state.h"
 #include "support/test_env.h"
@@ -231,14 +232,24 @@ TEST_F(Startup, UnknownPalmtopModelIsNotAPalmtopAndNoDbcsKeepsTheJapaneseSet)
 
 TEST_F(Startup, UnwritableSettingsFileIsReportedByTheStatus)
 {
-    write_file("VASKR.DAT", "YRS 365\n");
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    env.plat.type("qy");
-    int status = run({});
-    fs::permissions(folder, fs::perms::owner_all);
     if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-    EXPECT_EQ(status, 1);
-    EXPECT_EQ(read_file("VASKR.DAT"), "YRS 365\n");
+    // A folder that takes no new file: a writable settings file is saved in
+    // place, a read-only one is not saved at all.
+    for (const ReadOnlyFolderCase& c : read_only_folder_cases) {
+        SCOPED_TRACE(c.what);
+        put_case_file(folder, "VASKR.DAT", "YRS 365\n", c);
+        make_read_only(folder);
+        env.plat.type("qy");
+        int status = run({});
+        fs::permissions(folder, fs::perms::owner_all);
+        EXPECT_EQ(status, c.status);
+        std::string after = read_file("VASKR.DAT");
+        if (c.saved) {
+            EXPECT_EQ(after.rfind("### Data List ###", 0), 0u) << after;
+        } else {
+            EXPECT_EQ(after, "YRS 365\n");
+        }
+    }
 }
 
 }  // namespace

@@ -18,12 +18,15 @@
 
 #include "app/panels/bond_panel.h"
 #include "calc_command.h"
+#include "calc_invocation.h"
 #include "engine/dates/date_arith.h"
 #include "engine/pricing/reference/american_cases.h"
 #include "screen/texts.h"
 #include "app/panels/amount_panel.h"
 #include "state/calculation_state.h"
-#include "state/data_files.h"
+#include "state/side_file_tables.h"
+#include "state/settings_file.h"
+#include "engine/pricing/binomial.h"
 #include "support/test_env.h"
 #include "app/workbench/option_driver.h"
 #include "app/workbench/option_pricing.h"
@@ -34,43 +37,6 @@ namespace {
 
 const std::string data_folder = std::string(VASKOR_SOURCE_DIR) + "/data";
 
-struct CalcRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string read_back(std::FILE* f)
-{
-    std::string text;
-    std::rewind(f);
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
-    return text;
-}
-
-// Runs vaskor-calc in this process with `input` on its standard input.
-CalcRun calc(const std::vector<std::string>& args, const std::string& input = "")
-{
-    std::vector<std::string> words = {"vaskor-calc"};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    std::FILE* in = std::tmpfile();
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    std::fwrite(input.data(), 1, input.size(), in);
-    std::rewind(in);
-    CalcRun run;
-    run.status = run_calc_command(static_cast<int>(words.size()), argv.data(), in, out, err);
-    std::fclose(in);
-    run.out = read_back(out);
-    run.err = read_back(err);
-    return run;
-}
 
 // "name value" lines into a map.
 std::map<std::string, std::string> lines_of(const std::string& out)
@@ -708,6 +674,95 @@ TEST(CalcNumberText, NumbersReadWholeOrNotAtAll)
     }
 }
 
+// ------------------------------------------------------------- settings
+
+// The program and vaskor-calc read one settings file alike: the day count,
+// the forward derivation and the tree's steps the option screen takes from
+// it are those the command prices with.
+TEST(CalcCommand, ProgramAndCommandReadTheSettingsFileAlike)
+{
+    const fs::path folder = fs::temp_directory_path() / ("vaskor_calc_agree_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string file = (folder / "VASKR.DAT").string();
+    struct Case {
+        const char* what;
+        std::string text;
+        double year_days;
+        int act, steps;
+    } cases[] = {
+        {"a count past 16 bits keeps its low bits", "ITR 65538\r\n", 360, 0, 2},
+        {"a hexadecimal number", "ACT 0x1\r\n", 360, 1, 50},
+        {"an integer setting truncated", "DSP 2.9\r\nACT 2.9\r\nITR 20.7\r\n", 360, 2, 20},
+        {"lower-case keys match nothing", "DSP 1\r\nyrs 365\r\nact 1\r\nitr 10\r\n", 360, 0, 50},
+        {"a comment's continuation is a line", "#" + std::string(78, '-') + "YRS 365\r\n", 365, 0, 50},
+        {"a value line cut at 79 characters", "YRS" + std::string(74, ' ') + "365\r\nACT 1\r\n", 36, 1, 50},
+        {"more steps than the screen's tree", "ITR 100\r\nYRS 365.00\r\n", 365, 0, 50},
+        {"too few steps", "ITR 1\r\n", 360, 0, 50},
+        {"a day count past its line", "YRS 1e80\r\n", 360, 0, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.text;
+        reset_state();
+        ASSERT_EQ(read_settings(file), 1);
+        EXPECT_EQ(cs.YRS, c.year_days);
+        EXPECT_EQ(cs.ACT, c.act);
+        EXPECT_EQ(binomial_tree(OptionInputs{100, 100, 0.05, 0.02, 0.03, 0.25, 0.2, 0, cs.YRS}, cs.ITR).levels,
+                  c.steps);
+
+        const CalcRun run = calc(with(example_option, {"--vol", "20", "--american", "--json", "--settings", file}));
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::map<std::string, double> got = json_numbers(run.out);
+        EXPECT_EQ(got["year_days"], c.year_days);
+        EXPECT_EQ(got["act"], c.act);
+        EXPECT_EQ(got["steps"], c.steps);
+    }
+    fs::remove_all(folder);
+}
+
+// Where the command's settings came from, and the files it refuses as the
+// program refuses them.
+TEST(CalcCommand, SettingsAreNamedWithTheirSourceAndRefusedFilesStopTheRun)
+{
+    const fs::path folder = fs::temp_directory_path() / ("vaskor_calc_source_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string file = (folder / "VASKR.DAT").string();
+    std::ofstream(file, std::ios::binary) << "YRS 365\r\nITR 30\r\n";
+    CalcRun run = calc(with(example_option, {"--vol", "20", "--json", "--settings", file, "--act", "2"}));
+    EXPECT_NE(run.out.find("\"settings_file\": \"" + file + "\", \"year_days\": 365, \"year_days_from\": \"YRS\", "
+                           "\"act\": 2, \"act_from\": \"--act\", \"steps\": 30, \"steps_from\": \"ITR\"}"),
+              std::string::npos)
+        << run.out;
+    run = calc(with(example_option, {"--vol", "20", "--verbose", "--settings", file}));
+    EXPECT_NE(run.out.find("\nyear_days 365 (YRS of " + file + ")\nact 0 (default)\nsteps 30 (ITR of " + file +
+                           ")\n"),
+              std::string::npos)
+        << run.out;
+    run = calc(with(example_option, {"--vol", "20", "--json", "--no-settings"}));
+    EXPECT_NE(run.out.find("\"settings_file\": null, \"year_days\": 360, \"year_days_from\": \"default\""),
+              std::string::npos)
+        << run.out;
+    run = calc(with(example_option, {"--vol", "20", "--no-settings", "--settings", file}));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("--settings and --no-settings exclude each other"), std::string::npos) << run.err;
+
+    const struct {
+        std::string text;
+        const char* message;
+    } refused[] = {
+        {"Dear colleague,\nthe figures are attached.\n", " ] is not a Vaskor data file\n"},
+        {"DSP 1\n" + std::string(1u << 20, '#'), " ] is too large\n"},
+    };
+    for (const auto& r : refused) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << r.text;
+        run = calc(with(example_option, {"--vol", "20", "--settings", file}));
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "vaskor-calc: Data File [ " + file + r.message);
+    }
+    fs::remove_all(folder);
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ exact mode
@@ -792,7 +847,7 @@ TEST(CalcCommand, ExactModeSaysWhyThereIsNoVolatility)
     EXPECT_NE(screen.out.find("\"call\": 4.335885966"), std::string::npos) << screen.out;
     const CalcRun exact = calc(with(example_option, {"--vol", "20", "--json", "--exact"}));
     EXPECT_NE(exact.out.find("\"call\": 4.3358856163"), std::string::npos) << exact.out;
-    EXPECT_NE(exact.out.find("\"method\": \"exact: closed form from erfc\"}"), std::string::npos) << exact.out;
+    EXPECT_NE(exact.out.find("\"method\": \"exact: closed form from erfc\","), std::string::npos) << exact.out;
 }
 
 // ------------------------------------------------------------ books on threads
@@ -857,4 +912,32 @@ TEST(CalcCommand, BookOnSeveralJobsWritesWhatOneJobWrites)
     EXPECT_EQ(many.err, one.err);
     EXPECT_EQ(calc({"option", "--csv", "--jobs", "0"}, stopping).status, 2);
     fs::remove_all(folder);
+}
+
+// profile and grid with --exact value each leg by the exact closed form.
+TEST(CalcCommand, ProfileAndGridTakeExact)
+{
+    const std::vector<std::string> leg = {"--strike", "100", "--underlying", "100", "--domestic", "1", "--foreign", "0",
+                                          "--days", "90", "--vol", "20", "--start", "2026-01-05", "--year", "360"};
+    std::vector<std::string> option = {"option"};
+    option.insert(option.end(), leg.begin(), leg.end());
+    const double exact_call = json_numbers(calc(with(option, {"--exact", "--json"})).out)["call"];
+    const double screen_call = json_numbers(calc(with(option, {"--json"})).out)["call"];
+    std::vector<std::string> profile = {"profile", "--points", "3", "--json"};
+    profile.insert(profile.end(), leg.begin(), leg.end());
+    const CalcRun exact = calc(with(profile, {"--exact"}));
+    ASSERT_EQ(exact.status, 0) << exact.err;
+    // The middle point (the second line) is the current underlying.
+    const auto middle = [](const std::string& out) {
+        const std::size_t from = out.find('\n') + 1;
+        return json_numbers(out.substr(from, out.find('\n', from) - from))["value"];
+    };
+    EXPECT_NEAR(middle(exact.out), exact_call, 1e-12);
+    EXPECT_NEAR(middle(calc(profile).out), screen_call, 1e-12);
+    EXPECT_GT(std::fabs(exact_call - screen_call), 1e-7);
+    std::vector<std::string> grid = {"grid", "--spots", "90:110:3", "--vols", "10:30:3", "--csv"};
+    grid.insert(grid.end(), leg.begin(), leg.end());
+    const CalcRun grid_exact = calc(with(grid, {"--exact"}));
+    EXPECT_EQ(grid_exact.status, 0) << grid_exact.err;
+    EXPECT_NE(grid_exact.out, calc(grid).out);
 }

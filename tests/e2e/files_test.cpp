@@ -6,11 +6,13 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -53,6 +55,21 @@ protected:
         o.environment = {"VASKOR_DBCS=en"};
         o.arguments = std::move(arguments);
         return o;
+    }
+    // The folder back to the three sample files and nothing else.
+    void fresh_folder() const
+    {
+        for (const auto& n : names_in(folder)) fs::remove_all(folder / n);
+        for (const char* n : {"VASKR.DAT", "VSHDY.LST", "VSMGN.TBL"}) samples.restore(n);
+    }
+    // The fresh folder made ready for a case by prepare; false (and said)
+    // when the case cannot run for this user.
+    bool prepared(const char* what, const std::function<bool()>& prepare) const
+    {
+        fresh_folder();
+        if (prepare()) return true;
+        std::printf("  (case skipped for this user: %s)\n", what);
+        return false;
     }
     // Starts the program, reverses the colours and quits: a save that
     // changes the file.
@@ -153,12 +170,7 @@ TEST_F(Files, WhatASaveKeeps)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const auto& n : names_in(folder)) fs::remove_all(folder / n);
-        for (const char* n : {"VASKR.DAT", "VSHDY.LST", "VSMGN.TBL"}) samples.restore(n);
-        if (!c.prepare()) {
-            std::printf("  (case skipped for this user: %s)\n", c.what);
-            continue;
-        }
+        if (!prepared(c.what, c.prepare)) continue;
         run_and_save(options({c.name}));
         c.check();
         EXPECT_NE(samples.read(c.name).find(new_colours), std::string::npos);
@@ -257,8 +269,8 @@ TEST_F(Files, SecondProgramOnTheSameFileIsRefusedAndTheFirstStillSaves)
         int status = -1;
         ASSERT_TRUE(second.wait_exit(status)) << second.output();
         EXPECT_EQ(status, 1);
-        EXPECT_EQ(second.output(), "Data File [ " + second_name + " ] is in use by another Vaskor (process " +
-                                       std::to_string(first.pid()) + ")\r\n");
+        // The lock does not tell its holder: no " (process N)".
+        EXPECT_EQ(second.output(), "Data File [ " + second_name + " ] is in use by another Vaskor\r\n");
     }
     EXPECT_EQ(samples.read(name), old_text);
     EXPECT_EQ(fs::last_write_time(folder / name), stamp);
@@ -268,6 +280,170 @@ TEST_F(Files, SecondProgramOnTheSameFileIsRefusedAndTheFirstStillSaves)
     ASSERT_TRUE(first.wait_exit(status));
     EXPECT_EQ(status, 0);
     EXPECT_NE(samples.read(name).find(new_colours), std::string::npos);
+}
+
+// The settings file's name is resolved once, at start: when at the end it
+// no longer leads to the file read and locked, nothing is written through
+// it; the settings go to a new file beside the one read, standard error
+// says so once the terminal is restored, and the status is 1.
+TEST_F(Files, ANameThatNoLongerLeadsToTheFileReadIsNotWrittenThrough)
+{
+    const std::string old_text = samples.read("VASKR.DAT");
+    struct Case {
+        const char* what;
+        std::function<bool()> before;  // before the start (false: not for this user)
+        std::function<void()> during;  // while the program runs
+        std::function<void()> check;   // after it ended
+        std::string saved_as;          // where the settings went
+        std::set<std::string> names;
+    } cases[] = {
+        {"a link to a private file put in its place", [] { return true; },
+         [&] {
+             samples.write("notes.txt", "my notes\n");
+             fs::permissions(folder / "notes.txt", fs::perms::owner_read | fs::perms::owner_write);
+             fs::remove(folder / "VASKR.DAT");
+             fs::create_symlink("notes.txt", folder / "VASKR.DAT");
+         },
+         [&] {
+             EXPECT_EQ(samples.read("notes.txt"), "my notes\n");
+             EXPECT_EQ(fs::read_symlink(folder / "VASKR.DAT"), "notes.txt");
+         },
+         "VASKR.DAT.saved", {"VASKR.DAT", "VASKR.DAT.saved", "VSHDY.LST", "VSMGN.TBL", "notes.txt"}},
+        {"another file renamed over it", [] { return true; },
+         [&] {
+             samples.write("OTHER.DAT", "other text\n");
+             fs::rename(folder / "OTHER.DAT", folder / "VASKR.DAT");
+         },
+         [&] { EXPECT_EQ(samples.read("VASKR.DAT"), "other text\n"); },
+         "VASKR.DAT.saved", {"VASKR.DAT", "VASKR.DAT.saved", "VSHDY.LST", "VSMGN.TBL"}},
+        {"removed", [] { return true; }, [&] { fs::remove(folder / "VASKR.DAT"); }, [] {},
+         "VASKR.DAT.saved", {"VASKR.DAT.saved", "VSHDY.LST", "VSMGN.TBL"}},
+        {"a link turned to another file",
+         [&] {
+             fs::rename(folder / "VASKR.DAT", folder / "a.dat");
+             samples.write("b.dat", "b text\n");
+             fs::create_symlink("a.dat", folder / "VASKR.DAT");
+             return true;
+         },
+         [&] {
+             fs::remove(folder / "VASKR.DAT");
+             fs::create_symlink("b.dat", folder / "VASKR.DAT");
+         },
+         [&] {
+             EXPECT_EQ(samples.read("a.dat"), old_text);
+             EXPECT_EQ(samples.read("b.dat"), "b text\n");
+         },
+         "a.dat.saved", {"VASKR.DAT", "VSHDY.LST", "VSMGN.TBL", "a.dat", "a.dat.saved", "b.dat"}},
+        {"a link to a device node put in its place (root)",
+         [&] {
+             return geteuid() == 0 && mknod((folder / "null-node").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+         },
+         [&] {
+             fs::remove(folder / "VASKR.DAT");
+             fs::create_symlink("null-node", folder / "VASKR.DAT");
+         },
+         [&] { EXPECT_TRUE(fs::is_character_file(fs::symlink_status(folder / "null-node"))); },
+         "VASKR.DAT.saved", {"VASKR.DAT", "VASKR.DAT.saved", "VSHDY.LST", "VSMGN.TBL", "null-node"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!prepared(c.what, c.before)) continue;
+        PtySession s;
+        ASSERT_TRUE(s.start(options())) << s.error();
+        ASSERT_TRUE(s.wait_for_text("9 Quit to Dos")) << s.screen().dump();
+        c.during();
+        s.send("rqy");
+        int status = -1;
+        ASSERT_TRUE(s.wait_exit(status)) << s.screen().dump();
+        EXPECT_EQ(status, 1);
+        c.check();
+        EXPECT_NE(samples.read(c.saved_as).find(new_colours), std::string::npos);
+        EXPECT_EQ(names_in(folder), c.names) << dump(names_in(folder));
+        // Said after the terminal is restored (the shell's screen is back).
+        const std::string said = "Data File [ VASKR.DAT ] was replaced during the run and is left as it is\r\n"
+                                 "The settings are saved in [ " + c.saved_as + " ]\r\n";
+        std::size_t at = s.output().find(said);
+        EXPECT_NE(at, std::string::npos) << s.output();
+        EXPECT_LT(s.output().rfind("\x1b[?1049l"), at);
+    }
+}
+
+// A settings file the effective user may not write is never replaced: the
+// message says so and where the settings went instead, the status is 1.
+// Run by root, the program runs as the unprivileged user of the test
+// scripts on root's file in a folder everyone may write.
+TEST_F(Files, AFileTheUserMayNotWriteIsNeverReplaced)
+{
+    const std::string old_text = samples.read("VASKR.DAT");
+    PtyOptions o = options();
+    if (geteuid() == 0) {
+        const std::string as_user = "--reuid=vaskor-ci";
+        if (std::system(("setpriv " + as_user + " --regid=vaskor-ci --init-groups test -x " VASKOR_BINARY
+                         " 2>/dev/null").c_str()) != 0) {
+            GTEST_SKIP() << "the user vaskor-ci (scripts/test-unprivileged.sh) cannot run the program here";
+        }
+        fs::permissions(folder, fs::perms::all);
+        o.arguments = {as_user, "--regid=vaskor-ci", "--init-groups", VASKOR_BINARY};
+        o.program = "/usr/bin/setpriv";
+    } else {
+        fs::permissions(folder / "VASKR.DAT", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    }
+    const struct stat before = status_of(folder / "VASKR.DAT");
+    PtySession s;
+    ASSERT_TRUE(s.start(o)) << s.error();
+    ASSERT_TRUE(s.wait_for_text("9 Quit to Dos")) << s.screen().dump();
+    s.send("rqy");
+    int status = -1;
+    ASSERT_TRUE(s.wait_exit(status)) << s.screen().dump();
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(s.output().find("Could not write Data File [ VASKR.DAT ]\r\n"
+                              "The settings are saved in [ VASKR.DAT.saved ]\r\n"),
+              std::string::npos)
+        << s.output();
+    EXPECT_EQ(samples.read("VASKR.DAT"), old_text);
+    const struct stat after = status_of(folder / "VASKR.DAT");
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_NE(samples.read("VASKR.DAT.saved").find(new_colours), std::string::npos);
+}
+
+// A side file that is another name of the settings file: reading it (and
+// closing it) leaves the lock in place, and the second start is refused.
+TEST_F(Files, SideFileThatIsTheSettingsFileKeepsTheLock)
+{
+    struct Case {
+        const char* side;
+        bool hard;  // a hard link, else a symbolic one
+    } cases[] = {
+        {"VSHDY.LST", false},
+        {"VSHDY.LST", true},
+        {"VSMGN.TBL", false},
+        {"VSMGN.TBL", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.side) + (c.hard ? " a hard link" : " a symbolic link"));
+        fresh_folder();
+        fs::remove(folder / c.side);
+        if (c.hard) {
+            fs::create_hard_link(folder / "VASKR.DAT", folder / c.side);
+        } else {
+            fs::create_symlink("VASKR.DAT", folder / c.side);
+        }
+        PtySession first;
+        ASSERT_TRUE(first.start(options())) << first.error();
+        ASSERT_TRUE(first.wait_for_text("9 Quit to Dos")) << first.screen().dump();
+        PtySession second;
+        ASSERT_TRUE(second.start(options())) << second.error();
+        int status = -1;
+        ASSERT_TRUE(second.wait_exit(status)) << second.screen().dump();
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(second.output(), "Data File [ VASKR.DAT ] is in use by another Vaskor\r\n");
+        first.send("rqy");
+        ASSERT_TRUE(first.wait_exit(status)) << first.screen().dump();
+        EXPECT_EQ(status, 0);
+        EXPECT_NE(samples.read("VASKR.DAT").find(new_colours), std::string::npos);
+    }
 }
 
 // The program run with standard input /dev/null and its output collected

@@ -106,7 +106,10 @@ TEST_F(PlatformTerminal, EnglishRunDrawsDoubleLines)
 
 TEST_F(PlatformTerminal, QuitSignalsSaveAndRestore)
 {
-    for (int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) {
+    // Every signal whose default action would end the program, the real-time
+    // ones after the key wait's own timer signal (SIGRTMIN) among them.
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPWR, SIGVTALRM,
+                              SIGPROF, SIGIO, SIGXCPU, SIGSTKFLT, SIGRTMIN + 1, SIGRTMIN + 7, SIGRTMAX}) {
         mark_settings();
         PtySession s;
         start(s, options({"VASKOR_DBCS=ja"}));

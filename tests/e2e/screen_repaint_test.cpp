@@ -17,24 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// "" when both screens hold the same characters and colours in every cell.
-std::string cell_difference(const ScreenModel& a, const ScreenModel& b)
-{
-    for (int r = 1; r <= ScreenModel::rows; ++r) {
-        for (int c = 1; c <= ScreenModel::columns; ++c) {
-            const ScreenModel::Cell& x = a.cell(c, r);
-            const ScreenModel::Cell& y = b.cell(c, r);
-            if (x.glyph != y.glyph || x.foreground != y.foreground || x.background != y.background) {
-                std::ostringstream d;
-                d << "cell " << c << "," << r << ": '" << x.glyph << "' against '" << y.glyph << "'\n"
-                  << a.dump() << "--\n" << b.dump();
-                return d.str();
-            }
-        }
-    }
-    return "";
-}
-
 // Waits until the output after offset holds bytes.
 bool wait_for_output_after(PtySession& s, std::size_t offset, const std::string& bytes, int timeout_ms = 5000)
 {

@@ -98,20 +98,71 @@ TEST_F(SafeFile, NameThatCannotBeReplacedReturnsZero)
     EXPECT_EQ(listing(), "VASKR.DAT ");
     EXPECT_EQ(save_file_atomically(path("missing/VASKR.DAT"), "x"), 0);
     EXPECT_EQ(save_file_atomically("", "x"), 0);
+    // A FIFO (a node of the test's own) is not replaced by a file either.
+    ASSERT_EQ(mkfifo(path("PIPE").c_str(), 0600), 0);
+    EXPECT_EQ(save_file_atomically(path("PIPE"), "x"), 0);
+    EXPECT_TRUE(fs::is_fifo(path("PIPE")));
+    EXPECT_EQ(listing(), "PIPE VASKR.DAT ");
 }
 
-TEST_F(SafeFile, ReadOnlyFolderLeavesTheOldFile)
+// A folder that takes no new file: a file the user may write is written
+// in place (cut to its new length), one the user may not write stays.
+TEST_F(SafeFile, ReadOnlyFolderWritesAWritableFileInPlaceOnly)
 {
-    write_old("DSP 3\r\n");
-    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-    int written = save_file_atomically(path("VASKR.DAT"), "DSP 1\r\n");
-    fs::permissions(dir_, fs::perms::owner_all);
     if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-    EXPECT_EQ(written, 0);
+    const std::string old_text = "DSP 3\r\nYRS 365\r\n";
+    struct Case {
+        const char* what;
+        fs::perms file;
+        int written;
+        std::string after;
+    } cases[] = {
+        {"a writable file", fs::perms::owner_read | fs::perms::owner_write, 1, "DSP 1\r\n"},
+        {"a read-only file", fs::perms::owner_read, 0, old_text},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::permissions(dir_, fs::perms::owner_all);
+        fs::remove(path("VASKR.DAT"));
+        write_old(old_text);
+        fs::permissions(path("VASKR.DAT"), c.file);
+        fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_EQ(save_file_atomically(path("VASKR.DAT"), "DSP 1\r\n"), c.written);
+        EXPECT_EQ(read(path("VASKR.DAT")), c.after);
+        EXPECT_EQ(listing(), "VASKR.DAT ");
+    }
+}
+
+// A file the effective user may not write is never replaced, even where
+// the folder would let a new file be renamed over it.
+TEST_F(SafeFile, AFileTheUserMayNotWriteIsNotReplaced)
+{
+    if (geteuid() == 0) GTEST_SKIP() << "root may write every file";
+    write_old("DSP 3\r\n");
+    fs::permissions(path("VASKR.DAT"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(save_file_atomically(path("VASKR.DAT"), "DSP 1\r\n"), 0);
     EXPECT_EQ(read(path("VASKR.DAT")), "DSP 3\r\n");
+    EXPECT_EQ(fs::status(path("VASKR.DAT")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     EXPECT_EQ(listing(), "VASKR.DAT ");
 }
 
+// The new file beside one never takes a name that is there, a link of
+// that name included (nothing is written through it).
+TEST_F(SafeFile, ANewFileBesideClobbersNothing)
+{
+    write_old("DSP 3\r\n");
+    std::ofstream(path("VASKR.DAT.saved")) << "mine";
+    fs::create_symlink(path("elsewhere"), path("VASKR.DAT.saved-2"));
+    std::string saved_as;
+    EXPECT_EQ(save_new_file_beside(path("VASKR.DAT"), "DSP 1\r\n", saved_as), 1);
+    EXPECT_EQ(saved_as, path("VASKR.DAT.saved-3"));
+    EXPECT_EQ(read(saved_as), "DSP 1\r\n");
+    EXPECT_EQ(read(path("VASKR.DAT")), "DSP 3\r\n");
+    EXPECT_EQ(read(path("VASKR.DAT.saved")), "mine");
+    EXPECT_FALSE(fs::exists(path("elsewhere")));
+    EXPECT_EQ(listing(), "VASKR.DAT VASKR.DAT.saved VASKR.DAT.saved-2 VASKR.DAT.saved-3 ");
+}
 
 // Every save removes the files its kills left, and nothing else: not a
 // name that only looks alike, not a folder, not the file of a save still

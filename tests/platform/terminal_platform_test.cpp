@@ -1,6 +1,7 @@
 #include "platform/terminal_platform.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -255,7 +256,7 @@ TEST(TerminalPlatform, InputThatIsNotATerminalIsDecodedTheSameAndItsEndQuits)
 
 TEST(TerminalPlatform, CrashPutsTheTerminalBack)
 {
-    for (int signal_number : {SIGSEGV, SIGABRT}) {
+    for (int signal_number : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) {
         PtySession s;
         ASSERT_TRUE(s.start_function(
             [signal_number] {
@@ -279,6 +280,35 @@ TEST(TerminalPlatform, CrashPutsTheTerminalBack)
         EXPECT_NE(s.output().find("\x1b[m\x1b[?25h\x1b[0 q\x1b[?7h\x1b]111\x1b\\"), std::string::npos)
             << s.output();
     }
+}
+
+// A crash while the terminal does not read: the modes come back and the
+// signal takes its course without waiting for the terminal.
+TEST(TerminalPlatform, CrashOnATerminalThatDoesNotReadEndsAtOnce)
+{
+    PtySession s;
+    ASSERT_TRUE(s.start_function(
+        [] {
+            Platform& p = terminal_platform();
+            p.set_break_off();
+            // Fill the terminal's output until it takes no more.
+            const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+            fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
+            const std::string block(4096, 'x');
+            while (write(STDOUT_FILENO, block.data(), block.size()) > 0) {
+            }
+            fcntl(STDOUT_FILENO, F_SETFL, flags);
+            std::raise(SIGABRT);
+            return 0;
+        },
+        {}))
+        << s.error();
+    ASSERT_TRUE(s.wait_exit_unread(5000)) << "the crash waited for the terminal";
+    int status = -1;
+    ASSERT_TRUE(s.wait_exit(status));
+    EXPECT_EQ(status, 128 + SIGABRT);
+    EXPECT_TRUE(s.modes().echo);
+    EXPECT_TRUE(s.modes().canonical);
 }
 
 TEST(TerminalPlatform, BackgroundPaletteAndItsReset)

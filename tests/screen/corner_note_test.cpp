@@ -14,6 +14,7 @@
 #include "screen/corner_note.h"
 #include "screen/keyboard.h"
 #include "app/main_menu.h"
+#include "app/startup.h"
 #include "screen/screen.h"
 #include "state/calculation_state.h"
 #include "support/test_env.h"
@@ -75,7 +76,10 @@ ScreenModel run_menu(TestEnv& env, const fs::path& folder, const std::string& ke
 {
     InFolder in(folder);
     for (char c : keys) env.plat.press(c == '\r' ? int(key_enter) : c == '^' ? int(key_down) : int(c));
-    env.run([] { main_menu(); });
+    env.run([] {
+        load_side_files();
+        main_menu();
+    });
     return env.screen();
 }
 
@@ -176,6 +180,25 @@ TEST(CornerNote, WithNoListTheFirstScreenSaysSoUntilTheFirstKeyWhichActsAsUsual)
         ScreenModel s = run_menu(env, folder.path(), "4\r");
         EXPECT_EQ(s.plain(1, 13, 46), "| 10Y:   Date: 2036/07/21 :Mon  ( 3654 days ) ");
         EXPECT_EQ(corner(s), "     ");
+    }
+}
+
+// A list that yields no date says so as a missing one does: the dates
+// are never worked out without holidays in silence.
+TEST(CornerNote, AListThatYieldsNoDateSaysNoHol)
+{
+    const char* lists[] = {"", "# only a comment\n", "\n\n\n", "junk\nmore junk\n", "1399\n00000000\n"};
+    for (const char* list : lists) {
+        SCOPED_TRACE(list);
+        EmptyFolder folder;
+        std::FILE* f = std::fopen((folder.path() / "VSHDY.LST").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(list, f);
+        std::fclose(f);
+        TestEnv env;
+        english_machine();
+        ScreenModel s = run_menu(env, folder.path(), "");
+        EXPECT_EQ(corner(s), "NoHol");
     }
 }
 

@@ -25,7 +25,7 @@ void list_holidays(std::initializer_list<int> mmdd)
 std::string shown(double serial, int style)
 {
     TestEnv env;
-    print_date(serial, style);
+    print_date(serial, static_cast<DateStyle>(style));
     return env.plat.output;
 }
 
@@ -61,8 +61,8 @@ TEST(DatePrint, ListedHolidayIsMarked)
 {
     TestEnv env;
     list_holidays({505});
-    print_date(date_to_serial(1999, 5, 5), 4);
-    print_date(date_to_serial(1999, 5, 5), 0);
+    print_date(date_to_serial(1999, 5, 5), date_field);
+    print_date(date_to_serial(1999, 5, 5), date_long_marked);
     EXPECT_EQ(env.plat.output, "1999/05/05*1999/05/05 :Wed *");
 }
 

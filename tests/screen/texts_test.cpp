@@ -56,23 +56,23 @@ TEST(Labels, UnknownMarketKeepsTheRateRowsAndPalmtopHasNoGreekRows)
 TEST(HelpLine, ModesFillTheRowBetweenTheCorners)
 {
     TestEnv env;
-    draw_help_line(0);
-    draw_help_line(3);
+    draw_help_line(help_off);
+    draw_help_line(help_menu);
     ScreenModel s = env.screen();
     EXPECT_EQ(s.row_text(14),
               "+[ (A)mount (B)ond  (R)everse  (T)erm      (H)elp on/off (Q)uit to Dos / prev.]+");
     EXPECT_EQ(s.background(40, 14), 46);
 
     env.clear_output();
-    draw_help_line(1);
+    draw_help_line(help_option_screen);
     EXPECT_EQ(env.screen().row_text(14),
               "+[ (A)mount (B)ond (D)isp (R)everse (T)erm (H)elp on/off (Q)uit to Dos / prev.]+");
     env.clear_output();
-    draw_help_line(2);
+    draw_help_line(help_panel);
     EXPECT_EQ(env.screen().plain(57, 14, 24), " (Q)uit to Prev.Screen]+");
     env.clear_output();
     cs.english_dos = 1;
-    draw_help_line(9);
+    draw_help_line(help_machine);
     EXPECT_EQ(env.screen().plain(2, 14, 78),
               "[ may not HP[1/2]00LX. DOS/V  (English)   (H)elp on/off (Q)uit to Dos / prev.]");
 }
@@ -80,14 +80,14 @@ TEST(HelpLine, ModesFillTheRowBetweenTheCorners)
 TEST(HelpLine, ZeroModeRedrawsBothFrameEdgesAndPalmtopShowsNoPlatformLine)
 {
     TestEnv env;
-    draw_help_line(0);
+    draw_help_line(help_off);
     ScreenModel s = env.screen();
     EXPECT_EQ(s.plain(1, 14, 48), "+---------------------------------------------+" "+");
     EXPECT_EQ(s.plain(80, 14, 1), "+");
 
     TestEnv palm;
     cs.hp_palmtop = 1;
-    draw_help_line(9);
+    draw_help_line(help_machine);
     EXPECT_EQ(palm.screen().plain(1, 14, 3), "+  ");
 }
 

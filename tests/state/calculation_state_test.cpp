@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "state/calculation_state.h"
@@ -11,6 +12,8 @@ TEST(CalculationState, ResetGivesTheValuesOfProgramLoad)
     cs.YRS = 365.0;
     cs.ITR = 7;
     cs.option_param[1][3] = 2.0;
+    cs.last_calculation.results.price_put = 3.0;
+    cs.last_calculation.column = 1;
     cs.field_item = 4;
     reset_state();
 
@@ -24,8 +27,13 @@ TEST(CalculationState, ResetGivesTheValuesOfProgramLoad)
     EXPECT_EQ(cs.CAL, 0);
     EXPECT_EQ(cs.solver_tolerance, 0.00001);
     for (int col = 0; col < 2; ++col) {
-        for (int item = 0; item < 20; ++item) EXPECT_EQ(cs.option_param[col][item], 0.0);
+        for (int item = 0; item < option_column_values; ++item) EXPECT_EQ(cs.option_param[col][item], 0.0);
     }
+    // No calculation yet: every result is 0 (OptionResults holds doubles only).
+    const OptionResults none{};
+    EXPECT_EQ(std::memcmp(&cs.last_calculation.results, &none, sizeof none), 0);
+    EXPECT_EQ(std::memcmp(&cs.engine_results, &none, sizeof none), 0);
+    EXPECT_EQ(cs.last_calculation.column, 0);
     const int key_columns[13] = {0, 4, 10, 16, 22, 29, 35, 41, 47, 54, 60, 66, 72};
     for (int i = 0; i < 13; ++i) EXPECT_EQ(cs.key_bar_columns[i], key_columns[i]) << i;
 
@@ -72,8 +80,9 @@ TEST(CalculationState, ClearParametersZeroesInputsPremiumAndWorkingValuesOnly)
 {
     reset_state();
     for (int col = 0; col < 2; ++col) {
-        for (int item = 0; item < 20; ++item) cs.option_param[col][item] = 1.0 + item;
+        for (int item = 0; item < option_column_values; ++item) cs.option_param[col][item] = 1.0 + item;
     }
+    cs.last_calculation.results.price_call = 9.0;
     cs.calc_strike = cs.spot_price = cs.calc_term_days = 1.0;
     cs.calc_vol_pct = cs.calc_premium = 1.0;
     cs.calc_years = 0.25;
@@ -84,10 +93,9 @@ TEST(CalculationState, ClearParametersZeroesInputsPremiumAndWorkingValuesOnly)
 
     for (int col = 0; col < 2; ++col) {
         for (int item = 0; item <= item_premium; ++item) EXPECT_EQ(cs.option_param[col][item], 0.0);
-        for (int item = item_other_price; item < 20; ++item) {
-            EXPECT_EQ(cs.option_param[col][item], 1.0 + item);
-        }
+        EXPECT_EQ(cs.option_param[col][item_other_price], 8.0);
     }
+    EXPECT_EQ(cs.last_calculation.results.price_call, 9.0);
     EXPECT_EQ(cs.calc_strike, 0.0);
     EXPECT_EQ(cs.spot_price, 0.0);
     EXPECT_EQ(cs.calc_term_days, 0.0);

@@ -54,12 +54,13 @@ protected:
     std::filesystem::path dir_;
 };
 
-// Gives every persisted value a number with more decimals than the file keeps.
+// Gives every persisted value a number with more decimals than the file
+// keeps (and within the entry limits of the option columns).
 void fill_persisted_values()
 {
     for (int col = 0; col < 2; ++col) {
         for (int item = 0; item <= item_vol; ++item) {
-            cs.option_param[col][item] = 1000.0 * col + 10.0 * item + 0.1234567;
+            cs.option_param[col][item] = 100.0 * col + 10.0 * item + 0.1234567;
         }
     }
     cs.YRS = 365.004;
@@ -226,7 +227,10 @@ TEST_F(SettingsFile, FailedWriteReportsZeroAndKeepsTheOldFile)
 {
     EXPECT_EQ(write_settings(path("missing-dir/VASKR.DAT")), 0);
 
+    // A folder that takes no new file and a file the user may not write
+    // (a writable one would be written in place).
     std::string p = file_with("DSP 3\r\n");
+    std::filesystem::permissions(p, std::filesystem::perms::owner_read);
     std::filesystem::permissions(dir_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     bool locked = !std::ofstream(path("probe"));  // a privileged user can write anyway
     int written = write_settings(p);
@@ -396,7 +400,7 @@ TEST_F(SettingsFile, NulByteEndsTheTextOfItsPiece)
     EXPECT_EQ(cs.COL, 1);
 }
 
-TEST_F(SettingsFile, LargeAndBinaryFilesLoadTheirFirstMebibyte)
+TEST_F(SettingsFile, FilesUpToAMebibyteAreReadLargerOnesRefused)
 {
     // Bytes from a fixed generator, with one key line at the end.
     auto noise = [](std::size_t size) {
@@ -412,12 +416,13 @@ TEST_F(SettingsFile, LargeAndBinaryFilesLoadTheirFirstMebibyte)
     load(noise((1u << 20) - 16) + "\nDSP 3\n");
     EXPECT_EQ(cs.DSP, 3);
 
-    // A key line past the first MiB of 10 MB is not read.
-    load(noise(10u << 20) + "\nDSP 2\n");
+    // 10 MB, with a key line past the first MiB: refused, nothing taken
+    // (a save would lose the keys past the first MiB).
+    EXPECT_EQ(read_settings(file_with(noise(10u << 20) + "\nDSP 2\n")), 0);
     EXPECT_EQ(cs.DSP, 3);
 
     // One line of 10 MB without a line end.
-    load(std::string(10u << 20, 'A') + " DSP 1");
+    EXPECT_EQ(read_settings(file_with(std::string(10u << 20, 'A') + " DSP 1")), 0);
     EXPECT_EQ(cs.DSP, 3);
 
     // 50000 key lines: the last one wins.

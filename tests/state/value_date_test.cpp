@@ -51,7 +51,7 @@ TEST(SpotDate, SecondBusinessDayAfterToday)
 {
     TestEnv env;
     cs.calc_term_days = 30;
-    add_business_days(1999, 5, 7, 2);  // Friday
+    set_value_and_expiry_dates(1999, 5, 7, 2);  // Friday
     EXPECT_EQ(cs.value_year, 1999);
     EXPECT_EQ(cs.value_month, 5);
     EXPECT_EQ(cs.value_day, 11);
@@ -59,15 +59,15 @@ TEST(SpotDate, SecondBusinessDayAfterToday)
     EXPECT_EQ(cs.expiry_month, 6);
     EXPECT_EQ(cs.expiry_day, 10);
 
-    add_business_days(1999, 5, 8, 2);  // Saturday
+    set_value_and_expiry_dates(1999, 5, 8, 2);  // Saturday
     EXPECT_EQ(cs.value_day, 11);
 
     list_holidays({429, 503, 504, 505});
-    add_business_days(1999, 4, 29, 2);  // Thursday, a holiday itself
+    set_value_and_expiry_dates(1999, 4, 29, 2);  // Thursday, a holiday itself
     EXPECT_EQ(cs.value_month, 5);
     EXPECT_EQ(cs.value_day, 6);
 
-    add_business_days(1999, 12, 30, 2);  // across the year end
+    set_value_and_expiry_dates(1999, 12, 30, 2);  // across the year end
     EXPECT_EQ(cs.value_year, 2000);
     EXPECT_EQ(cs.value_month, 1);
     EXPECT_EQ(cs.value_day, 3);
@@ -77,7 +77,7 @@ TEST(SpotDate, HugeTermGivesTheEmptyExpiryDate)
 {
     TestEnv env;
     cs.calc_term_days = 99999999;
-    add_business_days(1999, 5, 7, 2);
+    set_value_and_expiry_dates(1999, 5, 7, 2);
     EXPECT_EQ(cs.value_day, 11);
     EXPECT_EQ(cs.expiry_year, 0);
     EXPECT_EQ(cs.expiry_month, 0);

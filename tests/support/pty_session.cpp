@@ -309,6 +309,44 @@ bool PtySession::wait_until(const std::function<bool()>& ready, int timeout_ms)
     }
 }
 
+bool PtySession::wait_unread(const std::function<bool()>& ready, int timeout_ms)
+{
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        if (ready()) return true;
+        if (left_ms(deadline) == 0) return false;
+        ::usleep(1000);
+    }
+}
+
+bool PtySession::wait_exit_unread(int timeout_ms)
+{
+    if (pid_ <= 0) return false;
+    return wait_unread(
+        [this] {
+            if (exited_) return true;
+            int raw = 0;
+            if (::waitpid(pid_, &raw, WNOHANG) != pid_) return false;
+            exited_ = true;
+            status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : status_;
+            return true;
+        },
+        timeout_ms);
+}
+
+int PtySession::input_pending() const
+{
+    if (master_ < 0) return -1;
+    // The queue is the terminal side's: asked through a descriptor of it.
+    const char* name = ::ptsname(master_);
+    int fd = name != nullptr ? ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (fd < 0) return -1;
+    int count = -1;
+    if (::ioctl(fd, FIONREAD, &count) != 0) count = -1;
+    ::close(fd);
+    return count;
+}
+
 bool PtySession::wait_exit(int& status, int timeout_ms)
 {
     if (pid_ <= 0) return false;

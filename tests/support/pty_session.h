@@ -106,6 +106,16 @@ public:
     // that ended it.  False after timeout_ms (the program keeps running).
     bool wait_exit(int& status, int timeout_ms = 5000);
     bool running() const { return pid_ > 0 && !exited_; }
+    // A terminal that does not read: waits up to timeout_ms for the program
+    // to end without reading any of its output.  True when it ended (then
+    // wait_exit gives the status at once).
+    bool wait_exit_unread(int timeout_ms);
+    // Bytes typed that the program has not read yet (still in the
+    // terminal's input queue); -1 when unknown.
+    int input_pending() const;
+    // Waits up to timeout_ms, without reading the output, until ready()
+    // holds (looked at every millisecond).
+    static bool wait_unread(const std::function<bool()>& ready, int timeout_ms);
     // Sends a signal to the program.
     void signal(int signal_number);
     // The terminal's line settings now.

@@ -1,6 +1,7 @@
 #include "support/screen_model.h"
 
 #include <cstdlib>
+#include <sstream>
 
 namespace {
 
@@ -402,4 +403,23 @@ bool ScreenModel::contains(std::string_view wanted) const
         if (row_text(r).find(wanted) != std::string::npos) return true;
     }
     return false;
+}
+
+std::string cell_difference(const ScreenModel& a, const ScreenModel& b, bool (*skip)(int column, int row))
+{
+    for (int r = 1; r <= ScreenModel::rows; ++r) {
+        for (int c = 1; c <= ScreenModel::columns; ++c) {
+            if (skip != nullptr && skip(c, r)) continue;
+            const ScreenModel::Cell& x = a.cell(c, r);
+            const ScreenModel::Cell& y = b.cell(c, r);
+            if (x.glyph != y.glyph || x.byte != y.byte || x.foreground != y.foreground ||
+                x.background != y.background) {
+                std::ostringstream d;
+                d << "cell " << c << "," << r << ": '" << x.glyph << "' against '" << y.glyph << "'\n"
+                  << a.dump() << "--\n" << b.dump();
+                return d.str();
+            }
+        }
+    }
+    return "";
 }

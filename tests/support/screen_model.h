@@ -105,3 +105,8 @@ private:
     std::string utf8_pending_;
     int utf8_left_ = 0;
 };
+
+// "" when both screens hold the same characters and colours in every cell
+// (the cells skip names aside); otherwise the first cell that differs and
+// both screens, for a failure message.
+std::string cell_difference(const ScreenModel& a, const ScreenModel& b, bool (*skip)(int column, int row) = nullptr);

@@ -1,5 +1,8 @@
 #include "support/scripted_platform.h"
 
+#include "platform/console_output.h"
+#include "platform/screen_copy.h"
+
 #include "platform/key_decoder.h"
 
 void ScriptedPlatform::type(const std::string& text)
@@ -24,4 +27,13 @@ int ScriptedPlatform::read_key()
     int key = keys.front();
     keys.pop_front();
     return key;
+}
+
+std::string ScriptedPlatform::screen_drawing()
+{
+    ConsoleOutput console;
+    ScreenCopy copy(console);
+    copy.set_plain(false);
+    copy.write(output.data(), output.size());
+    return copy.drawing();
 }

@@ -41,4 +41,6 @@ public:
     bool quit_requested() override { return keys.empty(); }
     void write(const char* bytes, std::size_t count) override { output.append(bytes, count); }
     void flush() override {}
+    // The screen of all the output captured so far, drawn again.
+    std::string screen_drawing() override;
 };

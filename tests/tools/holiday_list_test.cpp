@@ -5,7 +5,15 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "engine/dates/holidays.h"
@@ -172,6 +180,79 @@ TEST(HolidayCommand, WritesTheFileNamedByTheOutputOption)
     EXPECT_NE(err.find("could not write"), std::string::npos) << err;
     std::remove(name.c_str());
     rmdir(dir);
+}
+
+// -o never replaces what is not a regular file the user may write: a FIFO
+// or a device is written into as the shell's ">" would, a socket refuses
+// the open, and a file the user may not write stays as it is.  Every node
+// is made in a folder of the test's own.
+TEST(HolidayCommand, OutputThatIsNoFileOfTheUsersIsNeverReplaced)
+{
+    char dir[] = "/tmp/vaskor-holidays-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string list = format_holiday_list(build_holiday_list(2030, 2031));
+    struct Case {
+        const char* what;
+        std::function<bool(const std::string&)> make;  // false: not for this user
+        int status;
+        mode_t kind;       // the file type after the run
+        bool reads_list;   // a reader of the node gets the list
+    } cases[] = {
+        {"a FIFO", [](const std::string& p) { return mkfifo(p.c_str(), 0600) == 0; }, 0, S_IFIFO, true},
+        {"a null-like device (root)",
+         [](const std::string& p) { return geteuid() == 0 && mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0; },
+         0, S_IFCHR, false},
+        {"a socket",
+         [](const std::string& p) {
+             int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::snprintf(address.sun_path, sizeof address.sun_path, "%s", p.c_str());
+             bool ok = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+             close(fd);
+             return ok;
+         },
+         1, S_IFSOCK, false},
+        {"a file the user may not write",
+         [](const std::string& p) {
+             std::ofstream(p) << "mine";
+             return chmod(p.c_str(), 0444) == 0 && geteuid() != 0;
+         },
+         1, S_IFREG, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = std::string(dir) + "/VSHDY.LST";
+        std::remove(name.c_str());
+        if (!c.make(name)) {
+            std::printf("  (case skipped for this user: %s)\n", c.what);
+            continue;
+        }
+        // The reader is there before the writer, and the list fits the
+        // FIFO's buffer: the write never waits.
+        const int reader = c.reads_list ? open(name.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        std::string out;
+        std::string err;
+        EXPECT_EQ(run({"-o", name.c_str(), "2030", "2031"}, out, err), c.status) << err;
+        std::string got;
+        char buffer[4096];
+        ssize_t n = 0;
+        while (reader >= 0 && (n = read(reader, buffer, sizeof buffer)) > 0) got.append(buffer, static_cast<std::size_t>(n));
+        if (reader >= 0) close(reader);
+        struct stat after {};
+        ASSERT_EQ(lstat(name.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode & S_IFMT, c.kind);
+        if (c.reads_list) {
+            EXPECT_EQ(got, list);
+        }
+        if (c.kind == S_IFREG) {
+            EXPECT_EQ(read_file(name), "mine");
+        }
+        if (c.status != 0) {
+            EXPECT_NE(err.find("could not write"), std::string::npos) << err;
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(HolidayCommand, BadArgumentsGiveStatusTwoAndAMessage)

@@ -11,49 +11,12 @@
 #include "calc_book.h"
 #include "calc_commands.h"
 #include "calc_run.h"
-#include "platform/data_files.h"
+#include "calc_settings.h"
 #include "number_text.h"
 
 using namespace calc;
 
 namespace {
-
-// ---------------------------------------------------------------- settings
-
-// YRS, ACT and ITR of the settings file: "KEY number" lines, "#" comments.
-bool read_settings_defaults(Run& run)
-{
-    std::string text;
-    if (!read_regular_file(run.settings, text)) {
-        say(run, "cannot read the settings file " + run.settings);
-        return false;
-    }
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string_view line(text.data() + at, end - at);
-        at = end + 1;
-        if (line.empty() || line[0] == '#') continue;
-        const std::size_t key_end = line.find_first_of(" \t\r");
-        if (key_end == std::string_view::npos) continue;
-        const std::string_view key = line.substr(0, key_end);
-        std::string_view rest = line.substr(key_end);
-        const std::size_t first = rest.find_first_not_of(" \t");
-        if (first == std::string_view::npos) continue;
-        rest = rest.substr(first);
-        rest = rest.substr(0, rest.find_first_of(" \t\r"));
-        double x = 0.0;
-        if (!read_number(rest, x)) continue;
-        if (key == "YRS" && (x == 360.0 || x == 365.0)) run.year_days = x;
-        if (key == "ACT") run.act = static_cast<int>(x);
-        if (key == "ITR") {
-            const int steps = static_cast<int>(x);
-            run.steps = steps >= 2 && steps <= 50 ? steps : 50;
-        }
-    }
-    return true;
-}
 
 // Whether every input the command needs is among the flags.
 bool inputs_given(const Run& run)
@@ -89,7 +52,11 @@ int run_single(Run& run, Form form, std::FILE* out)
     bool any = false;
     for (int i = 0; i < row.count; ++i) any = any || row.present[i];
     std::string text;
-    if (any) write_single(text, form, entries, row);
+    SettingsNote note;
+    note.file = &run.settings;
+    note.used = &run.used;
+    note.in_text = run.verbose;
+    if (any) write_single(text, form, entries, row, note);
     if (!write_out(out, text)) {
         say(run, "cannot write the results");
         return calc_status_failed;
@@ -139,7 +106,8 @@ int run_calc_command(int argc, char** argv, std::FILE* in, std::FILE* out, std::
     const Command& c = *run.command;
     run.flags.assign(c.fields.size(), FieldValue{});
 
-    bool csv = false, json = false, settings_given = false;
+    bool csv = false, json = false;
+    const bool takes_settings = c.name != std::string_view("days");
     for (int i = 2; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -183,14 +151,18 @@ int run_calc_command(int argc, char** argv, std::FILE* in, std::FILE* out, std::
             run.jobs = static_cast<int>(n);
             continue;
         }
-        if (name == "settings" && c.name != std::string_view("days")) {
+        if ((name == "no-settings" || name == "verbose") && takes_settings) {
+            if (has_value) return usage_error(run, "--" + name + " takes no value");
+            (name == "verbose" ? run.verbose : run.no_settings) = true;
+            continue;
+        }
+        if (name == "settings" && takes_settings) {
             if (!has_value) {
                 if (i + 1 >= argc) return usage_error(run, "--settings needs a file name");
                 value = argv[++i];
             }
             if (value.empty()) return usage_error(run, "--settings needs a file name");
             run.settings = value;
-            settings_given = true;
             continue;
         }
         const int field = run.index_of(name.c_str());
@@ -223,7 +195,11 @@ int run_calc_command(int argc, char** argv, std::FILE* in, std::FILE* out, std::
                                                       : "missing argument");
     }
     if (csv && json) return usage_error(run, "--csv and --json exclude each other");
-    if (settings_given && !read_settings_defaults(run)) return calc_status_usage;
+    if (run.no_settings && !run.settings.empty()) {
+        return usage_error(run, "--settings and --no-settings exclude each other");
+    }
+    if (takes_settings && !load_settings(run)) return calc_status_usage;
+    if (c.run_whole != nullptr) return c.run_whole(run, csv ? Form::csv : json ? Form::json : Form::lines, in, out);
 
     if (c.takes_book && csv && !inputs_given(run)) {
         if (isatty(fileno(in)) != 0) {

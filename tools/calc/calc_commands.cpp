@@ -1,5 +1,7 @@
 #include "calc_commands.h"
 
+#include "calc_profile.h"
+
 namespace calc {
 
 namespace {
@@ -58,6 +60,15 @@ std::vector<ResultEntry> option_results(const Run& run)
     return entries;
 }
 
+// Where a setting of the calculation came from: its flag (or book column),
+// the key of the settings file that gave it, or the built-in value.
+SettingUsed setting_used(const char* name, double value, bool given, const char* flag, const char* key)
+{
+    if (given) return {name, value, flag, false};
+    if (key != nullptr) return {name, value, key, true};
+    return {name, value, "default", false};
+}
+
 void compute_option(Run& run, const FieldValue* v, ResultRow& row, RowReport& report)
 {
     const bool has_vol = v[o_vol].given;
@@ -80,15 +91,12 @@ void compute_option(Run& run, const FieldValue* v, ResultRow& row, RowReport& re
     q.american = v[o_american].given && v[o_american].number != 0.0;
     q.steps = v[o_steps].given ? static_cast<int>(v[o_steps].number) : run.steps;
     q.exact = v[o_exact].given && v[o_exact].number != 0.0;
-    if (v[o_start].given) {
-        q.start = v[o_start].date;
-    } else {
-        if (!run.has_today_spot) {
-            run.today_spot = spot_of(run, calc_today());
-            run.has_today_spot = true;
-        }
-        q.start = run.today_spot;
-    }
+    run.used = {
+        setting_used("year_days", q.year_days, v[o_year].given, "--year", run.year_days_key),
+        setting_used("act", q.act, v[o_act].given, "--act", run.act_key),
+        setting_used("steps", q.steps, v[o_steps].given, "--steps", run.steps_key),
+    };
+    q.start = value_date_of(run, v[o_start]);
 
     const OptionAnswer a = calc_option(q);
     switch (a.failure) {
@@ -280,14 +288,26 @@ void compute_tenors(Run& run, const FieldValue*, ResultRow& row, RowReport& repo
     }
 }
 
+// profile and grid write rows of their own.
+std::vector<ResultEntry> no_results(const Run&)
+{
+    return {};
+}
+
 }  // namespace
 
 // ---- the table of commands
 
 const Field settings_field{"settings", FieldKind::file, "FILE",
-                           "defaults of the day count (YRS), forward rule (ACT) and\n"
-                           "tree steps (ITR) from this settings file; the side files\n"
-                           "are looked for beside it"};
+                           "the day count (YRS), forward rule (ACT) and tree steps\n"
+                           "(ITR) from this settings file, read as vaskor reads it\n"
+                           "(default: VASKR.DAT here when there is one); the side\n"
+                           "files are looked for beside it"};
+const Field no_settings_field{"no-settings", FieldKind::toggle, "",
+                              "no settings file: the program's built-in values\n"
+                              "(360 days, continuous carry, 50 steps)"};
+const Field verbose_field{"verbose", FieldKind::toggle, "",
+                          "also the settings used and where each came from"};
 const Field csv_field{"csv", FieldKind::toggle, "", "a header line and a row of results; without the\n"
                                                   "inputs as flags, a book of rows from standard input"};
 const Field json_field{"json", FieldKind::toggle, "", "one JSON object, every number in full precision"};
@@ -316,15 +336,18 @@ const std::vector<Command>& commands()
              {"premium", FieldKind::positive, "P", "the call's premium (the put's with --put): implied volatility"},
              {"put", FieldKind::toggle, "", "the premium given is the put's"},
              {"forward", FieldKind::toggle, "", "the underlying is a forward or futures price (Black)"},
-             {"year", FieldKind::year_days, "360|365", "days in a year for the term (default 360)"},
-             {"act", FieldKind::act, "0|1|2", "forward from spot: 0 continuous carry (default),\n"
-                                              "1 simple carry /360, 2 simple carry /365"},
+             {"year", FieldKind::year_days, "360|365", "days in a year for the term (default: YRS of\n"
+                                                                 "the settings file, else 360)"},
+             {"act", FieldKind::act, "0|1|2", "forward from spot: 0 continuous carry,\n"
+                                              "1 simple carry /360, 2 simple carry /365\n"
+                                              "(default: ACT of the settings file, else 0)"},
              {"start", FieldKind::date, "YYYY-MM-DD", "value date (default: today's spot date)"},
              {"american", FieldKind::toggle, "", "also the American call and put on the binomial tree"},
-             {"steps", FieldKind::steps, "N", "steps of the tree, 2 to 10000 (default 50)"},
+             {"steps", FieldKind::steps, "N", "steps of the tree, 2 to 10000 (default: ITR of\n"
+                                                       "the settings file as the screen takes it, else 50)"},
              {"exact", FieldKind::toggle, "", "full precision instead of the screen's methods: the\n"
                                               "normal distribution from erfc, the implied volatility\n"
-                                              "by Let's Be Rational, the American values by two\n"
+                                              "by Let's Be Rational, the American values by\n"
                                               "Leisen-Reimer trees extrapolated (--steps not used);\n"
                                               "the result \"method\" names them"},
              {"holidays", FieldKind::file, "FILE", "holiday list for today's spot date (default VSHDY.LST)"},
@@ -384,6 +407,9 @@ const std::vector<Command>& commands()
          "following rules, with the days from the spot date.",
          {{"holidays", FieldKind::file, "FILE", "holiday list (default VSHDY.LST)"}},
          false, 0, 1, {}, tenor_results, compute_tenors},
+        {"profile", profile_synopsis, profile_about, profile_fields(), false, 0, 0, {}, no_results, nullptr,
+         run_profile},
+        {"grid", grid_synopsis, grid_about, grid_fields(), false, 0, 0, {}, no_results, nullptr, run_grid},
     };
     return table;
 }
@@ -399,11 +425,15 @@ const char general_usage[] =
     "  days     calendar days between two dates\n"
     "  spot     the spot date of a trade date\n"
     "  tenors   money-market and swap tenor dates\n"
+    "  profile  a position of options across the underlying, today and at expiry\n"
+    "  grid     a position's P&L over the underlying against volatility or days\n"
     "\n"
     "Output: one \"name value\" line per result with the screen's decimals;\n"
     "--csv a header and a row; --json one object in full precision.\n"
     "option, bond and amount read a book of CSV rows from standard input with\n"
     "--csv when their inputs are not given as flags.\n"
+    "The day count, forward rule and tree steps come from the settings file\n"
+    "as vaskor reads it: VASKR.DAT here, --settings FILE, or --no-settings.\n"
     "\n"
     "  vaskor-calc COMMAND --help   the flags of a command\n"
     "  vaskor-calc --version        the version\n"
@@ -419,10 +449,19 @@ void append_help(std::string& out, const Command& c)
     out += c.about;
     out += "\n\n";
     std::vector<Field> all = c.fields;
-    if (c.name != std::string_view("days")) all.push_back(settings_field);
-    all.push_back(csv_field);
+    if (c.name != std::string_view("days")) {
+        all.push_back(settings_field);
+        all.push_back(no_settings_field);
+        all.push_back(verbose_field);
+    }
+    // Commands of many rows write a row a point.
+    static const Field rows_csv_field{"csv", FieldKind::toggle, "", "a header line and a row a point, every number in\n"
+                                                                   "full precision"};
+    static const Field rows_json_field{"json", FieldKind::toggle, "", "one JSON object a point (JSON Lines), every\n"
+                                                                     "number in full precision"};
+    all.push_back(c.run_whole != nullptr ? rows_csv_field : csv_field);
     if (c.takes_book) all.push_back(jobs_field);
-    all.push_back(json_field);
+    all.push_back(c.run_whole != nullptr ? rows_json_field : json_field);
     all.push_back(help_field);
     for (const Field& f : all) {
         std::string left = std::string("  --") + f.name;

@@ -1,5 +1,7 @@
 #include "calc_results.h"
 
+#include <cstdio>
+
 #include "calc_fields.h"
 
 namespace calc {
@@ -59,7 +61,70 @@ void append_json_value(std::string& out, const ResultEntry& entry, const ResultR
     }
 }
 
-void write_single(std::string& out, Form form, const std::vector<ResultEntry>& entries, const ResultRow& row)
+namespace {
+
+// A JSON string: quotes, backslashes and control bytes escaped.
+void append_json_string(std::string& out, const std::string& text)
+{
+    out.push_back('"');
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out.push_back('\\');
+            out.push_back(c);
+        } else if (byte < 0x20 || byte == 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\u%04X", byte);
+            out += hex;
+        } else {
+            out.push_back(c);
+        }
+    }
+    out.push_back('"');
+}
+
+// The settings the calculation used, after the results of its JSON object:
+// "settings_file", then each setting and its source ("year_days_from").
+void append_json_settings(std::string& out, const SettingsNote& note)
+{
+    if (note.used == nullptr || note.used->empty()) return;
+    out += ", \"settings_file\": ";
+    if (note.file != nullptr && !note.file->empty()) {
+        append_json_string(out, *note.file);
+    } else {
+        out += "null";
+    }
+    for (const SettingUsed& used : *note.used) {
+        out += ", \"";
+        out += used.name;
+        out += "\": ";
+        append_shortest(out, used.value);
+        out += ", \"";
+        out += used.name;
+        out += "_from\": ";
+        append_json_string(out, used.from);
+    }
+}
+
+// With --verbose: "year_days 365 (YRS of VASKR.DAT)" lines.
+void append_text_settings(std::string& out, const SettingsNote& note)
+{
+    if (!note.in_text || note.used == nullptr) return;
+    for (const SettingUsed& used : *note.used) {
+        out += used.name;
+        out.push_back(' ');
+        append_shortest(out, used.value);
+        out += " (";
+        out += used.from;
+        if (used.from_file && note.file != nullptr) out += " of " + *note.file;
+        out += ")\n";
+    }
+}
+
+}  // namespace
+
+void write_single(std::string& out, Form form, const std::vector<ResultEntry>& entries, const ResultRow& row,
+                  const SettingsNote& note)
 {
     const int n = static_cast<int>(entries.size());
     switch (form) {
@@ -71,6 +136,7 @@ void write_single(std::string& out, Form form, const std::vector<ResultEntry>& e
             append_value(out, entries[static_cast<std::size_t>(i)], row, i);
             out.push_back('\n');
         }
+        append_text_settings(out, note);
         break;
     case Form::csv:
         for (int i = 0; i < n; ++i) {
@@ -93,6 +159,7 @@ void write_single(std::string& out, Form form, const std::vector<ResultEntry>& e
             out += "\": ";
             append_json_value(out, entries[static_cast<std::size_t>(i)], row, i);
         }
+        append_json_settings(out, note);
         out += "}\n";
         break;
     }

@@ -69,8 +69,26 @@ void append_value(std::string& out, const ResultEntry& entry, const ResultRow& r
 // The value in full precision (a date as a string, a missing value null).
 void append_json_value(std::string& out, const ResultEntry& entry, const ResultRow& row, int i);
 
+// A setting a calculation used: its value and where it came from (a flag
+// such as "--year", a key of the settings file such as "YRS", or "default").
+struct SettingUsed {
+    const char* name;
+    double value;
+    const char* from;
+    bool from_file;  // `from` is a key of the settings file
+};
+
+// The settings file of the run ("" none) and the settings a calculation
+// used: in every JSON object, and in the text with --verbose.
+struct SettingsNote {
+    const std::string* file = nullptr;
+    const std::vector<SettingUsed>* used = nullptr;
+    bool in_text = false;
+};
+
 // name/value lines, a CSV header and row, or one JSON object.
 enum class Form { lines, csv, json };
-void write_single(std::string& out, Form form, const std::vector<ResultEntry>& entries, const ResultRow& row);
+void write_single(std::string& out, Form form, const std::vector<ResultEntry>& entries, const ResultRow& row,
+                  const SettingsNote& note = {});
 
 }  // namespace calc

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "calc_command.h"
-#include "platform/data_files.h"
+#include "platform/data_file_reader.h"
 
 namespace calc {
 
@@ -161,6 +161,16 @@ CalcDate spot_of(Run& run, CalcDate trade)
     check_reach(run, trade);
     check_reach(run, spot);
     return spot;
+}
+
+CalcDate value_date_of(Run& run, const FieldValue& start)
+{
+    if (start.given) return start.date;
+    if (!run.has_today_spot) {
+        run.today_spot = spot_of(run, calc_today());
+        run.has_today_spot = true;
+    }
+    return run.today_spot;
 }
 
 void bad(RowReport& report, const char* field, const std::string& message)

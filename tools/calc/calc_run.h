@@ -61,6 +61,9 @@ struct Command {
     // The results for this run (the command may add the tree's).
     std::vector<ResultEntry> (*results)(const Run& run);
     void (*compute)(Run& run, const FieldValue* values, ResultRow& row, RowReport& report);
+    // A command of many rows (profile, grid) runs on its own once the flags
+    // are read; the others leave it null.
+    int (*run_whole)(Run& run, Form form, std::FILE* in, std::FILE* out) = nullptr;
 };
 
 // The state of one run of the command.
@@ -69,11 +72,20 @@ struct Run {
     std::FILE* err = nullptr;
     std::vector<FieldValue> flags;  // by field index
     std::vector<std::string> positional;
-    std::string settings;
-    // Defaults of the settings file.
+    std::string settings;       // the settings file named or found; "" none
+    bool no_settings = false;   // --no-settings: the built-in values
+    bool settings_read = false; // `settings` was read
+    bool verbose = false;       // --verbose: the text names the settings used
+    // Defaults of the settings file, each with the key that gave it
+    // ("YRS", "ACT", "ITR"), or nullptr for the program's built-in value.
     double year_days = 360.0;
     int act = 0;
     int steps = 50;
+    const char* year_days_key = nullptr;
+    const char* act_key = nullptr;
+    const char* steps_key = nullptr;
+    // The settings the last calculation used (the option's), for the output.
+    std::vector<SettingUsed> used;
     bool american_column = false;
     bool exact_column = false;
     // Side files, read when first needed.
@@ -119,6 +131,9 @@ void need_fees(Run& run);
 void check_reach(Run& run, CalcDate date);
 // The spot date of a trade date, by the holiday list.
 CalcDate spot_of(Run& run, CalcDate trade);
+// An option's value date: the one given, else today's spot date (worked
+// out once a run).
+CalcDate value_date_of(Run& run, const FieldValue& start);
 
 void bad(RowReport& report, const char* field, const std::string& message);
 void failed(RowReport& report, const std::string& message);

@@ -135,8 +135,8 @@ int calc_days_between(CalcDate from, CalcDate to)
 
 int calc_tenor_months(int index)
 {
-    static const int months[calc_tenor_count] = {1, 3, 6, 9, 12, 24, 36, 48, 60, 84, 120};
-    return months[index];
+    static_assert(calc_tenor_count == swap_tenor_count);
+    return swap_tenor_months[index];
 }
 
 CalcDate calc_tenor_date(CalcDate value_date, int months)

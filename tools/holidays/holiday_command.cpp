@@ -5,14 +5,17 @@
 #include <string>
 
 #include "engine/dates/holidays.h"
+#include "platform/data_file_reader.h"
 #include "platform/safe_file.h"
 #include "holidays/holiday_list.h"
 #include "holidays/japan_calendar.h"
+#include "holidays/official_list.h"
 
 namespace {
 
 const char usage_text[] =
     "Usage: vaskor-holidays [-o FILE] [FIRST_YEAR [LAST_YEAR]]\n"
+    "       vaskor-holidays --verify SYUKUJITSU_CSV\n"
     "Writes a VSHDY.LST holiday list for vaskor covering the years FIRST_YEAR\n"
     "to LAST_YEAR (1980 to 2099) from Japan's national holiday law and the\n"
     "exchange's closures on 1 to 3 January and 31 December.  Only days that\n"
@@ -23,11 +26,16 @@ const char usage_text[] =
     "without years it starts at the current year.\n"
     "\n"
     "  -o FILE, --output=FILE  write the list to FILE instead of standard output\n"
+    "  --verify FILE           compare the law as applied here with the Cabinet\n"
+    "                          Office's published holiday list (syukujitsu.csv,\n"
+    "                          Shift_JIS or UTF-8) and print every day on which\n"
+    "                          they differ\n"
     "  -h, --help              show this help and exit\n"
     "      --version           show the version and exit\n"
     "\n"
     "Exit status: 0 written; 1 the years do not fit or FILE cannot be written;\n"
-    "2 bad arguments.\n";
+    "2 bad arguments.  With --verify: 0 no day differs, 1 some do, 2 the list\n"
+    "cannot be read.\n";
 
 // A year argument: four digits.  0 when it is not one.
 int parse_year(const char* text)
@@ -60,6 +68,25 @@ std::string fitting_years(int first_year)
     return format_text("%d to %d fit (%d years)", first_year, last, last - first_year + 1);
 }
 
+// --verify: the published list against the law; 0 alike, 1 some days
+// differ, 2 the list cannot be read.
+int verify_official_list(const char* name, std::string& out, std::string& err)
+{
+    std::string bytes;
+    if (!read_regular_file(name, bytes)) {
+        err += std::string("vaskor-holidays: cannot read ") + name + "\n";
+        return 2;
+    }
+    const OfficialList list = parse_official_list(bytes);
+    if (!list.read) {
+        err += std::string("vaskor-holidays: ") + name + ": " + list.problem + "\n";
+        return 2;
+    }
+    const Comparison comparison = compare_with_law(list);
+    out += format_comparison(comparison);
+    return comparison.differences.empty() ? 0 : 1;
+}
+
 int bad_arguments(std::string& err, const std::string& message)
 {
     err += "vaskor-holidays: " + message + "\n";
@@ -73,6 +100,7 @@ int run_holiday_command(int argc, const char* const* argv, int this_year, std::s
                         std::string& err)
 {
     const char* output_name = nullptr;
+    const char* verify_name = nullptr;
     int years[2] = {0, 0};
     int year_count = 0;
     bool options_done = false;
@@ -92,6 +120,11 @@ int run_holiday_command(int argc, const char* const* argv, int this_year, std::s
                 output_name = argv[++i];
             } else if (std::strncmp(arg, "--output=", 9) == 0) {
                 output_name = arg + 9;
+            } else if (std::strcmp(arg, "--verify") == 0) {
+                if (i + 1 >= argc) return bad_arguments(err, "option --verify needs a file name");
+                verify_name = argv[++i];
+            } else if (std::strncmp(arg, "--verify=", 9) == 0) {
+                verify_name = arg + 9;
             } else {
                 return bad_arguments(err, std::string("unknown option ") + arg);
             }
@@ -104,6 +137,12 @@ int run_holiday_command(int argc, const char* const* argv, int this_year, std::s
         years[year_count++] = year;
     }
     if (output_name != nullptr && output_name[0] == '\0') return bad_arguments(err, "empty file name");
+    if (verify_name != nullptr) {
+        if (verify_name[0] == '\0') return bad_arguments(err, "empty file name");
+        if (year_count > 0 || output_name != nullptr)
+            return bad_arguments(err, "--verify takes no years and no -o");
+        return verify_official_list(verify_name, out, err);
+    }
 
     const int first = year_count > 0 ? years[0] : this_year;
     if (!japan_year_supported(first))
@@ -134,7 +173,7 @@ int run_holiday_command(int argc, const char* const* argv, int this_year, std::s
         out += text;
         return 0;
     }
-    if (!save_file_atomically(output_name, text)) {
+    if (!save_output_file(output_name, text)) {
         err += std::string("vaskor-holidays: could not write ") + output_name + "\n";
         return 1;
     }

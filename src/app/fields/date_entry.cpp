@@ -1,5 +1,6 @@
 #include "app/fields/date_entry.h"
 
+#include "app/key_table.h"
 #include "engine/dates/date_arith.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
@@ -47,61 +48,100 @@ int date_refused(int year, int month, int day)
     return 0;
 }
 
+// One date entry under way: where the field is, the digits typed and the
+// screen offset of the next one.
+struct DateEntry {
+    int x = 0, y = 0;
+    char buffer[digits_max + 1] = "00000000";
+    int count = 1;
+    int offset = 1;
+    bool accepted = false;  // Enter after the eighth digit
+};
+
+// What a key does to the entry: true when the entry ends.
+using DateKeyAction = bool (*)(DateEntry& entry, int key);
+
+// A digit goes in, with the dashes after the year and the month; a ninth
+// digit rings the bell.  Any other key is ignored.
+bool other_key(DateEntry& entry, int key)
+{
+    if (key < '0' || key > '9') return false;
+    if (entry.count < digits_max) {
+        put_char(static_cast<char>(key));
+        entry.buffer[entry.count] = static_cast<char>(key);
+        ++entry.count;
+        ++entry.offset;
+        if (entry.count == 4 || entry.count == 6) {
+            put_char('-');
+            ++entry.offset;
+        }
+    } else {
+        ring_bell();
+    }
+    return false;
+}
+
+// A date is digits only.
+bool mark_key(DateEntry& /*entry*/, int /*key*/)
+{
+    ring_bell();
+    return false;
+}
+
+bool backspace_key(DateEntry& entry, int /*key*/)
+{
+    if (entry.count > 0) {
+        --entry.count;
+        entry.buffer[entry.count] = '0';
+        entry.offset = offset_of(entry.count);
+        move_cursor(entry.x + entry.offset, entry.y);
+        put_char(template_letter(entry.count));
+        move_cursor(entry.x + entry.offset, entry.y);
+    }
+    return false;
+}
+
+bool enter_key(DateEntry& entry, int /*key*/)
+{
+    entry.accepted = entry.count == digits_max;
+    if (!entry.accepted) ring_bell();  // fewer than eight digits
+    return true;
+}
+
+bool cancel_key(DateEntry& /*entry*/, int /*key*/)
+{
+    return true;
+}
+
+const KeyBinding<DateKeyAction> date_keys[] = {
+    {'.', mark_key},  {'/', mark_key},  {'-', mark_key},
+    {key_backspace, backspace_key},     {key_enter, enter_key},
+    {key_esc, cancel_key}, {key_esc_char, cancel_key}, {'Q', cancel_key}, {'q', cancel_key},
+};
+
 }  // namespace
 
 double enter_date(int first_key, double old_value)
 {
-    const int x = cs.cursor_x;
-    const int y = cs.cursor_y;
-    char buffer[digits_max + 1] = "00000000";
+    DateEntry entry;
+    entry.x = cs.cursor_x;
+    entry.y = cs.cursor_y;
     const char first = static_cast<char>(first_key & 0xFF);
-    buffer[0] = first;
-    int count = 1;
-    int offset = 1;
+    entry.buffer[0] = first;
 
     highlight_attr();
-    move_cursor(x, y);
+    move_cursor(entry.x, entry.y);
     print_format("%cYyy-mm-dd:", first);
 
-    bool accepted = false;
     for (;;) {
-        move_cursor(x + offset, y);
-        const int key = wait_key(x + offset, y, 1);
+        move_cursor(entry.x + entry.offset, entry.y);
+        const int key = wait_key(entry.x + entry.offset, entry.y, 1);
         highlight_attr();
-        if (key >= '0' && key <= '9') {
-            if (count < digits_max) {
-                put_char(static_cast<char>(key));
-                buffer[count] = static_cast<char>(key);
-                ++count;
-                ++offset;
-                if (count == 4 || count == 6) {
-                    put_char('-');
-                    ++offset;
-                }
-            } else {
-                ring_bell();  // a ninth digit
-            }
-        } else if (key == '.' || key == '/' || key == '-') {
-            ring_bell();  // a date is digits only
-        } else if (key == key_backspace) {
-            if (count > 0) {
-                --count;
-                buffer[count] = '0';
-                offset = offset_of(count);
-                move_cursor(x + offset, y);
-                put_char(template_letter(count));
-                move_cursor(x + offset, y);
-            }
-        } else if (key == key_enter) {
-            accepted = count == digits_max;
-            if (!accepted) ring_bell();  // fewer than eight digits
-            break;
-        } else if (key == key_esc || key == key_esc_char || key == 'Q' || key == 'q') {
-            break;
-        }
+        if (action_of(date_keys, key, &other_key)(entry, key)) break;
     }
-    if (!accepted) return old_value;
+    if (!entry.accepted) return old_value;
 
+    const char* buffer = entry.buffer;
     const int year = decimal_value(buffer, 4);
     const int month = decimal_value(buffer + 4, 2);
     const int day = decimal_value(buffer + 6, 2);
@@ -113,7 +153,7 @@ double enter_date(int first_key, double old_value)
     const double serial = date_to_serial(year, month, day);
     // A new start date on the term panel becomes the working value date
     // (month 0 or day 0 stored as the calendar date they stand for).
-    if (cs.field_item == 3 && cs.side_panel == side_panel_term) {
+    if (cs.field_item == term_start_date && cs.side_panel == side_panel_term) {
         CivilDate d = serial_to_date(serial);
         cs.value_year = d.year;
         cs.value_month = d.month;

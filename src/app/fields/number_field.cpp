@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/key_table.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "state/calculation_state.h"
@@ -39,6 +40,152 @@ void reprint(int i)
     move_cursor(cs.cursor_x + i, cs.cursor_y);
     put_char(cs.number_text[i]);
 }
+
+// One entry under way: the insertion point and the length of the text in
+// cs.number_text, which marks it may still take, and its result once it
+// ends.
+struct NumberEntry {
+    int max_len = 1;
+    int pos = 1;
+    int len = 1;
+    bool point_allowed = true;
+    bool fraction_allowed = true;
+    double old_value = 0.0;
+    double result = 0.0;
+};
+
+// What a key does to the entry: true when the entry ends (entry.result
+// then holds its value).  A character of a number that the text cannot
+// take (past the last place, a second point or fraction mark, a minus
+// after the first place) rings the bell.
+using EntryKeyAction = bool (*)(NumberEntry& entry, int key);
+
+// A digit goes in at the insertion point; any other key is ignored.
+bool other_key(NumberEntry& entry, int key)
+{
+    if (!is_digit(key)) return false;
+    if (entry.pos < entry.max_len) {
+        cs.number_text[entry.pos] = static_cast<char>(key);
+        put_char(cs.number_text[entry.pos]);
+        ++entry.pos;
+    } else {
+        ring_bell();
+    }
+    return false;
+}
+
+bool point_key(NumberEntry& entry, int /*key*/)
+{
+    if (entry.pos < entry.max_len && entry.point_allowed) {
+        cs.number_text[entry.pos] = '.';
+        put_char('.');
+        ++entry.pos;
+        entry.point_allowed = false;
+    } else {
+        ring_bell();
+    }
+    return false;
+}
+
+// Only after a text that reads as a positive number, and not straight
+// after the point.
+bool fraction_key(NumberEntry& entry, int /*key*/)
+{
+    const int pos = entry.pos;
+    if (pos < entry.max_len && entry.fraction_allowed && pos >= 1 && cs.number_text[pos - 1] != '.' &&
+        decimal_text_value(cs.number_text, pos) > 0.0) {
+        cs.number_text[pos] = '/';
+        put_char('/');
+        ++entry.pos;
+        entry.fraction_allowed = false;
+    } else {
+        ring_bell();
+    }
+    return false;
+}
+
+// A minus sign is only ever the first character.
+bool minus_key(NumberEntry& /*entry*/, int /*key*/)
+{
+    ring_bell();
+    return false;
+}
+
+bool right_key(NumberEntry& entry, int /*key*/)
+{
+    if (entry.pos < entry.len) {
+        put_char(cs.number_text[entry.pos]);
+        ++entry.pos;
+    }
+    return false;
+}
+
+bool left_key(NumberEntry& entry, int /*key*/)
+{
+    if (entry.pos > 0) {
+        --entry.pos;
+        if (cs.number_text[entry.pos] == '.') entry.point_allowed = true;
+        if (cs.number_text[entry.pos] == '/') entry.fraction_allowed = true;
+        reprint(entry.pos);
+    }
+    return false;
+}
+
+bool backspace_key(NumberEntry& entry, int /*key*/)
+{
+    if (entry.pos > 0) {
+        const int pos = --entry.pos;
+        const int len = --entry.len;
+        char removed = cs.number_text[pos];
+        if (removed == '.') entry.point_allowed = true;
+        if (removed == '/') entry.fraction_allowed = true;
+        move_cursor(cs.cursor_x + pos, cs.cursor_y);
+        put_char(' ');
+        if (pos < len) {
+            for (int i = pos; i < len; ++i) cs.number_text[i] = cs.number_text[i + 1];
+            move_cursor(cs.cursor_x + pos, cs.cursor_y);
+            for (int i = pos; i < len; ++i) put_char(cs.number_text[i]);
+            put_char(' ');
+        }
+    }
+    return false;
+}
+
+// The text is read as it stands on the screen: Left re-allows a mark it
+// passes over, so the flags alone cannot tell.
+bool enter_key(NumberEntry& entry, int /*key*/)
+{
+    const int len = entry.len;
+    cs.number_text[len] = '\0';
+    const char* slash = std::strchr(cs.number_text, '/');
+    if (slash == nullptr) {
+        entry.result = decimal_text_value(cs.number_text, len);
+        return true;
+    }
+    const char* point = std::strchr(cs.number_text, '.');
+    int point_missing = (point == nullptr || point > slash) ? 1 : 0;
+    double value = parse_fraction_text(cs.number_text, point_missing);
+    // A fraction with no value leaves the field as it was.
+    if (std::isnan(value)) {
+        ring_bell();
+        value = entry.old_value;
+    }
+    entry.result = value;
+    return true;
+}
+
+bool cancel_key(NumberEntry& entry, int /*key*/)
+{
+    entry.result = entry.old_value;
+    return true;
+}
+
+const KeyBinding<EntryKeyAction> entry_keys[] = {
+    {'.', point_key},       {'/', fraction_key},        {'-', minus_key},
+    {key_right, right_key}, {key_left, left_key},       {key_backspace, backspace_key},
+    {key_enter, enter_key}, {key_esc, cancel_key},      {key_esc_char, cancel_key},
+    {'Q', cancel_key},      {'q', cancel_key},
+};
 
 }  // namespace
 
@@ -96,16 +243,15 @@ double parse_fraction_text(const char* text, int point_missing)
 
 double read_number_field(int first_key, double old_value, int max_chars)
 {
-    int max_len = max_chars;
-    if (max_len > text_capacity - 1) max_len = text_capacity - 1;
-    if (max_len < 1) max_len = 1;
+    NumberEntry entry;
+    entry.max_len = max_chars;
+    if (entry.max_len > text_capacity - 1) entry.max_len = text_capacity - 1;
+    if (entry.max_len < 1) entry.max_len = 1;
+    entry.old_value = old_value;
 
     highlight_attr();
     cs.number_text[0] = static_cast<char>(first_key);
-    int pos = 1;
-    int len = 1;
-    bool point_allowed = first_key != '.';
-    bool fraction_allowed = true;
+    entry.point_allowed = first_key != '.';
 
     // The amount / fee fields are 15 columns wide, all others 11.
     bool wide = cs.side_panel == side_panel_amount && cs.field_column == 2;
@@ -116,92 +262,11 @@ double read_number_field(int first_key, double old_value, int max_chars)
     for (;;) {
         // The key wait puts the cursor back only after a key, so it goes to
         // the insertion point, shown, before the wait.
-        move_cursor(cs.cursor_x + pos, cs.cursor_y);
+        move_cursor(cs.cursor_x + entry.pos, cs.cursor_y);
         cursor_on();
-        int key = wait_key(cs.cursor_x + pos, cs.cursor_y, 1);
+        int key = wait_key(cs.cursor_x + entry.pos, cs.cursor_y, 1);
         highlight_attr();
-
-        // A character of a number that the text cannot take (past the last
-        // place, a second point or fraction mark, a minus after the first
-        // place) rings the bell.
-        if (is_digit(key)) {
-            if (pos < max_len) {
-                cs.number_text[pos] = static_cast<char>(key);
-                put_char(cs.number_text[pos]);
-                ++pos;
-            } else {
-                ring_bell();
-            }
-        } else if (key == '.') {
-            if (pos < max_len && point_allowed) {
-                cs.number_text[pos] = '.';
-                put_char('.');
-                ++pos;
-                point_allowed = false;
-            } else {
-                ring_bell();
-            }
-        } else if (key == '/') {
-            // Only after a text that reads as a positive number, and not
-            // straight after the point.
-            if (pos < max_len && fraction_allowed && pos >= 1 && cs.number_text[pos - 1] != '.' &&
-                decimal_text_value(cs.number_text, pos) > 0.0) {
-                cs.number_text[pos] = '/';
-                put_char('/');
-                ++pos;
-                fraction_allowed = false;
-            } else {
-                ring_bell();
-            }
-        } else if (key == '-') {
-            // A minus sign is only ever the first character.
-            ring_bell();
-        } else if (key == key_right) {
-            if (pos < len) {
-                put_char(cs.number_text[pos]);
-                ++pos;
-            }
-        } else if (key == key_left) {
-            if (pos > 0) {
-                --pos;
-                if (cs.number_text[pos] == '.') point_allowed = true;
-                if (cs.number_text[pos] == '/') fraction_allowed = true;
-                reprint(pos);
-            }
-        } else if (key == key_backspace) {
-            if (pos > 0) {
-                --pos;
-                --len;
-                char removed = cs.number_text[pos];
-                if (removed == '.') point_allowed = true;
-                if (removed == '/') fraction_allowed = true;
-                move_cursor(cs.cursor_x + pos, cs.cursor_y);
-                put_char(' ');
-                if (pos < len) {
-                    for (int i = pos; i < len; ++i) cs.number_text[i] = cs.number_text[i + 1];
-                    move_cursor(cs.cursor_x + pos, cs.cursor_y);
-                    for (int i = pos; i < len; ++i) put_char(cs.number_text[i]);
-                    put_char(' ');
-                }
-            }
-        } else if (key == key_enter) {
-            // The text is read as it stands on the screen: Left re-allows
-            // a mark it passes over, so the flags alone cannot tell.
-            cs.number_text[len] = '\0';
-            const char* slash = std::strchr(cs.number_text, '/');
-            if (slash == nullptr) return decimal_text_value(cs.number_text, len);
-            const char* point = std::strchr(cs.number_text, '.');
-            int point_missing = (point == nullptr || point > slash) ? 1 : 0;
-            double value = parse_fraction_text(cs.number_text, point_missing);
-            // A fraction with no value leaves the field as it was.
-            if (std::isnan(value)) {
-                ring_bell();
-                return old_value;
-            }
-            return value;
-        } else if (key == key_esc || key == key_esc_char || key == 'Q' || key == 'q') {
-            return old_value;
-        }
-        if (pos > len) len = pos;
+        if (action_of(entry_keys, key, &other_key)(entry, key)) return entry.result;
+        if (entry.pos > entry.len) entry.len = entry.pos;
     }
 }

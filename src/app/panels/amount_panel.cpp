@@ -16,7 +16,7 @@ namespace {
 void print_upper_value(int row)
 {
     const double value = cs.amount_values[row];
-    if (row == 0 && std::isfinite(value) && value < 1000.0) {
+    if (row == amount_price && std::isfinite(value) && value < 1000.0) {
         print_number("%15.7lf", value, 15);
     } else {
         print_grouped(value, 15, cs.amount_decimals[row]);
@@ -33,8 +33,9 @@ double trading_fee(double amount)
 void compute_amounts()
 {
     double* v = cs.amount_values;
-    const TradeAmounts trade = trade_amounts(TradeInputs{v[0], v[1], v[2]}, cs.fees);
-    v[3] = trade.amount;
+    const TradeInputs inputs{v[amount_price], v[amount_contracts], v[amount_unit]};
+    const TradeAmounts trade = trade_amounts(inputs, cs.fees);
+    v[amount_contract_amount] = trade.amount;
     if (trade.status == trade_too_large) {
         show_calc_status(status_failed);
         return;
@@ -43,30 +44,31 @@ void compute_amounts()
         show_calc_status(status_fee_data_missing);
         return;
     }
-    v[4] = trade.fee;
-    v[5] = trade.consumption_tax;
-    v[6] = trade.trading_tax;
+    v[amount_fee] = trade.fee;
+    v[amount_consumption_tax] = trade.consumption_tax;
+    v[amount_trading_tax] = trade.trading_tax;
     show_amounts();
 }
 
 void show_amounts()
 {
     double* v = cs.amount_values;
-    const TradeTotals totals = trade_totals(v[3], v[4], v[5], v[6]);
-    v[8] = totals.purchase;
-    v[9] = totals.sale;
+    const TradeTotals totals =
+        trade_totals(v[amount_contract_amount], v[amount_fee], v[amount_consumption_tax], v[amount_trading_tax]);
+    v[amount_total_buy] = totals.purchase;
+    v[amount_total_sell] = totals.sale;
 
     normal_attr();
-    for (int row = 0; row <= 6; ++row) {
+    for (int row = amount_price; row <= amount_trading_tax; ++row) {
         move_cursor(amount_value_column, item_row(row));
         print_upper_value(row);
     }
     move_cursor(panel_label_column, status_row);
     put_horizontals(31);
     move_cursor(amount_value_column, item_row(amount_total_buy));
-    print_grouped(v[8], 15, 0);
+    print_grouped(v[amount_total_buy], 15, 0);
     move_cursor(amount_value_column, item_row(amount_total_sell));
-    print_grouped(v[9], 15, 0);
+    print_grouped(v[amount_total_sell], 15, 0);
 }
 
 void draw_amount_screen()
@@ -85,14 +87,14 @@ void draw_amount_screen()
         move_cursor(panel_right, row);
         put_box_char(box_vertical);
     }
-    for (int row = 0; row <= 6; ++row) {
+    for (int row = amount_price; row <= amount_trading_tax; ++row) {
         move_cursor(panel_label_column, item_row(row));
         put_text(cs.amount_labels[row]);
         print_upper_value(row);
     }
     move_cursor(panel_label_column, status_row);
     put_horizontals(31);
-    for (int row = 8; row <= 10; ++row) {
+    for (int row = amount_total_buy; row <= amount_margin; ++row) {
         move_cursor(panel_label_column, item_row(row));
         put_text(cs.amount_labels[row]);
         print_grouped(cs.amount_values[row], 15, cs.amount_decimals[row]);

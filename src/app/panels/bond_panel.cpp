@@ -1,8 +1,10 @@
 #include "app/panels/bond_panel.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/bond/bond_yield.h"
+#include "engine/settings/entry_limits.h"
 #include "engine/bond/coupon_schedule.h"
 #include "app/screens/calendar.h"
 #include "screen/date_display.h"
@@ -14,7 +16,7 @@
 namespace {
 
 // Largest price, simple yield or coupon rate the panel accepts.
-constexpr double typed_value_limit = 999.9;
+constexpr double typed_value_limit = bond_entry_limit;
 
 // The result lines under the typed rows.
 constexpr int coupon_days_row = 8;     // " CPN Pay ( n)="
@@ -27,15 +29,20 @@ constexpr int current_yield_row = 13;  // " Current Yield ="
 
 void print_bond_value(int row)
 {
-    if (row < 0 || row > 6) return;
+    if (row < bond_price || row > bond_accrued) return;
     const double value = cs.bond_rows[row];
     const int decimals = cs.bond_decimals[row];
     if (decimals < 0) {
-        // A date row: the decimals give the date style (4, "YYYY/MM/DD"
-        // and the business-day mark).
-        print_date(value, -decimals);
-    } else if (row == 0 && std::isfinite(value) && value < 1000.0) {
+        // A date row: "YYYY/MM/DD" and the business-day mark.
+        print_date(value, date_field);
+    } else if (row == bond_price && std::isfinite(value) && value < 1000.0) {
         print_number("%11.7lf", value, 11);
+    } else if (row == bond_simple_yield && value == 0.0 && std::signbit(value)) {
+        // A simple yield cut toward zero from a small negative one is minus
+        // zero: it shows as the negative yield it came from, "-0.00000"
+        // (print_grouped shows minus zero as 0, and any value below zero
+        // with its minus).
+        print_grouped(-std::numeric_limits<double>::denorm_min(), 11, decimals);
     } else {
         print_grouped(value, 11, decimals);
     }
@@ -51,8 +58,9 @@ void draw_bond_panel()
     put_horizontals(11);
     put_box_char(box_top_right);
 
-    cs.bond_rows[bond_last_coupon] = last_coupon_date(cs.bond_rows[bond_settlement], cs.bond_rows[bond_maturity]);
-    cs.bond_rows[bond_accrued] = cs.bond_rows[bond_settlement] - cs.bond_rows[bond_last_coupon];
+    double* rows = cs.bond_rows;
+    rows[bond_last_coupon] = last_coupon_date(rows[bond_settlement], rows[bond_maturity]);
+    rows[bond_accrued] = rows[bond_settlement] - rows[bond_last_coupon];
 
     for (int row = 0; row < 7; ++row) {
         move_cursor(panel_label_column, item_row(row));
@@ -68,12 +76,13 @@ void draw_bond_panel()
 
 void bond_calculate(int /*mode*/, int /*frequency*/)
 {
-    const BondResults bond = bond_calculation(BondInputs{cs.bond_rows[0], cs.bond_rows[1], cs.bond_rows[2],
-                                                         cs.bond_rows[3], cs.bond_rows[4], cs.fees.ITX});
-    cs.bond_rows[0] = bond.price;
-    cs.bond_rows[1] = bond.simple_yield;
-    cs.bond_rows[5] = bond.last_coupon;
-    cs.bond_rows[6] = bond.accrued;
+    const double* rows = cs.bond_rows;
+    const BondResults bond = bond_calculation(BondInputs{rows[bond_price], rows[bond_simple_yield], rows[bond_coupon],
+                                                         rows[bond_settlement], rows[bond_maturity], cs.fees.ITX});
+    cs.bond_rows[bond_price] = bond.price;
+    cs.bond_rows[bond_simple_yield] = bond.simple_yield;
+    cs.bond_rows[bond_last_coupon] = bond.last_coupon;
+    cs.bond_rows[bond_accrued] = bond.accrued;
     cs.solver_tolerance = bond.solver_tolerance;
 
     normal_attr();
@@ -106,39 +115,39 @@ void bond_calculate(int /*mode*/, int /*frequency*/)
     put_text(" %");
 
     if (cs.CAL != 0 && cs.hp_palmtop == 0) {
-        draw_month_panel(cs.bond_rows[3], 1, 0);
-        draw_month_panel(cs.bond_rows[4], 2, 0);
+        draw_month_panel(cs.bond_rows[bond_settlement], 1, 0);
+        draw_month_panel(cs.bond_rows[bond_maturity], 2, 0);
     }
 }
 
 void open_bond_calculator()
 {
-    cs.bond_rows[0] = 100.0;
-    cs.bond_rows[1] = 0.0;
+    cs.bond_rows[bond_price] = 100.0;
+    cs.bond_rows[bond_simple_yield] = 0.0;
     draw_bond_panel();
     bond_calculate(0, 2);
 }
 
 int apply_bond_entry(int item, double old_value, double new_value)
 {
-    if (item < 0 || item > 4) return 0;
+    if (item < bond_price || item > bond_maturity) return 0;
     int taken = 1;
-    if (item <= 2 && !(new_value <= typed_value_limit)) {
+    if (item <= bond_coupon && !(new_value <= typed_value_limit)) {
         new_value = old_value;
         taken = 0;
     }
     // A negative simple yield gives a price only while 100 + yield x years
     // to maturity stays above 0; one at or below that has no price.
-    if (item == 1 && new_value < 0.0 &&
-        !(100.0 + new_value * years_to_maturity(cs.bond_rows[3], cs.bond_rows[4]) > 0.0)) {
+    const double years = years_to_maturity(cs.bond_rows[bond_settlement], cs.bond_rows[bond_maturity]);
+    if (item == bond_simple_yield && new_value < 0.0 && !(100.0 + new_value * years > 0.0)) {
         new_value = old_value;
         taken = 0;
     }
     cs.bond_rows[item] = new_value;
-    if (item == 0) {
-        cs.bond_rows[1] = 0.0;
+    if (item == bond_price) {
+        cs.bond_rows[bond_simple_yield] = 0.0;
     } else {
-        cs.bond_rows[0] = 0.0;
+        cs.bond_rows[bond_price] = 0.0;
     }
     draw_bond_panel();
     bond_calculate(0, 2);

@@ -12,6 +12,7 @@
 #include "screen/texts.h"
 #include "app/panels/amount_panel.h"
 #include "state/calculation_state.h"
+#include "app/fields/current_field.h"
 #include "app/fields/number_field.h"
 #include "app/workbench/option_display.h"
 #include "app/workbench/option_driver.h"
@@ -71,7 +72,7 @@ bool is_date_field(int kind, int item)
 // option table does; every other panel field is positive only.
 bool takes_minus(int kind, int item)
 {
-    return kind == side_panel_bond && item == 1;
+    return kind == side_panel_bond && item == bond_simple_yield;
 }
 
 double* panel_values(int kind)
@@ -84,18 +85,6 @@ double* panel_values(int kind)
     default:
         return cs.extra_rows;
     }
-}
-
-void show_current_field(bool highlighted)
-{
-    if (highlighted) {
-        highlight_attr();
-    } else {
-        normal_attr();
-    }
-    move_cursor(cs.cursor_x, cs.cursor_y);
-    show_field(cs.field_column, cs.field_item);
-    move_cursor(cs.cursor_x, cs.cursor_y);
 }
 
 void show_panel_help()
@@ -112,7 +101,7 @@ void apply_bond_value(int item, double old_value, double value)
     // On the option screen the bond price is the strike and the underlying
     // of the column being calculated.
     int col = cs.calc_column == 1 ? 1 : 0;
-    double price = cs.bond_rows[0];
+    double price = cs.bond_rows[bond_price];
     cs.option_param[col][item_strike] = price;
     cs.option_param[col][item_underlying] = price;
     note_underlying_basis(col);
@@ -128,15 +117,15 @@ void apply_bond_value(int item, double old_value, double value)
 // the expiry date) and writes the old value back.
 bool apply_term_value(int item, double old_value, double value)
 {
-    if (item == 5) {
+    if (item == term_iterations) {
         // The iteration count runs the tree; counts outside 2 to 50 become 50.
         cs.ITR = (value >= 0.0 && value <= 1000.0) ? static_cast<int>(value) : 0;
         price_binomial(cs.ITR);
         value = cs.ITR;
     }
     cs.extra_rows[item] = value;
-    double start = cs.extra_rows[3];
-    double expiry = cs.extra_rows[4];
+    double start = cs.extra_rows[term_start_date];
+    double expiry = cs.extra_rows[term_expiry_date];
     if (!(start < expiry)) {
         // The start must lie before the expiry: the row keeps its value.
         cs.extra_rows[item] = old_value;
@@ -285,17 +274,17 @@ void side_panel_loop()
     cs.field_item = panel.start;
     cs.cursor_x = panel.column;
     cs.cursor_y = item_row(panel.start);
-    show_current_field(true);
+    show_current_field(FieldLook::highlighted);
 
     for (;;) {
         int key = wait_key(cs.cursor_x, cs.cursor_y, 0);
         highlight_attr();
         int upper = (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key;
         if (action_of(panel_keys, upper, &other_panel_key)(panel, key)) break;
-        show_current_field(true);
+        show_current_field(FieldLook::highlighted);
     }
 
-    show_current_field(false);
+    show_current_field(FieldLook::normal);
     cs.field_column = saved_column;
     cs.field_item = saved_item;
     cs.cursor_x = saved_x;
@@ -310,6 +299,6 @@ void side_panel_loop()
     if (from_option_screen) {
         // The option screen's help line again; the mode stays the panel's.
         if (cs.help_mode != help_off) draw_help_line(help_option_screen);
-        show_current_field(true);
+        show_current_field(FieldLook::highlighted);
     }
 }

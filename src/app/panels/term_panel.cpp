@@ -63,7 +63,7 @@ void draw_term_panel()
 void refresh_term_panel()
 {
     read_today();
-    add_business_days(cs.today_year, cs.today_month, cs.today_day, 2);
+    set_value_and_expiry_dates(cs.today_year, cs.today_month, cs.today_day, 2);
     cs.extra_rows[term_start_date] = date_to_serial(cs.value_year, cs.value_month, cs.value_day);
     cs.extra_rows[term_expiry_date] = cs.extra_rows[term_start_date] + cs.calc_term_days;
 

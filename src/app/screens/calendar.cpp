@@ -1,5 +1,6 @@
 #include "app/screens/calendar.h"
 
+#include "app/key_table.h"
 #include "engine/dates/date_arith.h"
 #include "screen/date_display.h"
 #include "engine/dates/holidays.h"
@@ -146,24 +147,31 @@ void draw_calendar(int mode)
 
     draw_month_panel(today_serial(), 0, 1);
     if (cs.side_panel == side_panel_bond) {
-        draw_month_panel(cs.bond_rows[3], 1, 0);  // settlement date
-        draw_month_panel(cs.bond_rows[4], 2, 0);  // maturity date
+        draw_month_panel(cs.bond_rows[bond_settlement], 1, 0);  // settlement date
+        draw_month_panel(cs.bond_rows[bond_maturity], 2, 0);  // maturity date
     } else {
-        draw_month_panel(cs.extra_rows[3], 1, 0);  // start date
-        draw_month_panel(cs.extra_rows[4], 2, 0);  // expiry date
+        draw_month_panel(cs.extra_rows[term_start_date], 1, 0);  // start date
+        draw_month_panel(cs.extra_rows[term_expiry_date], 2, 0);  // expiry date
     }
 }
+
+namespace {
+
+// The keys that leave the full-screen calendar; every other key shows the
+// way back.
+const KeyBinding<bool> calendar_keys[] = {
+    {key_esc, true}, {key_esc_char, true}, {'C', true}, {'c', true}, {'Q', true}, {'q', true},
+};
+
+}  // namespace
 
 void run_calendar_screen()
 {
     draw_calendar(0);
     if (cs.help_mode != help_off) draw_help_line(help_panel);
     for (;;) {
-        int key = wait_key(cs.cursor_x, cs.cursor_y, 0);
-        if (key == key_esc || key == key_esc_char || key == 'C' || key == 'c' || key == 'Q' ||
-            key == 'q') {
-            break;
-        }
+        const int key = wait_key(cs.cursor_x, cs.cursor_y, 0);
+        if (action_of(calendar_keys, key, false)) break;
         cs.help_mode = help_panel;
         draw_help_line(help_panel);
     }

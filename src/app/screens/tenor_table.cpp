@@ -1,5 +1,6 @@
 #include "app/screens/tenor_table.h"
 
+#include "app/key_table.h"
 #include "engine/dates/date_arith.h"
 #include "screen/date_display.h"
 #include "state/value_date.h"
@@ -42,25 +43,53 @@ void draw_tenor_dates()
     if (cs.help_mode != help_off) draw_help_line(help_panel);
 }
 
-void run_swap_screen(int /*mode*/)
+namespace {
+
+// What a key does on the swap table: true leaves it.
+using SwapKeyAction = bool (*)();
+
+bool leave_key()
+{
+    return true;
+}
+
+bool help_key()
+{
+    cs.help_mode = cs.help_mode != help_off ? help_off : help_panel;
+    draw_help_line(cs.help_mode);
+    return false;
+}
+
+// Reserved: nothing to do on this table.
+bool reserved_key()
+{
+    return false;
+}
+
+// Any other key shows the way back.
+bool other_key()
+{
+    cs.help_mode = help_panel;
+    draw_help_line(help_panel);
+    return false;
+}
+
+const KeyBinding<SwapKeyAction> swap_keys[] = {
+    {key_esc, leave_key}, {key_esc_char, leave_key}, {'Q', leave_key}, {'q', leave_key},
+    {'M', leave_key}, {'m', leave_key},
+    {'?', help_key}, {'H', help_key}, {'h', help_key},
+    {'A', reserved_key}, {'a', reserved_key}, {'B', reserved_key}, {'b', reserved_key},
+};
+
+}  // namespace
+
+void run_swap_screen()
 {
     draw_tenor_dates();
     if (cs.help_mode != help_off) draw_help_line(help_panel);
     for (;;) {
         const int key = wait_key(cs.cursor_x, cs.cursor_y, 0);
-        if (key == key_esc || key == key_esc_char || key == 'Q' || key == 'q' || key == 'M' ||
-            key == 'm') {
-            break;
-        }
-        if (key == '?' || key == 'H' || key == 'h') {
-            cs.help_mode = cs.help_mode != help_off ? help_off : help_panel;
-            draw_help_line(cs.help_mode);
-        } else if (key == 'A' || key == 'a' || key == 'B' || key == 'b') {
-            // Reserved: nothing to do on this table.
-        } else {
-            cs.help_mode = help_panel;
-            draw_help_line(help_panel);
-        }
+        if (action_of(swap_keys, key, &other_key)()) break;
     }
     draw_title_frame(cs.from_main_menu != 0 ? 0 : 1);
 }

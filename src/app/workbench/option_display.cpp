@@ -80,13 +80,28 @@ void draw_panel_verticals(int row)
     }
 }
 
-// Moves the cursor to the current field and prints it.
-void show_current_field()
-{
-    move_cursor(cs.cursor_x, cs.cursor_y);
-    show_field(cs.field_column, cs.field_item);
-    move_cursor(cs.cursor_x, cs.cursor_y);
-}
+// The result rows: what the Main (call) and Sub (put) columns show of the
+// engine's results.  Gamma and vega are the same for both sides; Sub shows
+// them x 100 and / 100, as its labels say.  A new result is one line here.
+struct ResultRow {
+    OptionItem item;
+    double (*call)(const OptionResults&);
+    double (*put)(const OptionResults&);
+};
+
+using R = const OptionResults&;
+constexpr ResultRow result_rows[] = {
+    {item_price, [](R r) { return r.price_call; }, [](R r) { return r.price_put; }},
+    {item_delta, [](R r) { return r.delta_call_pct; }, [](R r) { return r.delta_put_pct; }},
+    {item_gamma, [](R r) { return r.gamma; }, [](R r) { return r.gamma * 100.0; }},
+    {item_vega, [](R r) { return r.vega; }, [](R r) { return r.vega / 100.0; }},
+    {item_theta, [](R r) { return r.theta_call; }, [](R r) { return r.theta_put; }},
+    {item_theta_day, [](R r) { return r.theta_call_day; }, [](R r) { return r.theta_put_day; }},
+    {item_rho_dom, [](R r) { return r.rho_dom_call; }, [](R r) { return r.rho_dom_put; }},
+    {item_rho_for, [](R r) { return r.rho_for_call; }, [](R r) { return r.rho_for_put; }},
+    {item_lambda, [](R r) { return r.lambda_call; }, [](R r) { return r.lambda_put; }},
+    {item_omega, [](R r) { return r.omega_call; }, [](R r) { return r.omega_put; }},
+};
 
 }  // namespace
 
@@ -95,7 +110,7 @@ void draw_result_separator()
     move_cursor(table_left, result_rule_row);
     put_box_char(box_vertical);
     put_horizontals(1);
-    put_text(cs.results_column == 1 ? "(Sub )" : "(Main)");
+    put_text(cs.last_calculation.column == 1 ? "(Sub )" : "(Main)");
     put_horizontals(8);
     put_box_char(box_cross);
     put_horizontals(1);
@@ -106,6 +121,15 @@ void draw_result_separator()
     put_text("(Put )");
     put_horizontals(7);
     put_box_char(box_vertical);
+}
+
+double option_result_value(int col, int item)
+{
+    const OptionResults& results = cs.last_calculation.results;
+    for (const ResultRow& row : result_rows) {
+        if (row.item == item) return col == 1 ? row.put(results) : row.call(results);
+    }
+    return 0.0;
 }
 
 SidePanel active_side_panel()
@@ -123,7 +147,7 @@ void show_field(int col, int item)
             // The contract price shows seven decimals while the bond price
             // is below 1000, whatever its own size.
             double value = cs.amount_values[item];
-            if (item == 0 && std::isfinite(value) && cs.bond_rows[0] < 1000.0) {
+            if (item == amount_price && std::isfinite(value) && cs.bond_rows[bond_price] < 1000.0) {
                 print_number("%15.7lf", value, 15);
             } else {
                 print_grouped(value, 15, cs.amount_decimals[item]);
@@ -142,8 +166,9 @@ void show_field(int col, int item)
         }
     }
     if (col != 0 && col != 1) return;
-    if (item > 19) return;
-    show_general(cs.option_param[col][item], cs.option_decimals[item]);
+    if (item > item_omega) return;
+    const double value = item < option_column_values ? cs.option_param[col][item] : option_result_value(col, item);
+    show_general(value, cs.option_decimals[item]);
 }
 
 void draw_option_table(int with_analysis)
@@ -229,8 +254,10 @@ void show_greeks()
             put_spaces(2);
         }
     }
-    const double analysis[7] = {cs.calc_rbs, cs.calc_carry,     cs.calc_d1,       cs.calc_d2,
-                                cs.calc_pdf, cs.delta_call_pct, cs.delta_put_pct};
+    // The analysis rows: the engine's last run, refused or failed runs too.
+    const OptionResults& run = cs.engine_results;
+    const double analysis[7] = {run.rbs, cs.calc_carry,       run.d1,           run.d2,
+                                run.pdf, run.delta_call_pct, run.delta_put_pct};
     for (int i = 0; i < 7; ++i) {
         move_cursor(analysis_value_column, greek_first_row + i);
         print_number("%12.6lf", analysis[i], 12);
@@ -251,7 +278,7 @@ void redraw_palmtop_screen()
         draw_option_row(item);
         move_cursor(panel_label_column, row);
         print_padded(cs.option_extra_labels[item], 18);
-        if (item == 3 || item == 4) {
+        if (item == term_start_date || item == term_expiry_date) {
             print_date(cs.extra_rows[item], date_field);
         } else {
             print_grouped(cs.extra_rows[item], 11, cs.extra_decimals[item]);
@@ -263,51 +290,4 @@ void redraw_palmtop_screen()
     put_box_char(box_vertical);
     put_horizontals(31);
     put_box_char(box_vertical);
-}
-
-void field_up(int first, int span)
-{
-    normal_attr();
-    show_current_field();
-    if (cs.cursor_y > item_row(first)) {
-        cs.cursor_y -= 1;
-    } else {
-        cs.cursor_y = item_row(first + span);
-    }
-    if (cs.field_item > first) {
-        cs.field_item -= 1;
-    } else {
-        cs.field_item = first + span;
-    }
-    highlight_attr();
-    show_current_field();
-}
-
-void field_down(int first, int span)
-{
-    normal_attr();
-    show_current_field();
-    if (cs.cursor_y < item_row(first + span)) {
-        cs.cursor_y += 1;
-    } else {
-        cs.cursor_y = item_row(first);
-    }
-    if (cs.field_item < first + span) {
-        cs.field_item += 1;
-    } else {
-        cs.field_item = first;
-    }
-    highlight_attr();
-    show_current_field();
-}
-
-void field_switch()
-{
-    normal_attr();
-    show_current_field();
-    cs.cursor_x = cs.cursor_x == main_value_column ? sub_value_column : main_value_column;
-    cs.field_column = cs.field_column == 0 ? 1 : 0;
-    cs.calc_column = cs.field_column;
-    highlight_attr();
-    show_current_field();
 }

@@ -7,6 +7,10 @@
 // panel's until another is opened.
 SidePanel active_side_panel();
 
+// The value result row item (item_price to item_omega) shows in option
+// column col (0 the call's, 1 the put's) from the last calculation; 0.0 for
+// an item that is not a result row.
+double option_result_value(int col, int item);
 // Prints the value of field (col, item) at the cursor in the attribute in
 // force: col 0 and 1 are the option columns, col 2 the active side panel.
 // An item outside its field set prints nothing.
@@ -15,7 +19,7 @@ void show_field(int col, int item);
 // Greeks frame when CAL is 0 and not on a palmtop.  Sets option_screen_active.
 void draw_option_table(int with_analysis);
 // Row 10: the rule between inputs and results, naming the column whose
-// inputs the results belong to (calc_column).
+// inputs the results belong to (the last calculation's column).
 void draw_result_separator();
 // Reprints the labels of rows 3 to 13 (after the market changed).
 void relabel_option_table();
@@ -25,9 +29,3 @@ void draw_risk_frame();
 void show_greeks();
 // Palmtop: rows 2 to 10 after the full-screen calendar.
 void redraw_palmtop_screen();
-// Move the current field one row up or down within items first to
-// first + span of the current column, wrapping.
-void field_up(int first, int span);
-void field_down(int first, int span);
-// Moves the current field to the other option column; calc_column follows.
-void field_switch();

@@ -5,6 +5,7 @@
 #include "screen/layout.h"
 #include "screen/screen.h"
 #include "screen/status_line.h"
+#include "engine/pricing/closed_form.h"
 #include "engine/pricing/option_inputs.h"
 #include "state/calculation_state.h"
 #include "app/workbench/option_display.h"
@@ -46,48 +47,6 @@ void align_strike_and_underlying(int col)
     }
 }
 
-// 1 when every result the columns receive is a number.
-bool results_usable()
-{
-    const double results[] = {
-        cs.price_call,     cs.price_put,      cs.delta_call_pct, cs.delta_put_pct, cs.gamma_value,
-        cs.vega_value,     cs.theta_call,     cs.theta_put,      cs.theta_call_day, cs.theta_put_day,
-        cs.rho_dom_call,   cs.rho_dom_put,    cs.rho_for_call,   cs.rho_for_put,    cs.lambda_call,
-        cs.lambda_put,     cs.omega_call,     cs.omega_put,
-    };
-    for (double value : results) {
-        if (!std::isfinite(value)) return false;
-    }
-    return true;
-}
-
-// The engine's results into both columns: calls into Main, puts into Sub.
-void copy_results()
-{
-    double* call = cs.option_param[0];
-    double* put = cs.option_param[1];
-    call[item_price] = cs.price_call;
-    put[item_price] = cs.price_put;
-    call[item_delta] = cs.delta_call_pct;
-    put[item_delta] = cs.delta_put_pct;
-    call[item_gamma] = cs.gamma_value;
-    put[item_gamma] = cs.gamma_value * 100.0;
-    call[item_vega] = cs.vega_value;
-    put[item_vega] = cs.vega_value / 100.0;
-    call[item_theta] = cs.theta_call;
-    put[item_theta] = cs.theta_put;
-    call[item_theta_day] = cs.theta_call_day;
-    put[item_theta_day] = cs.theta_put_day;
-    call[item_rho_dom] = cs.rho_dom_call;
-    put[item_rho_dom] = cs.rho_dom_put;
-    call[item_rho_for] = cs.rho_for_call;
-    put[item_rho_for] = cs.rho_for_put;
-    call[item_lambda] = cs.lambda_call;
-    put[item_lambda] = cs.lambda_put;
-    call[item_omega] = cs.omega_call;
-    put[item_omega] = cs.omega_put;
-}
-
 // The column's inputs into the engine's working values, with the time to
 // expiry (steps before the forward is derived).
 void load_column(int col)
@@ -96,7 +55,7 @@ void load_column(int col)
     cs.calc_loaded_column = col;
     cs.calc_premium = 0.0;
     cs.calc_strike = param[item_strike];
-    cs.extra_rows[0] = param[item_strike];
+    cs.extra_rows[term_barrier] = param[item_strike];
     cs.calc_underlying = param[item_underlying];
     if (cs.forward_basis == 1) {
         cs.forward_price = param[item_underlying];
@@ -140,9 +99,9 @@ void derive_forward_and_basis(int col)
         cs.forward_basis, cs.ACT, cs.spot_price, cs.forward_price, cs.calc_carry, cs.calc_years, cs.calc_term_days});
     cs.spot_price = prices.spot;
     cs.forward_price = prices.forward;
-    cs.extra_rows[2] = prices.basis;
+    cs.extra_rows[term_basis] = prices.basis;
     double other = cs.forward_basis == 1 ? cs.spot_price : cs.forward_price;
-    cs.extra_rows[1] = other;
+    cs.extra_rows[term_forward] = other;
     param[item_other_price] = other;
 }
 
@@ -214,7 +173,8 @@ void calculate_option(int col, int side)
     }
     // Results that are not numbers (a negative term or volatility, extreme
     // rates) count as a failure too: they must not reach the columns.
-    if (done && !(std::isfinite(vol) && std::isfinite(cs.calc_premium) && results_usable())) done = false;
+    if (done && !(std::isfinite(vol) && std::isfinite(cs.calc_premium))) done = false;
+    if (done && !option_results_finite(cs.engine_results)) done = false;
     if (!done) {
         show_calc_status(status_failed);
         return;
@@ -226,9 +186,8 @@ void calculate_option(int col, int side)
         cs.calc_vol_pct = vol * 100.0;
         param[item_vol] = vol * 100.0;
     }
-    param[item_premium] = side == 1 ? cs.price_put : cs.price_call;
-    copy_results();
-    cs.results_column = col;
+    param[item_premium] = side == 1 ? cs.engine_results.price_put : cs.engine_results.price_call;
+    cs.last_calculation = OptionCalculation{cs.engine_results, col, cs.put_selected};
     show_calc_status(status_done);
     show_calc_results();
 }
@@ -239,8 +198,9 @@ void show_calc_results()
     int saved_item = cs.field_item;
 
     normal_attr();
-    move_cursor(value_column(cs.calc_column), top_row);
-    print_format("[%s/%s]", column_name(cs.calc_column), cs.put_selected == 1 ? "Put " : "Call");
+    const OptionCalculation& last = cs.last_calculation;
+    move_cursor(value_column(last.column), top_row);
+    print_format("[%s/%s]", column_name(last.column), last.side == 1 ? "Put " : "Call");
 
     for (int row = item_row(item_vol); row <= last_row; ++row) {
         int item = row - first_row;

@@ -3,8 +3,9 @@
 
 // Calculates column col (0 Main, 1 Sub); side (0 call, 1 put) picks which
 // premium goes back into the column.  The engine prices the side in
-// cs.put_selected.  On success the call results go to column 0 and the put
-// results to column 1, "Done " is shown and the result rows are redrawn; on
+// cs.put_selected.  On success the results become cs.last_calculation (the
+// call's shown in column 0, the put's in column 1), "Done " is shown and
+// the result rows are redrawn; on
 // failure the status line shows "[(Main) Could not calculate ! ]" (or Sub)
 // and the old results stay.
 void calculate_option(int col, int side);

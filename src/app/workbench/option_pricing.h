@@ -1,20 +1,17 @@
 // The option screen's pricing over the working values of cs: each routine
-// copies the working values into the engine's inputs, calls the engine
-// (pricing/), copies the results back and draws what the screen shows of
-// the run.
+// copies the working values into the engine's inputs and calls the engine
+// (pricing/) on the record's results (cs.engine_results, cs.tree); the
+// tree's routine also draws its run.
 #pragma once
 
 #include "engine/pricing/closed_form.h"
 
-// The working values as the engine's inputs, and the results of the last
-// calculation as the engine's results.
+// The working values as the engine's inputs.
 OptionInputs working_option_inputs();
-OptionResults working_option_results();
-// The engine's results into cs.
-void store_option_results(const OptionResults& results);
 
 // Closed-form Greeks at the working values: 1 computed, 0 refused (d1 or d2
-// at or below -37); on refusal only calc_rbs, calc_d1 and calc_d2 change.
+// at or below -37); on refusal only rbs, d1 and d2 of cs.engine_results
+// change.
 int compute_greeks();
 // Greeks, premiums, Lamda and Omega at the working values; the premium of
 // the selected side (cs.put_selected) into calc_premium and returned, or
@@ -31,6 +28,6 @@ double solve_implied_vol();
 
 // The American premiums of the binomial tree at the working values.
 // Steps outside 2 to 50 become 50.  Writes ITR, the iteration and binomial
-// rows, calc_carry and the binomial results, and shows the progress on row
-// 8 and the values on row 9.
+// rows, calc_carry and cs.tree, and shows the progress on row 8 and the
+// values on row 9.
 void price_binomial(int steps);

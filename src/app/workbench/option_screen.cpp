@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include "engine/settings/entry_limits.h"
 #include "app/panels/bond_panel.h"
 #include "app/screens/calendar.h"
+#include "app/screens/profile_chart.h"
+#include "app/screens/scenario_grid.h"
 #include "app/panels/term_panel.h"
 #include "app/key_table.h"
 #include "screen/keyboard.h"
@@ -14,6 +17,7 @@
 #include "app/panels/amount_panel.h"
 #include "app/screens/tenor_table.h"
 #include "state/calculation_state.h"
+#include "app/fields/current_field.h"
 #include "app/fields/number_field.h"
 #include "app/workbench/option_display.h"
 #include "app/workbench/option_driver.h"
@@ -28,22 +32,6 @@ constexpr int entry_length = 8;
 int upper_case(int key)
 {
     return (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key;
-}
-
-void show_current_field()
-{
-    move_cursor(cs.cursor_x, cs.cursor_y);
-    highlight_attr();
-    show_field(cs.field_column, cs.field_item);
-    move_cursor(cs.cursor_x, cs.cursor_y);
-}
-
-// The current field in normal_attr, before a side panel takes the keys.
-void show_current_field_normal()
-{
-    normal_attr();
-    move_cursor(cs.cursor_x, cs.cursor_y);
-    show_field(cs.field_column, cs.field_item);
 }
 
 // A digit, '.' or '-' starts an entry into the current field; the value is
@@ -88,20 +76,21 @@ void open_amount_panel()
     double price = std::floor(param[item_premium] * 100.0) / 100.0;
     // A changed premium redraws an open panel too, so that it never shows
     // a contract price other than the one it calculates with.
-    bool price_changed = price != cs.amount_values[0];
-    cs.amount_values[0] = price;
-    show_current_field_normal();
+    bool price_changed = price != cs.amount_values[amount_price];
+    cs.amount_values[amount_price] = price;
+    show_current_field(FieldLook::normal);  // before a side panel takes the keys
     if (active_side_panel() != side_panel_amount || price_changed) {
         cs.side_panel = side_panel_amount;
         draw_amount_screen();
-        if (cs.amount_values[0] != 0.0 && cs.amount_values[1] != 0.0) compute_amounts();
+        const double* amounts = cs.amount_values;
+        if (amounts[amount_price] != 0.0 && amounts[amount_contracts] != 0.0) compute_amounts();
     }
     side_panel_loop();
 }
 
 void open_bond_panel()
 {
-    show_current_field_normal();
+    show_current_field(FieldLook::normal);
     if (active_side_panel() != side_panel_bond) {
         cs.side_panel = side_panel_bond;
         open_bond_calculator();
@@ -119,7 +108,7 @@ void show_term_panel()
 
 void open_term_panel()
 {
-    show_current_field_normal();
+    show_current_field(FieldLook::normal);
     if (active_side_panel() != side_panel_term) show_term_panel();
     side_panel_loop();
 }
@@ -129,7 +118,7 @@ void toggle_clock()
     if (cs.TIM == 1) {
         cs.TIM = 0;
         set_colour(colour_green);
-        print_key_label("TIME ", 9, 24);
+        print_key_label("TIME ", 9, key_bar_row);
     } else {
         cs.TIM = 1;
     }
@@ -163,16 +152,15 @@ void change_market()
     relabel_option_table();
 }
 
-// Reverses the colours and redraws the whole screen with the term panel on
-// the right and the current field on the strike of the Main column.
-void reverse_and_redraw()
+// Redraws the whole screen with the term panel on the right and the
+// current field on the strike of the Main column.
+void redraw_option_screen()
 {
-    cs.COL = cs.COL != 0 ? 0 : 1;
     draw_option_header();
     cs.option_screen_active = 1;
     // The redraw shows the term panel, so its rows are the panel's fields.
     cs.side_panel = side_panel_term;
-    if (cs.hp_palmtop == 0) draw_key_bar(24);
+    if (cs.hp_palmtop == 0) draw_key_bar(key_bar_row);
     draw_option_table(1);
     draw_term_panel();
     if (cs.hp_palmtop == 0) {
@@ -187,6 +175,13 @@ void reverse_and_redraw()
     cs.cursor_x = main_value_column;
     cs.cursor_y = item_row(item_strike);
     if (cs.help_mode != help_off) draw_help_line(help_option_screen);
+}
+
+// Reverses the colours and redraws the whole screen.
+void reverse_and_redraw()
+{
+    cs.COL = cs.COL != 0 ? 0 : 1;
+    redraw_option_screen();
 }
 
 void toggle_help()
@@ -294,7 +289,19 @@ int tree_key(int /*key*/)
 
 int swap_key(int /*key*/)
 {
-    run_swap_screen(0);
+    run_swap_screen();
+    return 0;
+}
+
+int chart_key(int /*key*/)
+{
+    if (!run_profile_chart()) redraw_option_screen();
+    return 0;
+}
+
+int grid_key(int /*key*/)
+{
+    if (!run_scenario_grid()) redraw_option_screen();
     return 0;
 }
 
@@ -358,6 +365,8 @@ const KeyBinding<OptionKeyAction> option_keys[] = {
     {'D', market_key},
     {'I', tree_key},
     {'M', swap_key},
+    {'G', chart_key},
+    {'S', grid_key},
     {'L', machine_help_key},
     {'?', help_key},
     {'H', help_key},
@@ -381,12 +390,12 @@ int option_value_accepted(int col, int item, double value)
     switch (item) {
     case item_strike:
     case item_underlying:
-        return value < 100000.0 ? 1 : 0;
+        return value < price_entry_limit ? 1 : 0;
     case item_rate_dom:
     case item_rate_for:
-        return value < 500.0 ? 1 : 0;
+        return value < rate_entry_limit ? 1 : 0;
     case item_vol:
-        return value < 1000.0 ? 1 : 0;
+        return value < vol_entry_limit ? 1 : 0;
     case item_premium: {
         // Measured against the strike of the same column; without a strike
         // there is nothing to measure it against, so it is refused.
@@ -451,10 +460,10 @@ void toggle_day_count()
     // Slot 8 takes the attribute in force (the loop's highlight).
     if (cs.YRS == 365.0) {
         cs.YRS = 360.0;
-        print_key_label(" /360", 8, 24);
+        print_key_label(" /360", 8, key_bar_row);
     } else if (cs.YRS == 360.0) {
         cs.YRS = 365.0;
-        print_key_label(" /365", 8, 24);
+        print_key_label(" /365", 8, key_bar_row);
     }
     if (cs.side_panel == side_panel_term) {
         normal_attr();
@@ -488,13 +497,13 @@ void option_screen()
     cs.put_selected = 0;
     calculate_option(0, 0);
     refresh_term_panel();
-    show_current_field();
+    show_current_field(FieldLook::highlighted);
 
     int quit = 0;
     while (quit == 0) {
         int key = wait_key(cs.cursor_x, cs.cursor_y, 0);
         highlight_attr();
         quit = run_command(key);
-        show_current_field();
+        show_current_field(FieldLook::highlighted);
     }
 }

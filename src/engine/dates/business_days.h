@@ -15,6 +15,11 @@ DayDate next_calendar_day(DayDate date);
 // The n-th business day after `date` (a search for the next business day
 // gives up after a year of days, whatever the table holds).
 DayDate add_business_days(const HolidayTable& table, DayDate date, int n);
+// The money-market and swap tenors in months: 1, 3, 6, 9 and 12 months,
+// 2, 3, 4, 5, 7 and 10 years (the Money/SWAP table and vaskor-calc tenors).
+inline constexpr int swap_tenor_count = 11;
+inline constexpr int swap_tenor_months[swap_tenor_count] = {1, 3, 6, 9, 12, 24, 36, 48, 60, 84, 120};
+
 // Serial of the date k months later, end-of-month and modified following.
 double add_months_rolled(const HolidayTable& table, int year, int month, int day, int k);
 int second_friday_rolled(const HolidayTable& table, int year, int month);

@@ -32,8 +32,7 @@ VASKOR_VECTORIZED void roll_back(const double* __restrict up_prices, const doubl
 
 BinomialResult binomial_tree(const OptionInputs& in, int steps, BinomialProgress progress, void* context)
 {
-    const int levels = (steps >= 2 && steps <= binomial_max_steps) ? steps : binomial_max_steps;
-    return binomial_tree_levels(in, levels, progress, context);
+    return binomial_tree_levels(in, screen_tree_levels(steps), progress, context);
 }
 
 BinomialResult binomial_tree_levels(const OptionInputs& in, int steps, BinomialProgress progress, void* context)

@@ -9,6 +9,13 @@
 constexpr int binomial_max_steps = 50;
 constexpr int binomial_most_levels = 10000;
 
+// The levels the screen's tree takes for a step count (ITR): 2 to 50,
+// any other count 50.
+constexpr int screen_tree_levels(int steps)
+{
+    return steps >= 2 && steps <= binomial_max_steps ? steps : binomial_max_steps;
+}
+
 // What the tree gives.
 struct BinomialResult {
     int levels;         // steps used: steps outside 2 to 50 become 50

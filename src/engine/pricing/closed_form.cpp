@@ -82,3 +82,17 @@ int closed_form_price(const OptionInputs& in, OptionResults& out)
 {
     return closed_form_terms<ScreenTerms>(in, out);
 }
+
+bool option_results_finite(const OptionResults& r)
+{
+    const double results[] = {
+        r.price_call,   r.price_put,   r.delta_call_pct, r.delta_put_pct,  r.gamma,
+        r.vega,         r.theta_call,  r.theta_put,      r.theta_call_day, r.theta_put_day,
+        r.rho_dom_call, r.rho_dom_put, r.rho_for_call,   r.rho_for_put,    r.lambda_call,
+        r.lambda_put,   r.omega_call,  r.omega_put,
+    };
+    for (double value : results) {
+        if (!std::isfinite(value)) return false;
+    }
+    return true;
+}

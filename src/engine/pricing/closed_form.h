@@ -37,6 +37,11 @@ struct OptionResults {
     double lambda_call, lambda_put, omega_call, omega_put;
 };
 
+// True when every premium, Greek and elasticity of r is a finite number:
+// the values the option table shows.  The analysis values (rbs, d1, d2,
+// pdf) are not looked at.  A new result of the struct goes in here too.
+bool option_results_finite(const OptionResults& r);
+
 // d1 and d2 at or below this are refused: the normal tail is then beyond
 // what the approximation and the exponentials can carry.
 constexpr double closed_form_d_floor = -37.0;

@@ -138,7 +138,7 @@ TEST_F(AmountPanel, WithoutFeeDataTheAmountIsKeptAndTheMessageShown)
 
 TEST_F(AmountPanel, HelpLineIsDrawnWhenOn)
 {
-    cs.help_mode = 2;
+    cs.help_mode = help_panel;
     draw_amount_screen();
     EXPECT_EQ(env.screen().text(57, 14, 23), " (Q)uit to Prev.Screen]");
 }

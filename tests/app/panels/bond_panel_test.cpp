@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/panels/bond_panel.h"
 #include "engine/dates/date_arith.h"
 #include "screen/texts.h"
@@ -64,6 +66,19 @@ TEST_F(BondPanel, ATypedPriceRecomputesTheSimpleYield)
     EXPECT_EQ(s.plain(49, 4, 31), " Simple Yield  =      2.71200 %");
 }
 
+// A price a little above par with no coupon gives a simple yield just
+// below zero: cut toward zero to three decimals it is still shown as a
+// negative yield, as the settings file writes it.
+TEST_F(BondPanel, ASmallNegativeSimpleYieldKeepsItsMinusSign)
+{
+    cs.bond_rows[2] = 0.0;
+    open_bond_calculator();
+    EXPECT_EQ(apply_bond_entry(0, 100.0, 100.001), 1);
+    EXPECT_EQ(cs.bond_rows[1], 0.0);
+    EXPECT_TRUE(std::signbit(cs.bond_rows[1]));
+    EXPECT_EQ(env.screen().plain(49, 4, 31), " Simple Yield  =     -0.00000 %") << env.screen().dump();
+}
+
 TEST_F(BondPanel, ANewCouponKeepsTheSimpleYieldAndRecomputesThePrice)
 {
     open_bond_calculator();
@@ -111,7 +126,7 @@ TEST_F(BondPanel, SettlementOnACouponDateAccruesNothing)
 
 TEST_F(BondPanel, DrawsTheHelpLineWhenItIsOn)
 {
-    cs.help_mode = 2;
+    cs.help_mode = help_panel;
     draw_bond_panel();
     EXPECT_EQ(env.screen().text(57, 14, 23), " (Q)uit to Prev.Screen]");
 }

@@ -73,7 +73,7 @@ TEST(WorkbenchTermPanel, IterationCountRunsTheTreeWithAtMostFiftySteps)
     run_screen(env);
     EXPECT_EQ(cs.ITR, 50);
     EXPECT_EQ(cs.extra_rows[5], 50.0);
-    EXPECT_NEAR(cs.binomial_call, 4.34675, 1e-5);
+    EXPECT_NEAR(cs.tree.call, 4.34675, 1e-5);
     EXPECT_EQ(env.screen().text(67, 8, 11), "         50");
 }
 
@@ -236,7 +236,7 @@ TEST(WorkbenchBondPanel, ATypedPriceBecomesStrikeAndUnderlyingAndTheCursorGoesTo
     EXPECT_EQ(cs.bond_rows[0], 101.5);
     EXPECT_EQ(cs.option_param[0][item_strike], 101.5);
     EXPECT_EQ(cs.option_param[0][item_underlying], 101.5);
-    EXPECT_NEAR(cs.option_param[0][item_premium], cs.price_call, 1e-12);
+    EXPECT_NEAR(cs.option_param[0][item_premium], cs.engine_results.price_call, 1e-12);
     EXPECT_EQ(cs.field_column, 0);
     EXPECT_EQ(cs.field_item, 1);
     EXPECT_EQ(cs.cursor_y, 4);

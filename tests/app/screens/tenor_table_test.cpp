@@ -73,7 +73,7 @@ TEST(TenorTable, KeyLoopTogglesHelpAndRedrawsTheLeftFrameOnLeaving)
     set_value_date(1999, 5, 11);
     cs.from_main_menu = 1;
     env.plat.type("hAbhxm");
-    EXPECT_FALSE(env.run([] { run_swap_screen(0); }));
+    EXPECT_FALSE(env.run([] { run_swap_screen(); }));
     EXPECT_EQ(cs.help_mode, 2);  // "x" turned it on again after the last toggle
     ScreenModel s = env.screen();
     EXPECT_EQ(s.plain(7, 8, 35), " [ Finacial Calendar & Calculator] ");
@@ -82,7 +82,7 @@ TEST(TenorTable, KeyLoopTogglesHelpAndRedrawsTheLeftFrameOnLeaving)
     for (int key : {int(key_esc), int(key_esc_char), int('Q'), int('q'), int('M')}) {
         TestEnv again;
         again.plat.press(key);
-        EXPECT_FALSE(again.run([] { run_swap_screen(0); })) << key;
+        EXPECT_FALSE(again.run([] { run_swap_screen(); })) << key;
         EXPECT_EQ(cs.help_mode, 0);
     }
 }
@@ -94,7 +94,7 @@ TEST(TenorTable, FromTheOptionScreenLeavesTheOptionLayout)
     set_value_date(1999, 5, 11);
     cs.from_main_menu = 0;
     env.plat.type("q");
-    EXPECT_FALSE(env.run([] { run_swap_screen(0); }));
+    EXPECT_FALSE(env.run([] { run_swap_screen(); }));
     ScreenModel s = env.screen();
     EXPECT_EQ(s.plain(17, 5, 1), "|");
     EXPECT_EQ(s.plain(32, 5, 1), "|");

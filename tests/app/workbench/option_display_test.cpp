@@ -11,7 +11,7 @@
 
 namespace {
 
-enum Panel { option_set, term_set, amount_set, bond_set };
+enum Panel { option_set, result_set, term_set, amount_set, bond_set };
 
 struct FieldCase {
     Panel panel;
@@ -29,6 +29,9 @@ double* field_of(const FieldCase& c)
         return &cs.amount_values[c.item];
     case bond_set:
         return &cs.bond_rows[c.item];
+    case result_set:
+        // The one result case: gamma, which the Sub column shows x 100.
+        return &cs.last_calculation.results.gamma;
     default:
         return &cs.option_param[c.col][c.item];
     }
@@ -48,7 +51,7 @@ TEST(ShowField, DecimalsShrinkAsTheValueGrowsAndEachSetHasItsFormat)
         {option_set, 0, item_term, 123456.0, "    123,456"},
         {option_set, 0, item_vol, 20.0, "      20.00"},
         {option_set, 1, item_premium, 1234.5, "   1,234.50"},
-        {option_set, 1, item_gamma, 3.93863, "     3.9386"},
+        {result_set, 1, item_gamma, 0.0393863, "     3.9386"},
         {term_set, 2, 0, 100.0, "   100.0000"},
         {term_set, 2, 3, may_11, "1999/05/11:"},
         {term_set, 2, 4, may_8, "1999/05/08*"},
@@ -119,8 +122,15 @@ void draw_example_table()
     build_labels(1);
     cs.COL = 1;
     for (int col = 0; col < 2; ++col) {
-        for (int item = 0; item < 20; ++item) cs.option_param[col][item] = item + col / 2.0;
+        for (int item = 0; item < option_column_values; ++item) cs.option_param[col][item] = item + col / 2.0;
     }
+    // The result rows 8 to 10 likewise (Sub shows gamma x 100).
+    OptionResults& results = cs.last_calculation.results;
+    results.price_call = 8.0;
+    results.price_put = 8.5;
+    results.delta_call_pct = 9.0;
+    results.delta_put_pct = 9.5;
+    results.gamma = 0.105;
     draw_option_table(1);
 }
 
@@ -171,7 +181,7 @@ TEST(DrawOptionTable, CalendarModeAndPalmtopLeaveTheLowerPanelAlone)
 TEST(DrawOptionTable, TheSeparatorNamesTheColumnOfTheResults)
 {
     TestEnv env;
-    cs.results_column = 1;
+    cs.last_calculation.column = 1;
     draw_example_table();
     EXPECT_EQ(env.screen().plain(1, 10, 8), "|-(Sub )");
 }
@@ -179,7 +189,7 @@ TEST(DrawOptionTable, TheSeparatorNamesTheColumnOfTheResults)
 TEST(DrawOptionTable, HelpLineIsRedrawnWhenOn)
 {
     TestEnv env;
-    cs.help_mode = 2;
+    cs.help_mode = help_panel;
     draw_example_table();
     EXPECT_EQ(env.screen().text(2, 14, 24), "[ (A)mount (B)ond (D)isp");
 }
@@ -188,10 +198,10 @@ TEST(ShowGreeks, ValuesOfRows16To22AndTheAnalysisColumn)
 {
     TestEnv env;
     init_field_formats();
-    cs.option_param[0][item_vega] = 19.6931719;
-    cs.option_param[1][item_omega] = -1.1018697;
-    cs.calc_d1 = 0.125;
-    cs.delta_put_pct = -44.801604;
+    cs.last_calculation.results.vega = 19.6931719;
+    cs.last_calculation.results.omega_put = -1.1018697;
+    cs.engine_results.d1 = 0.125;
+    cs.engine_results.delta_put_pct = -44.801604;
     show_greeks();
     ScreenModel s = env.screen();
     EXPECT_EQ(s.text(19, 16, 13), "    19.6931  ");
@@ -212,57 +222,6 @@ TEST(RelabelOptionTable, OnlyTheLabelsChange)
     EXPECT_EQ(s.text(2, 6, 15), " Foreign  Rate ");
     EXPECT_EQ(s.text(19, 5, 11), std::string(11, ' '));
     EXPECT_EQ(s.text(2, 10, 15), std::string(15, ' '));  // the separator row is left alone
-}
-
-TEST(FieldMoves, UpAndDownWrapAndTheHighlightFollows)
-{
-    TestEnv env;
-    init_field_formats();
-    cs.COL = 1;
-    cs.cursor_x = 19;
-    cs.cursor_y = 3;
-    field_up(0, 6);
-    EXPECT_EQ(cs.field_item, 6);
-    EXPECT_EQ(cs.cursor_y, 9);
-    ScreenModel s = env.screen();
-    EXPECT_EQ(s.background(19, 3), 47);
-    EXPECT_EQ(s.background(19, 9), 46);
-    EXPECT_EQ(s.cursor_column(), 19);
-    EXPECT_EQ(s.cursor_row(), 9);
-    field_down(0, 6);
-    EXPECT_EQ(cs.field_item, 0);
-    EXPECT_EQ(cs.cursor_y, 3);
-    field_down(0, 6);
-    EXPECT_EQ(cs.field_item, 1);
-    // A range that does not start at 0 (the term panel's two date rows).
-    cs.field_item = 4;
-    cs.cursor_y = 7;
-    field_down(3, 1);
-    EXPECT_EQ(cs.field_item, 3);
-    EXPECT_EQ(cs.cursor_y, 6);
-    field_up(3, 1);
-    EXPECT_EQ(cs.field_item, 4);
-}
-
-TEST(FieldMoves, SwitchAlternatesTheColumnsAndTheCalculatedColumn)
-{
-    TestEnv env;
-    init_field_formats();
-    cs.COL = 1;
-    cs.cursor_x = 19;
-    cs.cursor_y = 5;
-    cs.field_item = 2;
-    field_switch();
-    EXPECT_EQ(cs.cursor_x, 34);
-    EXPECT_EQ(cs.field_column, 1);
-    EXPECT_EQ(cs.calc_column, 1);
-    EXPECT_EQ(cs.field_item, 2);
-    ScreenModel s = env.screen();
-    EXPECT_EQ(s.background(34, 5), 46);
-    EXPECT_EQ(s.background(19, 5), 47);
-    field_switch();
-    EXPECT_EQ(cs.cursor_x, 19);
-    EXPECT_EQ(cs.calc_column, 0);
 }
 
 TEST(PalmtopScreen, RedrawsRowsTwoToTenWithTheTermRows)

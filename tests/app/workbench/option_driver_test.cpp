@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/dates/date_arith.h"
 #include "screen/texts.h"
 #include "engine/pricing/numerics.h"
 #include "state/calculation_state.h"
 #include "support/test_env.h"
+#include "app/workbench/option_display.h"
 #include "app/workbench/option_driver.h"
 
 namespace {
@@ -49,17 +51,19 @@ TEST(CalculateOption, PriceModeFillsBothColumnsWithCallAndPutResults)
         {item_theta, 9.3015, -6.3536},      {item_theta_day, 0.025837, -0.017649},
         {item_rho_dom, 12.5909, -12.0985},  {item_rho_for, -13.6749, 11.2004},
     };
+    auto call_row = [](int item) { return option_result_value(0, item); };
+    auto put_row = [](int item) { return option_result_value(1, item); };
     for (const auto& r : rows) {
-        EXPECT_NEAR(call[r.item], r.call, 1e-4) << r.item;
-        EXPECT_NEAR(put[r.item], r.put, 1e-4) << r.item;
+        EXPECT_NEAR(call_row(r.item), r.call, 1e-4) << r.item;
+        EXPECT_NEAR(put_row(r.item), r.put, 1e-4) << r.item;
     }
     // Lamda and omega are the premiums' elasticities.
     double n_d1 = norm_cdf(0.125);
-    EXPECT_NEAR(call[item_lambda], n_d1 * 100.0 / call[item_price], 1e-9);
-    EXPECT_NEAR(put[item_lambda], (1.0 - n_d1) * 100.0 / put[item_price], 1e-6);
+    EXPECT_NEAR(call_row(item_lambda), n_d1 * 100.0 / call_row(item_price), 1e-9);
+    EXPECT_NEAR(put_row(item_lambda), (1.0 - n_d1) * 100.0 / put_row(item_price), 1e-6);
     double omega = 0.5 * 100.0 * norm_pdf(0.125) * 0.2;
-    EXPECT_NEAR(call[item_omega], omega / call[item_price], 1e-6);
-    EXPECT_NEAR(put[item_omega], omega / put[item_price], 1e-6);
+    EXPECT_NEAR(call_row(item_omega), omega / call_row(item_price), 1e-6);
+    EXPECT_NEAR(put_row(item_omega), omega / put_row(item_price), 1e-6);
     // The forward and the basis go to the term panel rows.
     EXPECT_NEAR(call[item_other_price], 100.0 * std::exp(0.03 * 0.25), 1e-9);
     EXPECT_EQ(cs.extra_rows[0], 100.0);
@@ -116,7 +120,7 @@ TEST(CalculateOption, AnalysisValuesBesideTheGreeks)
         cs.CAL = c.cal;
         cs.hp_palmtop = c.palmtop;
         calculate_option(0, 0);
-        EXPECT_NEAR(cs.delta_call_pct, 54.6996, 5e-5);
+        EXPECT_NEAR(cs.engine_results.delta_call_pct, 54.6996, 5e-5);
         ScreenModel s = env.screen();
         const char* values[7] = {"    0.012500", "    0.030000", "    0.125000", "    0.025000",
                                  "    0.395838", "   54.699643", "  -44.801604"};
@@ -136,9 +140,9 @@ TEST(CalculateOption, SubColumnNamesTheSeparatorAndReplacesBothResultColumns)
     cs.calc_column = 1;
     cs.put_selected = 1;
     calculate_option(1, 1);
-    EXPECT_NEAR(cs.option_param[1][item_premium], cs.price_put, 1e-12);
-    EXPECT_EQ(cs.option_param[0][item_price], cs.price_call);
-    EXPECT_GT(cs.price_call, 5.0);  // priced at 30 %
+    EXPECT_NEAR(cs.option_param[1][item_premium], cs.engine_results.price_put, 1e-12);
+    EXPECT_EQ(option_result_value(0, item_price), cs.engine_results.price_call);
+    EXPECT_GT(cs.engine_results.price_call, 5.0);  // priced at 30 %
     ScreenModel s = env.screen();
     EXPECT_EQ(s.text(34, 2, 11), "[Sub /Put ]");
     EXPECT_EQ(s.plain(1, 10, 8), "|-(Sub )");
@@ -176,13 +180,13 @@ TEST(CalculateOption, FailureShowsTheMessageAndKeepsTheOldResults)
         TestEnv env;
         set_example();
         calculate_option(0, 0);
-        double old_price = cs.option_param[0][item_price];
+        double old_price = option_result_value(0, item_price);
         env.clear_output();
         cs.option_param[0][item_strike] = c.strike;
         cs.option_param[0][item_vol] = c.vol;
         cs.option_param[0][item_premium] = c.premium;
         calculate_option(0, 0);
-        EXPECT_EQ(cs.option_param[0][item_price], old_price) << c.premium;
+        EXPECT_EQ(option_result_value(0, item_price), old_price) << c.premium;
         ScreenModel s = env.screen();
         EXPECT_EQ(s.text(49, 10, 31), "[(Main) Could not calculate ! ]");
         EXPECT_EQ(s.background(49, 10), 45);
@@ -193,13 +197,36 @@ TEST(CalculateOption, FailureShowsTheMessageAndKeepsTheOldResults)
     }
 }
 
+// After a failed search the Greeks still show the last calculation that
+// succeeded, while the analysis rows show the run that failed: its last
+// trial, volatility 1 %.
+TEST(CalculateOption, AfterAFailureTheGreeksKeepTheLastResultsAndTheAnalysisTheLastRun)
+{
+    TestEnv env;
+    set_example();
+    calculate_option(0, 0);
+    cs.option_param[0][item_vol] = 0.0;
+    cs.option_param[0][item_premium] = 0.5;  // below the premium at any volatility
+    calculate_option(0, 0);
+    env.clear_output();
+    show_greeks();
+    ScreenModel s = env.screen();
+    EXPECT_EQ(s.text(19, 16, 11), "    19.6931");  // vega at 20 %
+    EXPECT_EQ(s.text(34, 20, 11), "    11.2004");  // the put's rho of the dividend rate
+    // d1 = (ln(S/K) + (vol^2 / 2 + r - q) T) / (vol sqrt T) at vol 0.01.
+    const double d1 = (0.00005 + 0.03) * 0.25 / (0.01 * 0.5);
+    char shown[16];
+    std::snprintf(shown, sizeof shown, "%12.6lf", d1);
+    EXPECT_EQ(s.text(66, 18, 12), shown);
+}
+
 TEST(CalculateOption, NegativeTermFailsInsteadOfStoringNotANumber)
 {
     TestEnv env;
     set_example();
     cs.option_param[0][item_term] = -90.0;
     calculate_option(0, 0);
-    EXPECT_EQ(cs.option_param[0][item_price], 0.0);
+    EXPECT_EQ(option_result_value(0, item_price), 0.0);
     EXPECT_EQ(env.screen().text(49, 10, 31), "[(Main) Could not calculate ! ]");
 }
 
@@ -319,11 +346,11 @@ TEST(CalculateOption, ForwardBasisUsesBlackPrices)
     set_example();
     cs.forward_basis = 1;
     calculate_option(0, 0);
-    EXPECT_NEAR(cs.option_param[0][item_price], 3.938239, 1e-6);
-    EXPECT_NEAR(cs.option_param[1][item_price], 3.938239, 1e-6);
-    EXPECT_NEAR(cs.option_param[0][item_lambda], -13.0383, 1e-4);
-    EXPECT_NEAR(cs.option_param[1][item_lambda], 12.0383, 1e-4);
-    EXPECT_NEAR(cs.option_param[0][item_rho_dom], -0.989495, 1e-6);
+    EXPECT_NEAR(option_result_value(0, item_price), 3.938239, 1e-6);
+    EXPECT_NEAR(option_result_value(1, item_price), 3.938239, 1e-6);
+    EXPECT_NEAR(option_result_value(0, item_lambda), -13.0383, 1e-4);
+    EXPECT_NEAR(option_result_value(1, item_lambda), 12.0383, 1e-4);
+    EXPECT_NEAR(option_result_value(0, item_rho_dom), -0.989495, 1e-6);
 }
 
 }  // namespace

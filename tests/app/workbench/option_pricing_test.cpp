@@ -46,10 +46,10 @@ protected:
 TEST_F(OptionPricing, FiftyStepTreeValuesAndDeltas)
 {
     price_binomial(50);
-    EXPECT_NEAR(cs.binomial_call, 4.34675, 5e-6);
-    EXPECT_NEAR(cs.binomial_put, 3.66611, 5e-6);
-    EXPECT_NEAR(cs.binomial_delta_call, 0.54699, 5e-6);
-    EXPECT_NEAR(cs.binomial_delta_put, -0.45890, 5e-6);
+    EXPECT_NEAR(cs.tree.call, 4.34675, 5e-6);
+    EXPECT_NEAR(cs.tree.put, 3.66611, 5e-6);
+    EXPECT_NEAR(cs.tree.delta_call, 0.54699, 5e-6);
+    EXPECT_NEAR(cs.tree.delta_put, -0.45890, 5e-6);
     EXPECT_EQ(cs.ITR, 50);
     EXPECT_EQ(cs.extra_rows[5], 50.0);
     EXPECT_EQ(cs.extra_rows[6], 0.0);
@@ -67,8 +67,8 @@ TEST_F(OptionPricing, FiftyStepTreeValuesAndDeltas)
 TEST_F(OptionPricing, TenStepTree)
 {
     price_binomial(10);
-    EXPECT_NEAR(cs.binomial_call, 4.31871, 5e-6);
-    EXPECT_NEAR(cs.binomial_put, 3.63659, 5e-6);
+    EXPECT_NEAR(cs.tree.call, 4.31871, 5e-6);
+    EXPECT_NEAR(cs.tree.put, 3.63659, 5e-6);
     EXPECT_EQ(cs.ITR, 10);
     EXPECT_EQ(cs.extra_rows[5], 10.0);
     EXPECT_EQ(progress(), (std::vector<std::string>{"  5", " 10"}));
@@ -89,15 +89,15 @@ TEST_F(OptionPricing, ProgressLineStartsAtOne)
 TEST_F(OptionPricing, StepCountsOutsideTheRangeBecomeFifty)
 {
     price_binomial(50);
-    const double call = cs.binomial_call;
-    const double put = cs.binomial_put;
+    const double call = cs.tree.call;
+    const double put = cs.tree.put;
     for (int steps : {1, 0, -3, 51, 60, 32767}) {
         cs.ITR = 7;
         price_binomial(steps);
         EXPECT_EQ(cs.ITR, 50) << steps;
         EXPECT_EQ(cs.extra_rows[5], 50.0) << steps;
-        EXPECT_EQ(cs.binomial_call, call) << steps;
-        EXPECT_EQ(cs.binomial_put, put) << steps;
+        EXPECT_EQ(cs.tree.call, call) << steps;
+        EXPECT_EQ(cs.tree.put, put) << steps;
     }
     price_binomial(2);
     EXPECT_EQ(cs.ITR, 2);
@@ -107,28 +107,28 @@ TEST_F(OptionPricing, WithoutYieldTheCallIsNeverExercisedEarly)
 {
     cs.calc_rate_for = 0.0;
     price_binomial(50);
-    EXPECT_NEAR(cs.binomial_call, 4.63399, 5e-6);
-    const double american_put = cs.binomial_put;
+    EXPECT_NEAR(cs.tree.call, 4.63399, 5e-6);
+    const double american_put = cs.tree.put;
 
     cs.calc_carry = 0.05;
     ASSERT_NE(price_option(), 0.0);
-    EXPECT_GT(american_put, cs.price_put);
+    EXPECT_GT(american_put, cs.engine_results.price_put);
 }
 
 TEST_F(OptionPricing, ForwardBasisStillDriftsAtTheCarryAndLeavesTheClosedForm)
 {
     price_binomial(50);
-    const double call = cs.binomial_call;
-    const double put = cs.binomial_put;
+    const double call = cs.tree.call;
+    const double put = cs.tree.put;
 
     cs.forward_basis = 1;
-    cs.price_call = 1.25;
-    cs.delta_put_pct = -12.5;
+    cs.engine_results.price_call = 1.25;
+    cs.engine_results.delta_put_pct = -12.5;
     price_binomial(50);
-    EXPECT_EQ(cs.binomial_call, call);
-    EXPECT_EQ(cs.binomial_put, put);
-    EXPECT_EQ(cs.price_call, 1.25);
-    EXPECT_EQ(cs.delta_put_pct, -12.5);
+    EXPECT_EQ(cs.tree.call, call);
+    EXPECT_EQ(cs.tree.put, put);
+    EXPECT_EQ(cs.engine_results.price_call, 1.25);
+    EXPECT_EQ(cs.engine_results.delta_put_pct, -12.5);
 }
 
 struct EdgeInputs {
@@ -169,18 +169,18 @@ TEST_F(OptionPricing, ClosedFormKeepsThePremiumOfTheSelectedSide)
     cs.calc_carry = 0.03;
     cs.put_selected = 1;
     EXPECT_NEAR(price_option(), 3.592418, 5e-7);
-    EXPECT_EQ(cs.calc_premium, cs.price_put);
-    EXPECT_NEAR(cs.calc_d1, 0.125, 1e-12);
-    EXPECT_NEAR(cs.delta_call_pct, 54.6996, 5e-5);
+    EXPECT_EQ(cs.calc_premium, cs.engine_results.price_put);
+    EXPECT_NEAR(cs.engine_results.d1, 0.125, 1e-12);
+    EXPECT_NEAR(cs.engine_results.delta_call_pct, 54.6996, 5e-5);
     EXPECT_EQ(env.plat.output, "");  // the analysis panel is the display's
 
-    const double call = cs.price_call;
+    const double call = cs.engine_results.price_call;
     cs.calc_underlying = 50.0;
     cs.calc_vol = 0.01;  // d2 far below -37
     EXPECT_EQ(price_option(), 0.0);
     EXPECT_EQ(cs.calc_premium, 0.0);
-    EXPECT_LE(cs.calc_d2, -37.0);
-    EXPECT_EQ(cs.price_call, call);
+    EXPECT_LE(cs.engine_results.d2, -37.0);
+    EXPECT_EQ(cs.engine_results.price_call, call);
     EXPECT_EQ(compute_greeks(), 0);
 }
 
@@ -201,16 +201,16 @@ TEST_F(OptionPricing, ImpliedVolatilityOfTheWorkingPremium)
         EXPECT_EQ(cs.calc_vol, vol);
         EXPECT_DOUBLE_EQ(cs.calc_vol_pct, vol * 100.0);
         EXPECT_EQ(cs.calc_premium, 4.5);
-        EXPECT_NEAR(cs.price_call, 4.5, 0.00001);
+        EXPECT_NEAR(cs.engine_results.price_call, 4.5, 0.00001);
     }
 
-    const double call = cs.price_call;
+    const double call = cs.engine_results.price_call;
     const double vol_pct = cs.calc_vol_pct;
     cs.calc_premium = 0.5;  // below the premium near volatility 0
     EXPECT_EQ(solve_implied_vol(), 0.0);
     EXPECT_NEAR(cs.calc_vol, 0.01, 1e-12);  // the last trial
     EXPECT_EQ(cs.calc_vol_pct, vol_pct);
-    EXPECT_EQ(cs.price_call, call);
+    EXPECT_EQ(cs.engine_results.price_call, call);
     EXPECT_EQ(cs.calc_premium, 0.5);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/pricing/numerics.h"
 #include "state/calculation_state.h"
 #include "support/test_env.h"
+#include "app/workbench/option_display.h"
 #include "app/workbench/option_screen.h"
 #include "app/workbench/workbench_setup.h"
 
@@ -82,8 +83,8 @@ TEST(OptionScreen, TheTypedExampleGivesPremiumsGreeksAnalysisAmericanAndImpliedV
     EXPECT_EQ(s.text(34, 12, 13), "   -44.8016 %");
     EXPECT_EQ(s.text(19, 13, 11), "     0.0393");
     EXPECT_EQ(s.text(34, 13, 11), "     3.9386");
-    EXPECT_NEAR(cs.option_param[0][item_theta], 9.3015, 1e-4);
-    EXPECT_NEAR(cs.option_param[1][item_rho_for], 11.2004, 1e-4);
+    EXPECT_NEAR(option_result_value(0, item_theta), 9.3015, 1e-4);
+    EXPECT_NEAR(option_result_value(1, item_rho_for), 11.2004, 1e-4);
 
     // 'C': the Greeks and analysis panel replaces the calendar.
     env.clear_output();
@@ -114,8 +115,8 @@ TEST(OptionScreen, TheTypedExampleGivesPremiumsGreeksAnalysisAmericanAndImpliedV
     env.plat.type("I");
     run_screen(env);
     s = env.screen();
-    EXPECT_NEAR(cs.binomial_call, 4.34675, 1e-5);
-    EXPECT_NEAR(cs.binomial_put, 3.66611, 1e-5);
+    EXPECT_NEAR(cs.tree.call, 4.34675, 1e-5);
+    EXPECT_NEAR(cs.tree.put, 3.66611, 1e-5);
     EXPECT_EQ(s.text(65, 9, 6), "  4.34");
     EXPECT_EQ(s.text(72, 9, 6), "  3.66");
 
@@ -145,7 +146,7 @@ TEST(OptionScreen, ForwardBasisShowsItsLabelAndBlackValues)
     EXPECT_NEAR(cs.option_param[0][item_underlying], forward, 1e-9);
     EXPECT_EQ(s.text(49, 4, 18), " Spot    Price =  ");
     EXPECT_EQ(s.text(67, 4, 11), "   100.0000");
-    EXPECT_NEAR(cs.option_param[0][item_price], black_call(forward, 100.0, 0.05, 0.25, 0.2) + 0.000001,
+    EXPECT_NEAR(option_result_value(0, item_price), black_call(forward, 100.0, 0.05, 0.25, 0.2) + 0.000001,
                 1e-9);
     EXPECT_NEAR(cs.option_param[0][item_other_price], 100.0, 1e-9);  // the spot derived back
 
@@ -418,7 +419,7 @@ TEST(OptionScreen, TheSeparatorNamesTheColumnOfTheResultsShown)
         run_screen(env);
         ScreenModel s = env.screen();
         EXPECT_EQ(s.plain(1, 10, 8), std::string("|-") + c.name) << c.typed;
-        EXPECT_EQ(cs.results_column, c.name[1] == 'S' ? 1 : 0) << c.typed;
+        EXPECT_EQ(cs.last_calculation.column, c.name[1] == 'S' ? 1 : 0) << c.typed;
     }
 }
 
@@ -436,7 +437,7 @@ TEST(OptionScreen, ReverseKeepsTheCalculatedColumnForTheNextCommand)
     run_screen(env);
     EXPECT_EQ(cs.calc_column, 1);
     EXPECT_EQ(cs.calc_strike, 110.0);  // Sub's inputs were priced
-    EXPECT_EQ(cs.results_column, 1);
+    EXPECT_EQ(cs.last_calculation.column, 1);
     EXPECT_EQ(env.screen().plain(1, 10, 8), "|-(Sub )");
     EXPECT_EQ(cs.field_column, 0);
     EXPECT_EQ(cs.cursor_x, 19);
@@ -614,7 +615,7 @@ TEST(OptionScreenFromMenu, ItemOneOpensTheWorkbenchAndQReturnsToTheMenu)
     env.plat.type("Qy");  // and out
     EXPECT_FALSE(env.run([] { main_menu(); }));
     EXPECT_NEAR(cs.option_param[0][item_premium], 4.335886, 1e-6);
-    EXPECT_NEAR(cs.option_param[1][item_price], 3.592418, 1e-6);
+    EXPECT_NEAR(option_result_value(1, item_price), 3.592418, 1e-6);
     EXPECT_EQ(cs.from_main_menu, 1);
 }
 

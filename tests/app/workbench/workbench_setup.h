@@ -19,7 +19,7 @@ inline void prepare_workbench(TestEnv& env, int dsp = 1)
     cs.today_month = env.plat.month;
     cs.today_day = env.plat.day;
     prepare_screens();
-    add_business_days(cs.today_year, cs.today_month, cs.today_day, 2);
+    set_value_and_expiry_dates(cs.today_year, cs.today_month, cs.today_day, 2);
     cs.from_main_menu = 0;
     cs.side_panel = side_panel_term;
     cs.option_screen_active = 1;

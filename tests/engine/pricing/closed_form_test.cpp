@@ -208,4 +208,37 @@ TEST_F(ClosedForm, PriceInOnePassEqualsItsPartsBitForBit)
     }
 }
 
+// The check of what the option table shows: any premium, Greek or
+// elasticity that is not finite fails it; the analysis values do not count.
+TEST(OptionResultsFinite, EveryShownValueCountsAndTheAnalysisDoesNot)
+{
+    const double inf = HUGE_VAL;
+    const double nan = std::nan("");
+    struct Case {
+        double OptionResults::*field;
+        double value;
+        bool finite;
+    };
+    const Case cases[] = {
+        {&OptionResults::price_call, nan, false},     {&OptionResults::price_put, inf, false},
+        {&OptionResults::delta_call_pct, -inf, false}, {&OptionResults::delta_put_pct, nan, false},
+        {&OptionResults::gamma, inf, false},          {&OptionResults::vega, nan, false},
+        {&OptionResults::theta_call, nan, false},     {&OptionResults::theta_put, inf, false},
+        {&OptionResults::theta_call_day, nan, false}, {&OptionResults::theta_put_day, nan, false},
+        {&OptionResults::rho_dom_call, inf, false},   {&OptionResults::rho_dom_put, nan, false},
+        {&OptionResults::rho_for_call, nan, false},   {&OptionResults::rho_for_put, -inf, false},
+        {&OptionResults::lambda_call, nan, false},    {&OptionResults::lambda_put, inf, false},
+        {&OptionResults::omega_call, nan, false},     {&OptionResults::omega_put, inf, false},
+        {&OptionResults::rbs, nan, true},             {&OptionResults::d1, inf, true},
+        {&OptionResults::d2, -inf, true},             {&OptionResults::pdf, nan, true},
+        {&OptionResults::gamma, 1e308, true},
+    };
+    for (const Case& c : cases) {
+        OptionResults r{};
+        EXPECT_TRUE(option_results_finite(r));
+        r.*c.field = c.value;
+        EXPECT_EQ(option_results_finite(r), c.finite) << c.value;
+    }
+}
+
 }  // namespace

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "state/calculation_state.h"
-#include "state/data_files.h"
+#include "state/side_file_tables.h"
 #include "support/test_env.h"
 
 namespace {

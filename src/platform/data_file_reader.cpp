@@ -1,4 +1,4 @@
-#include "platform/data_files.h"
+#include "platform/data_file_reader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,14 +16,14 @@ bool is_regular_file(const std::string& path)
 
 }  // namespace
 
-bool read_regular_descriptor(int fd, std::string& text)
+bool read_regular_descriptor(int fd, std::string& text, std::size_t limit)
 {
     text.clear();
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return false;
     char buffer[65536];
-    while (text.size() < data_file_read_limit) {
-        std::size_t wanted = data_file_read_limit - text.size();
+    while (text.size() < limit) {
+        std::size_t wanted = limit - text.size();
         if (wanted > sizeof buffer) wanted = sizeof buffer;
         ssize_t n = ::read(fd, buffer, wanted);
         if (n < 0) {
@@ -37,7 +37,7 @@ bool read_regular_descriptor(int fd, std::string& text)
     return true;
 }
 
-bool read_regular_file(const std::string& path, std::string& text)
+bool read_regular_file(const std::string& path, std::string& text, std::size_t limit)
 {
     text.clear();
     // Looked at before it is opened, so that opening never waits on a FIFO
@@ -45,7 +45,7 @@ bool read_regular_file(const std::string& path, std::string& text)
     if (!is_regular_file(path)) return false;
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
-    bool ok = read_regular_descriptor(fd, text);
+    bool ok = read_regular_descriptor(fd, text, limit);
     ::close(fd);
     return ok;
 }

@@ -21,14 +21,15 @@
 // The most that is read of any data file: 1 MiB.
 constexpr std::size_t data_file_read_limit = std::size_t{1} << 20;
 
-// Reads up to data_file_read_limit bytes of the file at path into text.
-// False, with text empty, when there is no regular file at path or it
-// cannot be read.
-bool read_regular_file(const std::string& path, std::string& text);
+// Reads up to `limit` bytes of the file at path into text.  False, with
+// text empty, when there is no regular file at path or it cannot be read.
+// (The settings file is read one byte past the limit, so that a file too
+// large to read whole shows.)
+bool read_regular_file(const std::string& path, std::string& text, std::size_t limit = data_file_read_limit);
 
 // The same from a descriptor open for reading (from where it stands);
 // false when it is not a regular file or cannot be read.
-bool read_regular_descriptor(int fd, std::string& text);
+bool read_regular_descriptor(int fd, std::string& text, std::size_t limit = data_file_read_limit);
 
 // The bytes read_regular_file gives, as a stream positioned at their start
 // for readers that take a FILE* (close it with fclose).  nullptr when

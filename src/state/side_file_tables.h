@@ -5,7 +5,8 @@
 // hold the start-up) and keep the result.
 #pragma once
 
-// Loads cs.holidays; 1 read, 0 cannot be opened (the table stays as it was).
+// Loads cs.holidays; 1 read, 0 cannot be opened (the table stays as it was)
+// or no line of it reads as a date (an empty list, or junk).
 int load_holiday_list(const char* name);
 
 // Loads the fee keys and TBL rows into cs; 1 read, 0 cannot be opened (the

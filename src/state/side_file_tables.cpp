@@ -1,9 +1,9 @@
-#include "state/data_files.h"
+#include "state/side_file_tables.h"
 
 #include <string>
 
 #include "engine/dates/holidays.h"
-#include "platform/data_files.h"
+#include "platform/data_file_reader.h"
 #include "engine/money/fee_table.h"
 #include "state/calculation_state.h"
 
@@ -25,7 +25,14 @@ int load_holiday_list(const char* name)
     std::string text;
     if (!read_file(name, text)) return 0;
     cs.holidays = parse_holiday_list(text);
-    return 1;
+    // A list of which no line reads as a date (empty, or junk) is as good
+    // as none.
+    for (int i = 0; i < cs.holidays.count && i < HolidayTable::capacity; ++i) {
+        const int month = cs.holidays.month[i];
+        const int day = cs.holidays.day[i];
+        if (month >= 1 && month <= 12 && day >= 1 && day <= 31) return 1;
+    }
+    return 0;
 }
 
 int load_fee_table(const char* name)
@@ -37,6 +44,6 @@ int load_fee_table(const char* name)
     const FeeTable table = parse_fee_table(read ? std::string_view(text) : std::string_view());
     cs.fees = table;
     if (!read) return 0;
-    cs.amount_values[2] = cs.fees.CNT;
+    cs.amount_values[amount_unit] = cs.fees.CNT;
     return 1;
 }

@@ -1,4 +1,4 @@
-#include "platform/data_files.h"
+#include "platform/data_file_reader.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
