@@ -194,16 +194,16 @@ std::string book_text(const std::vector<BookRow>& book)
     return text;
 }
 
-// Seconds for vaskor-calc option --csv to turn the book's text into the
-// results' text (written to /dev/null), in this process.
+// Seconds for vaskor-calc option --csv --jobs 1 to turn the book's text into
+// the results' text (written to /dev/null), in this process, on one thread.
 double time_calc_book(const std::string& text)
 {
     std::FILE* in = ::fmemopen(const_cast<char*>(text.data()), text.size(), "r");
     std::FILE* out = std::fopen("/dev/null", "w");
-    char arg0[] = "vaskor-calc", arg1[] = "option", arg2[] = "--csv";
-    char* argv[] = {arg0, arg1, arg2, nullptr};
+    char arg0[] = "vaskor-calc", arg1[] = "option", arg2[] = "--csv", arg3[] = "--jobs", arg4[] = "1";
+    char* argv[] = {arg0, arg1, arg2, arg3, arg4, nullptr};
     const auto start = Clock::now();
-    const int status = run_calc_command(3, argv, in, out, stderr);
+    const int status = run_calc_command(5, argv, in, out, stderr);
     const std::chrono::duration<double> took = Clock::now() - start;
     std::fclose(in);
     std::fclose(out);
