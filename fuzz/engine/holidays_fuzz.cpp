@@ -48,8 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     reset_state();
     std::string path = write_temp_file("VSHDY.LST", data, size);
-    check(load_holiday_list(path.c_str()) == 1, "an existing file was not read", 0, 0, 0);
+    // An existing file is read, or counted as missing when no entry of it
+    // is a month and day.
+    const int loaded = load_holiday_list(path.c_str());
     const HolidayTable& table = cs.holidays;
+    bool dated = false;
+    for (int i = 0; i < table.count && i < HolidayTable::capacity; ++i) {
+        dated = dated || (table.month[i] >= 1 && table.month[i] <= 12 && table.day[i] >= 1 && table.day[i] <= 31);
+    }
+    check(loaded == (dated ? 1 : 0), "a list was read as missing, or the reverse", 0, 0, 0);
     check(table.count >= 0 && table.count <= HolidayTable::capacity, "entry count out of range", 0,
           0, 0);
 

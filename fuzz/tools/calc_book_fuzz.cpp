@@ -20,7 +20,8 @@ void check(bool ok, const char* what)
 }
 
 // Lines as the book reader sees them: LF ends a line, a CR before it goes,
-// empty lines are skipped; the last line may lack its end.
+// empty lines are skipped; the last line may lack its end; a line of more
+// than 1 MiB before its LF is the last one read.
 long rows_of(const std::string& text)
 {
     long rows = 0;
@@ -29,6 +30,7 @@ long rows_of(const std::string& text)
         std::size_t end = text.find('\n', at);
         if (end == std::string::npos) end = text.size();
         std::size_t length = end - at;
+        if (length > (std::size_t{1} << 20)) return rows + 1;
         if (length > 0 && text[at + length - 1] == '\r') --length;
         if (length > 0) ++rows;
         at = end + 1;

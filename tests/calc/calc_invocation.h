@@ -25,23 +25,34 @@ inline std::string read_back(std::FILE* f)
     return text;
 }
 
-// Runs vaskor-calc in this process with `input` on its standard input.
-inline CalcRun calc(const std::vector<std::string>& args, const std::string& input = "")
+// Runs vaskor-calc in this process on the streams given (nullptr: a
+// temporary file holding `input`, or collecting the output).
+inline CalcRun calc_on(const std::vector<std::string>& args, const std::string& input, std::FILE* in, std::FILE* out)
 {
     std::vector<std::string> words = {"vaskor-calc"};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
-    std::FILE* in = std::tmpfile();
-    std::FILE* out = std::tmpfile();
+    const bool own_in = in == nullptr;
+    const bool own_out = out == nullptr;
+    if (own_in) {
+        in = std::tmpfile();
+        std::fwrite(input.data(), 1, input.size(), in);
+        std::rewind(in);
+    }
+    if (own_out) out = std::tmpfile();
     std::FILE* err = std::tmpfile();
-    std::fwrite(input.data(), 1, input.size(), in);
-    std::rewind(in);
     CalcRun run;
     run.status = run_calc_command(static_cast<int>(words.size()), argv.data(), in, out, err);
-    std::fclose(in);
-    run.out = read_back(out);
+    if (own_in) std::fclose(in);
+    if (own_out) run.out = read_back(out);
     run.err = read_back(err);
     return run;
+}
+
+// Runs vaskor-calc in this process with `input` on its standard input.
+inline CalcRun calc(const std::vector<std::string>& args, const std::string& input = "")
+{
+    return calc_on(args, input, nullptr, nullptr);
 }

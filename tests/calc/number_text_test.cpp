@@ -27,6 +27,11 @@ std::string printed(double value, ShownAs how)
 {
     int decimals = how.decimals;
     ShownAs::Kind kind = how.kind;
+    if (kind == ShownAs::price) {
+        // Seven decimals rounded below 1,000, else none, cut.
+        kind = value < 1000.0 ? ShownAs::rounded : ShownAs::grouped;
+        decimals = value < 1000.0 ? 7 : 0;
+    }
     if (kind == ShownAs::general) {
         const double magnitude = std::fabs(value);
         if (decimals == 0 || !(magnitude < 100000.0)) {
@@ -58,7 +63,66 @@ std::vector<ShownAs> every_way()
     for (int d = 0; d <= 6; ++d) ways.push_back({ShownAs::grouped, static_cast<unsigned char>(d)});
     for (int d = 0; d <= 6; ++d) ways.push_back({ShownAs::general, static_cast<unsigned char>(d)});
     for (int d = 0; d <= 9; ++d) ways.push_back({ShownAs::rounded, static_cast<unsigned char>(d)});
+    ways.push_back({ShownAs::price, 7});
     return ways;
+}
+
+// The same decimals rounded to nearest from the double: "%.*f" with the
+// field's decimals, the option table's and the price's by the value's size.
+std::string rounded_printed(double value, ShownAs how)
+{
+    int decimals = how.decimals;
+    const double magnitude = std::fabs(value);
+    if (how.kind == ShownAs::general) {
+        if (decimals == 0 || !(magnitude < 100000.0)) {
+            decimals = 0;
+        } else if (!(magnitude < 1000.0)) {
+            decimals = 2;
+        }
+    } else if (how.kind == ShownAs::price) {
+        decimals = value < 1000.0 ? 7 : 0;
+    }
+    std::vector<char> text(400);
+    std::snprintf(text.data(), text.size(), "%.*f", decimals > 9 ? 9 : decimals, value);
+    std::string s = text.data();
+    if (!s.empty() && s[0] == '-' && s.find_first_not_of("0.", 1) == std::string::npos) s.erase(0, 1);
+    return s;
+}
+
+std::string written(ShownWriter writer, double value)
+{
+    std::vector<char> text(shown_text_limit);
+    return std::string(text.data(), writer(text.data(), value));
+}
+
+// The fewest significant digits that read back to value, by trying each.
+int fewest_digits(double value)
+{
+    char text[64];
+    for (int digits = 1; digits < 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*e", digits - 1, value);
+        if (std::strtod(text, nullptr) == value) return digits;
+    }
+    return 17;
+}
+
+// put_full's text: reads back to the same double bit for bit, has the
+// fewest significant digits that do, and is plain from 1e-6 to below 1e21.
+void expect_full(double value)
+{
+    const std::string text = written(put_full, value);
+    const double back = std::strtod(text.c_str(), nullptr);
+    ASSERT_EQ(std::memcmp(&back, &value, sizeof value), 0) << text;
+    const double magnitude = std::fabs(value);
+    const bool plain = value == 0.0 || (magnitude >= 1e-6 && magnitude < 1e21);
+    ASSERT_EQ(text.find_first_of("eE") == std::string::npos, plain) << text;
+    const std::string mantissa = text.substr(0, text.find_first_of("eE"));
+    const std::size_t first = mantissa.find_first_of("123456789");
+    if (first == std::string::npos) return;  // zero
+    std::size_t last = mantissa.find_last_of("123456789");
+    int digits = 0;
+    for (std::size_t k = first; k <= last; ++k) digits += mantissa[k] != '.' ? 1 : 0;
+    ASSERT_EQ(digits, fewest_digits(value)) << text;
 }
 
 std::string shown(double value, ShownAs how)
@@ -75,6 +139,7 @@ long rounds()
     return n > 0 ? n : 20000;
 }
 
+// The screen's digits, the rounded ones and the full ones at the edges.
 TEST(CalcNumberText, ShownDigitsAreThoseOfPrintfAtTheEdges)
 {
     const double cases[] = {
@@ -94,9 +159,17 @@ TEST(CalcNumberText, ShownDigitsAreThoseOfPrintfAtTheEdges)
             for (ShownAs how : every_way()) {
                 ASSERT_EQ(shown(value, how), printed(value, how))
                     << value << " kind " << int(how.kind) << " decimals " << int(how.decimals);
+                ASSERT_EQ(written(rounded_writer(how), value), rounded_printed(value, how))
+                    << value << " kind " << int(how.kind) << " decimals " << int(how.decimals);
             }
+            expect_full(value);
         }
     }
+    EXPECT_EQ(written(put_full, 205000000.0), "205000000");
+    EXPECT_EQ(written(put_full, 0.000125), "0.000125");
+    EXPECT_EQ(written(put_full, 1e-7), "1e-07");
+    EXPECT_EQ(written(put_full, 1e21), "1e+21");
+    EXPECT_EQ(written(put_full, std::nan("")), "null");
 }
 
 TEST(CalcNumberText, ShownDigitsAreThoseOfPrintfForRandomValues)
@@ -139,7 +212,10 @@ TEST(CalcNumberText, ShownDigitsAreThoseOfPrintfForRandomValues)
         for (ShownAs how : ways) {
             ASSERT_EQ(shown(value, how), printed(value, how))
                 << std::hexfloat << value << " kind " << int(how.kind) << " decimals " << int(how.decimals);
+            ASSERT_EQ(written(rounded_writer(how), value), rounded_printed(value, how))
+                << std::hexfloat << value << " kind " << int(how.kind) << " decimals " << int(how.decimals);
         }
+        expect_full(value);
     }
 }
 

@@ -89,12 +89,12 @@ TEST(ProfileCommand, EveryPointIsTheOptionPricedAloneToTheLastDigit)
         for (const auto& row : rows) {
             const auto alone = option_alone(row.at("underlying"), put ? std::vector<std::string>{"--put"}
                                                                       : std::vector<std::string>{});
-            EXPECT_EQ(row.at("value"), alone.at(side)) << row.at("underlying");
+            EXPECT_EQ(row.at("value"), alone.at(side + "_premium")) << row.at("underlying");
             EXPECT_EQ(row.at("delta"), alone.at(side + "_delta"));
             EXPECT_EQ(row.at("gamma"), alone.at("gamma"));
             EXPECT_EQ(row.at("vega"), alone.at("vega"));
             EXPECT_EQ(row.at("theta_day"), alone.at(side + "_theta_day"));
-            EXPECT_EQ(std::stod(row.at("pnl")), std::stod(alone.at(side)) - std::stod(at_current.at(side)));
+            EXPECT_EQ(std::stod(row.at("pnl")), std::stod(alone.at(side + "_premium")) - std::stod(at_current.at(side + "_premium")));
             const double s = std::stod(row.at("underlying"));
             const double payoff = put ? std::max(100.0 - s, 0.0) : std::max(s - 100.0, 0.0);
             EXPECT_EQ(std::stod(row.at("expiry_value")), payoff);
@@ -121,13 +121,13 @@ TEST(ProfileCommand, ABookOfACallSpreadGivesTheSumOfItsLegs)
         const auto low = option_alone(s);
         const auto high = option_alone(s, {"--strike", "110"});
         const double value = std::stod(line.substr(line.find(',') + 1));
-        EXPECT_EQ(value, std::stod(low.at("call")) - std::stod(high.at("call"))) << s;
+        EXPECT_EQ(value, std::stod(low.at("call_premium")) - std::stod(high.at("call_premium"))) << s;
         ++count;
     }
     EXPECT_EQ(count, 4);
     // Break-evens in the text form: the lower strike plus the spread's cost.
     const CalcRun text = calc(with(flags, {"--from", "90", "--to", "120", "--points", "2"}), book);
-    const double cost = std::stod(option_alone("100").at("call")) - std::stod(option_alone("100", {"--strike", "110"}).at("call"));
+    const double cost = std::stod(option_alone("100").at("call_premium")) - std::stod(option_alone("100", {"--strike", "110"}).at("call_premium"));
     char expected[64];
     std::snprintf(expected, sizeof expected, "break-evens at expiry: %.4f\n", 100.0 + cost);
     EXPECT_NE(text.out.find(expected), std::string::npos) << text.out;
@@ -139,10 +139,10 @@ TEST(GridCommand, EachCellIsTheOptionAloneLessItsValueNow)
     ASSERT_EQ(run.status, 0) << run.err;
     const auto rows = json_lines(run.out);
     ASSERT_EQ(rows.size(), 9u);
-    const double now = std::stod(option_alone("100").at("call"));
+    const double now = std::stod(option_alone("100").at("call_premium"));
     for (const auto& row : rows) {
         const auto alone = option_alone(row.at("underlying"), {"--vol", row.at("vol")});
-        EXPECT_EQ(std::stod(row.at("pnl")), std::stod(alone.at("call")) - now) << row.at("underlying") << " " << row.at("vol");
+        EXPECT_EQ(std::stod(row.at("pnl")), std::stod(alone.at("call_premium")) - now) << row.at("underlying") << " " << row.at("vol");
     }
     // Days to expiry: the term shortened, priced from the same start.
     const CalcRun days = calc(with(with({"grid"}, example), {"--spots", "100:100:1", "--days", "90:30:2", "--json"}));
@@ -150,7 +150,7 @@ TEST(GridCommand, EachCellIsTheOptionAloneLessItsValueNow)
     const auto day_rows = json_lines(days.out);
     ASSERT_EQ(day_rows.size(), 2u);
     EXPECT_EQ(day_rows[0].at("pnl"), "0");
-    EXPECT_EQ(std::stod(day_rows[1].at("pnl")), std::stod(option_alone("100", {"--days", "30"}).at("call")) - now);
+    EXPECT_EQ(std::stod(day_rows[1].at("pnl")), std::stod(option_alone("100", {"--days", "30"}).at("call_premium")) - now);
 }
 
 TEST(ProfileCommand, UsageErrors)

@@ -1,5 +1,6 @@
 #include "calc_book.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -8,6 +9,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -20,14 +22,35 @@ namespace calc {
 
 namespace {
 
+// A value read from a book's column, as JSON.
+void append_json_input(std::string& out, FieldKind kind, const FieldValue& value)
+{
+    char text[shown_text_limit];
+    switch (kind) {
+    case FieldKind::date:
+        out.push_back('"');
+        append_date(out, value.date);
+        out.push_back('"');
+        return;
+    case FieldKind::toggle:
+        out += value.number != 0.0 ? "true" : "false";
+        return;
+    case FieldKind::file:
+        append_json_string(out, value.text);
+        return;
+    default:
+        out.append(text, static_cast<std::size_t>(put_full(text, value.number) - text));
+        return;
+    }
+}
+
 // What every row of a book shares, from its header.
 struct BookLayout {
     const Command* command;
     std::vector<int> column_field;
+    std::vector<std::string> column_names;  // the columns' fields, for JSON
     std::size_t columns;
-    std::vector<ResultEntry> entries;
-    std::vector<ShownWriter> writers;
-    std::size_t result_room;
+    const ResultWriter* writer;
     std::vector<std::size_t> required;
 };
 
@@ -71,9 +94,12 @@ bool book_row(const BookLayout& layout, Run& run, RowWork& w, const BookLine& bo
               int& status)
 {
     const Command& c = *layout.command;
+    const ResultWriter& writer = *layout.writer;
+    const std::size_t result_count = writer.entries().size();
+    const bool json = writer.form() == Form::json;
     const std::size_t columns = layout.columns;
     const std::vector<int>& column_field = layout.column_field;
-    const std::vector<ResultEntry>& entries = layout.entries;
+    const std::vector<std::string>& column_names = layout.column_names;
     const std::vector<std::size_t>& required = layout.required;
     std::vector<FieldValue>& values = w.values;
     std::vector<std::string_view>& fields = w.fields;
@@ -82,6 +108,9 @@ bool book_row(const BookLayout& layout, Run& run, RowWork& w, const BookLine& bo
     RowReport& report = w.report;
     std::string& why = w.why;
     std::string& text = w.text;
+    SettingsNote note;  // the settings the row's calculation used, in JSON
+    note.file = &run.settings;
+    note.used = &run.used;
     const std::string_view line = book_line.text;
     // Only the columns' fields change from row to row.
     for (const int field : column_field) {
@@ -90,8 +119,9 @@ bool book_row(const BookLayout& layout, Run& run, RowWork& w, const BookLine& bo
         values[i].number = run.flags[i].number;
         values[i].date = run.flags[i].date;
     }
-    row.clear(static_cast<int>(entries.size()));
+    row.clear(static_cast<int>(result_count));
     report.outcome = Outcome::done;
+    std::size_t columns_read = 0;
     // A line without quotes splits into views of itself; a quoted one
     // into unquoted copies, viewed the same way.
     bool split = true;
@@ -112,7 +142,8 @@ bool book_row(const BookLayout& layout, Run& run, RowWork& w, const BookLine& bo
         for (const std::string& cell : cells) fields.emplace_back(cell);
     }
     if (book_line.too_long) {
-        bad(report, "", "a line longer than 1 MiB");
+        fields.clear();
+        bad(report, "", "a line longer than 1 MiB: the rest of the book is not read");
     } else if (!split) {
         bad(report, "", "bad quoting");
     } else if (fields.size() > columns) {
@@ -120,6 +151,7 @@ bool book_row(const BookLayout& layout, Run& run, RowWork& w, const BookLine& bo
                             std::to_string(columns) + ")");
     }
     for (std::size_t i = 0; report.outcome == Outcome::done && i < columns; ++i) {
+        columns_read = i;
         const int field = column_field[i];
         const Field& f = c.fields[static_cast<std::size_t>(field)];
         if (i >= fields.size() || fields[i].empty()) continue;
@@ -137,25 +169,60 @@ bool book_row(const BookLayout& layout, Run& run, RowWork& w, const BookLine& bo
             w.last_date[i] = value.date;
         }
     }
+    if (report.outcome == Outcome::done) columns_read = columns;
     for (std::size_t k = 0; report.outcome == Outcome::done && k < required.size(); ++k) {
         if (!values[required[k]].given) bad(report, c.required[k], "missing");
     }
     if (report.outcome == Outcome::done) c.compute(run, values.data(), row, report);
     if (run.side_file_failed) return false;
 
+    // The error as JSON gives it ("field vol: ..."), and as standard
+    // error does after the row's place ("row 2 (line 3), field vol: ...").
+    std::string error;
+    const bool computed = report.outcome != Outcome::bad;
     if (report.outcome != Outcome::done) {
         status = calc_status_failed;
         std::string where = "row " + std::to_string(book_line.row_number) + " (line " +
                             std::to_string(book_line.line_number) + ")";
-        if (report.outcome == Outcome::bad) {
-            if (!report.field.empty()) where += ", field " + report.field;
-            std::fprintf(run.err, "vaskor-calc %s: %s: %s\n", c.name, where.c_str(), report.message.c_str());
-            row.clear(static_cast<int>(entries.size()));
-        } else {
-            std::fprintf(run.err, "vaskor-calc %s: %s: %s\n", c.name, where.c_str(), report.message.c_str());
+        if (!computed) {
+            if (!report.field.empty()) {
+                error = "field " + report.field + ": ";
+                where += ", field " + report.field;
+            }
+            row.clear(static_cast<int>(result_count));
         }
+        error += report.message;
+        std::fprintf(run.err, "vaskor-calc %s: %s: %s\n", c.name, where.c_str(), report.message.c_str());
     }
 
+    if (json) {
+        text = "{";
+        bool first = true;
+        for (std::size_t i = 0; i < columns && !book_line.too_long; ++i) {
+            append_json_name(text, column_names[i], first);
+            const FieldValue& value = values[static_cast<std::size_t>(column_field[i])];
+            const bool empty = i >= fields.size() || fields[i].empty();
+            if (empty ? value.given : i < columns_read) {
+                append_json_input(text, c.fields[static_cast<std::size_t>(column_field[i])].kind, value);
+            } else if (empty) {
+                text += "null";
+            } else {
+                append_json_string(text, fields[i]);
+            }
+        }
+        output.append(text);
+        output.done(writer.put_results(output.room(writer.room()), row, !first));
+        first = first && row.count == 0;
+        text.clear();
+        if (computed) writer.append_settings(text, note);
+        if (!error.empty()) {
+            append_json_name(text, "error", first);
+            append_json_string(text, error);
+        }
+        text += "}\n";
+        output.append(text);
+        return true;
+    }
     if (split && fields.size() == columns) {
         output.append(line);
     } else {
@@ -166,13 +233,7 @@ bool book_row(const BookLayout& layout, Run& run, RowWork& w, const BookLine& bo
         }
         output.append(text);
     }
-    char* p = output.room(layout.result_room);
-    for (int i = 0; i < row.count; ++i) {
-        *p++ = ',';
-        if (!row.present[i]) continue;
-        const ShownWriter writer = layout.writers[static_cast<std::size_t>(i)];
-        p = writer != nullptr ? writer(p, row.value[i]) : put_value(p, entries[static_cast<std::size_t>(i)], row, i);
-    }
+    char* p = writer.put_results(output.room(writer.room()), row, true);
     *p++ = '\n';
     output.done(p);
     return true;
@@ -296,7 +357,7 @@ int run_slices(const BookLayout& layout, Run& run, LineReader& reader, std::FILE
     std::deque<Slice*> in_order;
     long row_number = 0;
     bool at_end = false, stopped = false, written = true;
-    bool said[3] = {false, false, false};
+    std::set<std::string> said;  // the keys of the once-a-run messages written
     while (!stopped) {
         while (!at_end && !free_slices.empty()) {
             Slice* slice = free_slices.back();
@@ -327,8 +388,7 @@ int run_slices(const BookLayout& layout, Run& run, LineReader& reader, std::FILE
             const auto begin = static_cast<std::size_t>(note.begin);
             const auto end = static_cast<std::size_t>(note.end);
             write_all(run.err, err.substr(at, begin - at));
-            if (!said[note.key]) write_all(run.err, err.substr(begin, end - begin));
-            said[note.key] = true;
+            if (said.insert(note.key).second) write_all(run.err, err.substr(begin, end - begin));
             at = end;
         }
         write_all(run.err, err.substr(at));
@@ -357,15 +417,27 @@ int run_slices(const BookLayout& layout, Run& run, LineReader& reader, std::FILE
 int run_book(Run& run, std::FILE* in, std::FILE* out)
 {
     const Command& c = *run.command;
+    struct stat status_of_input {};
+    if (fstat(fileno(in), &status_of_input) == 0 && S_ISDIR(status_of_input.st_mode)) {
+        return usage_error(run, "standard input is a folder, not a book of CSV rows");
+    }
     LineReader reader(in);
     std::string_view line;
     std::vector<std::string> cells;
     bool header_read = false;
     while (reader.next(line)) {
+        if (reader.too_long()) {
+            return usage_error(run, "the header line is longer than 1 MiB (" +
+                                        std::to_string(LineReader::line_limit) + " bytes)");
+        }
         if (!line.empty()) {
             header_read = true;
             break;
         }
+    }
+    if (!header_read && reader.failed()) {
+        return usage_error(run, std::string("cannot read the book from standard input: ") +
+                                    std::strerror(reader.error()));
     }
     if (!header_read) return usage_error(run, "the book on standard input has no header line");
     if (line.size() >= 3 && std::memcmp(line.data(), "\xEF\xBB\xBF", 3) == 0) line.remove_prefix(3);
@@ -373,6 +445,7 @@ int run_book(Run& run, std::FILE* in, std::FILE* out)
 
     // Each column's field.
     std::vector<int> column_field;
+    std::vector<std::string> column_names;  // the columns' fields, for JSON
     std::vector<bool> seen(c.fields.size(), false);
     std::vector<std::string> header = cells;
     for (std::string& name : header) {
@@ -394,6 +467,7 @@ int run_book(Run& run, std::FILE* in, std::FILE* out)
         }
         seen[static_cast<std::size_t>(field)] = true;
         column_field.push_back(field);
+        column_names.push_back(trimmed);
     }
     for (const char* name : c.required) {
         const int field = run.index_of(name);
@@ -407,35 +481,17 @@ int run_book(Run& run, std::FILE* in, std::FILE* out)
     const int exact = run.index_of("exact");
     run.exact_column = exact >= 0 && seen[static_cast<std::size_t>(exact)];
 
-    const std::vector<ResultEntry> entries = c.results(run);
+    const ResultWriter writer(run.form, run.numbers, c.results(run));
     const std::size_t columns = header.size();
     OutputBuffer output(out);
     std::string text;
-    {
-        for (std::size_t i = 0; i < columns; ++i) {
-            if (i > 0) text.push_back(',');
-            append_csv_field(text, header[i]);
-        }
-        for (const ResultEntry& entry : entries) {
-            text.push_back(',');
-            text += entry.name;
-        }
-        text.push_back('\n');
-        output.append(text);
-    }
-    // Each numeric result's writer, chosen once (dates and the screens'
-    // prices go through put_value).
-    std::vector<ShownWriter> writers;
-    for (const ResultEntry& entry : entries) {
-        writers.push_back(entry.date || entry.shown_price || entry.method ? nullptr : shown_writer(entry.how));
-    }
-    // The most a row's results take.
-    const std::size_t result_room = entries.size() * (shown_text_limit + 1) + 1;
+    writer.append_header(text, header);
+    output.append(text);
 
     std::vector<std::size_t> required;
     for (const char* name : c.required) required.push_back(static_cast<std::size_t>(run.index_of(name)));
 
-    const BookLayout layout{&c, column_field, columns, entries, writers, result_room, required};
+    const BookLayout layout{&c, column_field, column_names, columns, &writer, required};
     int status = calc_status_done;
     const int jobs = run.jobs > 0 ? run.jobs : processors();
     if (jobs > 1) {
@@ -458,7 +514,7 @@ int run_book(Run& run, std::FILE* in, std::FILE* out)
         }
     }
     if (reader.failed()) {
-        say(run, "cannot read the book from standard input");
+        say(run, std::string("cannot read the book from standard input: ") + std::strerror(reader.error()));
         status = calc_status_failed;
     }
     if (!output.flush()) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -32,14 +33,25 @@ bool write_out(std::FILE* out, const std::string& text)
     return std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
 }
 
+// The help or the version on standard output; a failed write is said.
+int write_told(std::FILE* out, std::FILE* err, const std::string& text, const char* what)
+{
+    errno = 0;
+    if (write_out(out, text)) return calc_status_done;
+    const int error = errno;
+    std::fprintf(err, "vaskor-calc: cannot write the %s to standard output%s%s\n", what, error != 0 ? ": " : "",
+                 error != 0 ? std::strerror(error) : "");
+    return calc_status_failed;
+}
+
 int run_single(Run& run, Form form, std::FILE* out)
 {
     for (const char* name : run.command->required) {
         if (!run.flag(name).given) return usage_error(run, std::string("missing --") + name);
     }
-    const std::vector<ResultEntry> entries = run.command->results(run);
+    const ResultWriter writer(form, run.numbers, run.command->results(run));
     ResultRow row;
-    row.clear(static_cast<int>(entries.size()));
+    row.clear(static_cast<int>(writer.entries().size()));
     RowReport report;
     run.command->compute(run, run.flags.data(), row, report);
     if (run.side_file_failed) return calc_status_usage;
@@ -51,17 +63,18 @@ int run_single(Run& run, Form form, std::FILE* out)
     }
     bool any = false;
     for (int i = 0; i < row.count; ++i) any = any || row.present[i];
+    const bool failed = report.outcome == Outcome::failed;
     std::string text;
     SettingsNote note;
     note.file = &run.settings;
     note.used = &run.used;
     note.in_text = run.verbose;
-    if (any) write_single(text, form, entries, row, note);
+    if (any || (failed && form == Form::json)) writer.append_single(text, row, failed ? report.message : "", note);
     if (!write_out(out, text)) {
         say(run, "cannot write the results");
         return calc_status_failed;
     }
-    if (report.outcome == Outcome::failed) {
+    if (failed) {
         std::fprintf(run.err, "vaskor-calc %s: %s\n", run.command->name, report.message.c_str());
         return calc_status_failed;
     }
@@ -83,16 +96,13 @@ int run_calc_command(int argc, char** argv, std::FILE* in, std::FILE* out, std::
                 if (argv[2] == std::string_view(c.name)) {
                     std::string text;
                     append_help(text, c);
-                    return write_out(out, text) ? calc_status_done : calc_status_failed;
+                    return write_told(out, err, text, "help");
                 }
             }
         }
-        return write_out(out, general_usage) ? calc_status_done : calc_status_failed;
+        return write_told(out, err, general_usage, "help");
     }
-    if (first == "--version") {
-        return write_out(out, std::string("vaskor-calc ") + VASKOR_VERSION + "\n") ? calc_status_done
-                                                                                     : calc_status_failed;
-    }
+    if (first == "--version") return write_told(out, err, std::string("vaskor-calc ") + VASKOR_VERSION + "\n", "version");
 
     Run run;
     run.err = err;
@@ -106,14 +116,14 @@ int run_calc_command(int argc, char** argv, std::FILE* in, std::FILE* out, std::
     const Command& c = *run.command;
     run.flags.assign(c.fields.size(), FieldValue{});
 
-    bool csv = false, json = false;
+    bool csv = false, json = false, screen_digits = false, decimals = false;
     const bool takes_settings = c.name != std::string_view("days");
     for (int i = 2; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::string text;
             append_help(text, c);
-            return write_out(out, text) ? calc_status_done : calc_status_failed;
+            return write_told(out, err, text, "help");
         }
         if (arg.size() < 3 || arg.substr(0, 2) != "--") {
             if (arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9')) {
@@ -134,9 +144,9 @@ int run_calc_command(int argc, char** argv, std::FILE* in, std::FILE* out, std::
             name.resize(equals);
             has_value = true;
         }
-        if (name == "csv" || name == "json") {
+        if (name == "csv" || name == "json" || name == "screen-digits") {
             if (has_value) return usage_error(run, "--" + name + " takes no value");
-            (name == "csv" ? csv : json) = true;
+            (name == "csv" ? csv : name == "json" ? json : screen_digits) = true;
             continue;
         }
         if (name == "jobs" && c.takes_book) {
@@ -149,6 +159,20 @@ int run_calc_command(int argc, char** argv, std::FILE* in, std::FILE* out, std::
                 return usage_error(run, "--jobs: not a whole number from 1 to 1024: " + quoted(value));
             }
             run.jobs = static_cast<int>(n);
+            continue;
+        }
+        if (name == "decimals") {
+            if (!has_value) {
+                if (i + 1 >= argc) return usage_error(run, "--decimals needs a value (N)");
+                value = argv[++i];
+            }
+            double n = -1.0;
+            if (!read_number(value, n) || !(n >= 0.0 && n <= max_fixed_decimals) || n != static_cast<int>(n)) {
+                return usage_error(run, "--decimals: not a whole number from 0 to " +
+                                            std::to_string(max_fixed_decimals) + ": " + quoted(value));
+            }
+            run.numbers = NumberStyle{NumberStyle::fixed, static_cast<int>(n)};
+            decimals = true;
             continue;
         }
         if ((name == "no-settings" || name == "verbose") && takes_settings) {
@@ -195,17 +219,29 @@ int run_calc_command(int argc, char** argv, std::FILE* in, std::FILE* out, std::
                                                       : "missing argument");
     }
     if (csv && json) return usage_error(run, "--csv and --json exclude each other");
+    if (decimals && screen_digits) return usage_error(run, "--decimals and --screen-digits exclude each other");
+    if (json && (decimals || screen_digits)) {
+        return usage_error(run, std::string(decimals ? "--decimals" : "--screen-digits") +
+                                    " is for text and CSV: JSON numbers are in full precision");
+    }
+    if (c.run_whole != nullptr && (decimals || screen_digits)) {
+        return usage_error(run, std::string(decimals ? "--decimals" : "--screen-digits") + " is not for " + c.name +
+                                    ": its CSV and JSON numbers are in full precision");
+    }
+    run.form = csv ? Form::csv : json ? Form::json : Form::lines;
+    if (screen_digits) run.numbers.kind = NumberStyle::screen;
+    if (!decimals && !screen_digits) run.numbers.kind = csv ? NumberStyle::full : NumberStyle::field;
     if (run.no_settings && !run.settings.empty()) {
         return usage_error(run, "--settings and --no-settings exclude each other");
     }
     if (takes_settings && !load_settings(run)) return calc_status_usage;
     if (c.run_whole != nullptr) return c.run_whole(run, csv ? Form::csv : json ? Form::json : Form::lines, in, out);
 
-    if (c.takes_book && csv && !inputs_given(run)) {
+    if (c.takes_book && (csv || json) && !inputs_given(run)) {
         if (isatty(fileno(in)) != 0) {
             return usage_error(run, "give the inputs as flags, or a book of CSV rows on standard input");
         }
         return run_book(run, in, out);
     }
-    return run_single(run, csv ? Form::csv : json ? Form::json : Form::lines, out);
+    return run_single(run, run.form, out);
 }

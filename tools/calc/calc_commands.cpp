@@ -31,7 +31,7 @@ bool exact_asked(const Run& run)
 std::vector<ResultEntry> option_results(const Run& run)
 {
     std::vector<ResultEntry> entries = {
-        {"call", general(4)},           {"put", general(4)},
+        {"call_premium", general(4)},   {"put_premium", general(4)},
         {"call_delta", general(4)},     {"put_delta", general(4)},
         {"gamma", general(4)},          {"vega", general(4)},
         {"call_theta", general(4)},     {"put_theta", general(4)},
@@ -40,9 +40,9 @@ std::vector<ResultEntry> option_results(const Run& run)
         {"call_rho_foreign", general(4)}, {"put_rho_foreign", general(4)},
         {"call_lambda", general(4)},    {"put_lambda", general(4)},
         {"call_omega", general(4)},     {"put_omega", general(4)},
-        {"forward", grouped(4)},        {"spot", grouped(4)},
+        {"forward_price", grouped(4)},  {"spot_price", grouped(4)},
         {"basis", grouped(4)},          {"d1", rounded(6)},
-        {"d2", rounded(6)},             {"vol", general(2)},
+        {"d2", rounded(6)},             {"implied_vol", general(2)},
         {"expiry", grouped(0), true},
     };
     const FieldValue& american = run.flags[o_american];
@@ -99,16 +99,7 @@ void compute_option(Run& run, const FieldValue* v, ResultRow& row, RowReport& re
     q.start = value_date_of(run, v[o_start]);
 
     const OptionAnswer a = calc_option(q);
-    switch (a.failure) {
-    case OptionFailure::none: break;
-    case OptionFailure::not_calculated: return failed(report, "Could not calculate");
-    case OptionFailure::below_intrinsic:
-        return failed(report, "no volatility: the premium is at or below the discounted intrinsic value");
-    case OptionFailure::above_maximum:
-        return failed(report, q.put ? "no volatility: the premium is at or above the discounted strike"
-                                    : "no volatility: the premium is at or above the discounted underlying");
-    case OptionFailure::no_time_value: return failed(report, "no volatility: no time value is left (days 0)");
-    }
+    if (a.failure != nullptr) return failed(report, std::string("Could not calculate: ") + a.failure);
     const double values[] = {a.call,          a.put,           a.call_delta,       a.put_delta,
                              a.gamma,         a.vega,          a.call_theta,       a.put_theta,
                              a.call_theta_day, a.put_theta_day, a.call_rho,        a.put_rho,
@@ -124,7 +115,7 @@ void compute_option(Run& run, const FieldValue* v, ResultRow& row, RowReport& re
         row.set(r_american_put_delta, a.american_put_delta);
     }
     if (exact_asked(run)) {
-        const int method = (q.exact ? method_exact : 0) | (has_premium ? method_solved : 0) |
+        const int method = (q.exact ? method_exact : 0) | (v[o_vol].given ? 0 : method_solved) |
                            (q.american ? method_american : 0);
         row.set(row.count - 1, method);
     }
@@ -138,7 +129,7 @@ std::vector<ResultEntry> bond_results(const Run&)
 {
     return {
         {"simple_yield", grouped(5)},
-        {"price", grouped(0), false, true},
+        {"bond_price", shown_price},
         {"accrued_days", rounded(0)},
         {"accrued_interest", rounded(7)},
         {"irr", rounded(5)},
@@ -170,17 +161,18 @@ void compute_bond(Run& run, const FieldValue* v, ResultRow& row, RowReport& repo
         q.tax = calc_fee_table_interest_tax();
     }
     const BondAnswer a = calc_bond(q);
+    if (!a.priced) return failed(report, std::string("Could not calculate: ") + a.failure);
     row.set(0, a.simple_yield);
     row.set(1, a.price);
     row.set(2, a.accrued_days);
     row.set(3, a.accrued_interest);
-    if (a.ok) {
+    if (a.failure == nullptr) {
         row.set(4, a.irr);
         row.set(5, a.annual_yield);
     }
     row.set(6, a.current_yield);
     row.set_date(7, a.last_coupon);
-    if (!a.ok) failed(report, "no yield to maturity: the yield iteration did not settle");
+    if (a.failure != nullptr) failed(report, std::string("no yield to maturity: ") + a.failure);
 }
 
 // ---- amount
@@ -203,13 +195,9 @@ void compute_amount(Run& run, const FieldValue* v, ResultRow& row, RowReport& re
     q.contracts = v[a_contracts].number;
     q.unit = v[a_unit].given ? v[a_unit].number : calc_fee_table_unit();
     const AmountAnswer a = calc_amount(q);
-    if (a.failure == AmountFailure::too_large) {
-        return failed(report, "Could not calculate: the amount reaches 999999999999");
-    }
+    if (a.failure == AmountFailure::too_large) return failed(report, std::string("Could not calculate: ") + a.words);
     row.set(0, a.amount);
-    if (a.failure == AmountFailure::no_fee_table) {
-        return failed(report, "no fee data in the fee table: the fee and taxes are not calculated");
-    }
+    if (a.failure == AmountFailure::no_fee_table) return failed(report, a.words);
     row.set(1, a.fee);
     row.set(2, a.consumption_tax);
     row.set(3, a.trading_tax);
@@ -308,11 +296,17 @@ const Field no_settings_field{"no-settings", FieldKind::toggle, "",
                               "(360 days, continuous carry, 50 steps)"};
 const Field verbose_field{"verbose", FieldKind::toggle, "",
                           "also the settings used and where each came from"};
-const Field csv_field{"csv", FieldKind::toggle, "", "a header line and a row of results; without the\n"
-                                                  "inputs as flags, a book of rows from standard input"};
-const Field json_field{"json", FieldKind::toggle, "", "one JSON object, every number in full precision"};
+const Field csv_field{"csv", FieldKind::toggle, "", "a header line and a row of results in full precision;\n"
+                                                  "without the inputs as flags, a book of rows from\n"
+                                                  "standard input"};
 const Field jobs_field{"jobs", FieldKind::number, "N", "a book's rows on N threads (default: the machine's\n"
                                                       "processors); the same output as on one"};
+const Field json_field{"json", FieldKind::toggle, "", "one JSON object, every number in full precision; a\n"
+                                                    "book as JSON Lines, one object a row"};
+const Field decimals_field{"decimals", FieldKind::steps, "N", "text and CSV numbers rounded to N decimals (0 to 9)"};
+const Field screen_digits_field{"screen-digits", FieldKind::toggle, "",
+                                "text and CSV numbers with the screen's own digits,\n"
+                                "cut where the screen cuts them"};
 const Field help_field{"help", FieldKind::toggle, "", "show this help and exit"};
 
 const std::vector<Command>& commands()
@@ -428,10 +422,12 @@ const char general_usage[] =
     "  profile  a position of options across the underlying, today and at expiry\n"
     "  grid     a position's P&L over the underlying against volatility or days\n"
     "\n"
-    "Output: one \"name value\" line per result with the screen's decimals;\n"
-    "--csv a header and a row; --json one object in full precision.\n"
-    "option, bond and amount read a book of CSV rows from standard input with\n"
-    "--csv when their inputs are not given as flags.\n"
+    "Output: one \"name value\" line per result with the screen's decimals,\n"
+    "rounded (--screen-digits: cut as the screen cuts them); --csv a header and\n"
+    "a row, --json one object, both in full precision (--decimals N rounds\n"
+    "text and CSV).  option, bond and amount read a book of CSV rows from\n"
+    "standard input with --csv or --json (JSON Lines) when their inputs are\n"
+    "not given as flags.\n"
     "The day count, forward rule and tree steps come from the settings file\n"
     "as vaskor reads it: VASKR.DAT here, --settings FILE, or --no-settings.\n"
     "\n"
@@ -462,6 +458,10 @@ void append_help(std::string& out, const Command& c)
     all.push_back(c.run_whole != nullptr ? rows_csv_field : csv_field);
     if (c.takes_book) all.push_back(jobs_field);
     all.push_back(c.run_whole != nullptr ? rows_json_field : json_field);
+    if (c.run_whole == nullptr) {
+        all.push_back(decimals_field);
+        all.push_back(screen_digits_field);
+    }
     all.push_back(help_field);
     for (const Field& f : all) {
         std::string left = std::string("  --") + f.name;
@@ -477,8 +477,8 @@ void append_help(std::string& out, const Command& c)
         out += left + help + "\n";
     }
     if (c.takes_book) {
-        out += "\nA book: with --csv and without the inputs as flags, rows are read from\n"
-               "standard input under a header of the flag names without dashes:\n  ";
+        out += "\nA book: with --csv or --json and without the inputs as flags, rows are\n"
+               "read from standard input under a header of the flag names without dashes:\n  ";
         for (std::size_t i = 0; i < c.fields.size(); ++i) {
             if (c.fields[i].kind == FieldKind::file) continue;
             if (i > 0) out += ",";

@@ -32,18 +32,10 @@ struct OptionQuery {
     bool exact = false;
 };
 
-// Why an option could not be valued.
-enum class OptionFailure {
-    none,
-    not_calculated,   // the screen's "Could not calculate"
-    below_intrinsic,  // exact: the premium is at or below the discounted intrinsic value
-    above_maximum,    // exact: the premium is at or above the discounted underlying (call) or strike (put)
-    no_time_value,    // exact: days 0
-};
-
+// A failure's words are the engine's own (engine/pricing/failure_reason.h),
+// nullptr when the calculation succeeded.
 struct OptionAnswer {
-    bool ok = false;
-    OptionFailure failure = OptionFailure::not_calculated;
+    const char* failure = nullptr;
     double call = 0, put = 0;
     double call_delta = 0, put_delta = 0;  // times 100, as shown
     double gamma = 0, vega = 0;
@@ -69,7 +61,8 @@ struct BondQuery {
 };
 
 struct BondAnswer {
-    bool ok = false;      // false: the yield iteration did not settle
+    bool priced = true;              // false: the yield leaves no positive price, nothing is computed
+    const char* failure = nullptr;   // why there is no price or no yield to maturity
     double simple_yield = 0, price = 0;
     double accrued_days = 0, accrued_interest = 0;
     double irr = 0, annual_yield = 0, current_yield = 0;
@@ -85,6 +78,7 @@ enum class AmountFailure { none, too_large, no_fee_table };
 
 struct AmountAnswer {
     AmountFailure failure = AmountFailure::none;
+    const char* words = nullptr;  // the failure's
     double amount = 0, fee = 0, consumption_tax = 0, trading_tax = 0;
     double buy_total = 0, sell_total = 0;
 };

@@ -1,8 +1,10 @@
 // vaskor-calc's results: the names and the screen's way of showing each,
-// one calculation's values, and the three forms of the output.
+// one calculation's values, and the one writer of the output's three forms
+// (name/value lines, CSV, JSON) used by single results and by books alike.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calc_engine.h"
@@ -12,10 +14,9 @@ namespace calc {
 
 struct ResultEntry {
     const char* name;
-    ShownAs how;
+    ShownAs how;  // the screen field that shows it
     bool date = false;
-    bool shown_price = false;  // the screens' price: seven decimals below 1000, else none
-    bool method = false;       // the value is a sum of the method_ bits below, shown in words
+    bool method = false;  // the value is a sum of the method_ bits below, written in words
 };
 
 // The methods behind an option's numbers.
@@ -37,6 +38,8 @@ constexpr ShownAs rounded(int decimals)
 {
     return ShownAs{ShownAs::rounded, static_cast<unsigned char>(decimals)};
 }
+// The screens' price: seven decimals below 1,000, else none.
+constexpr ShownAs shown_price{ShownAs::price, 7};
 
 constexpr int most_results = 32;
 
@@ -63,11 +66,8 @@ struct ResultRow {
     }
 };
 
-// The value as shown at p (room for shown_text_limit characters).
-char* put_value(char* p, const ResultEntry& entry, const ResultRow& row, int i);
-void append_value(std::string& out, const ResultEntry& entry, const ResultRow& row, int i);
-// The value in full precision (a date as a string, a missing value null).
-void append_json_value(std::string& out, const ResultEntry& entry, const ResultRow& row, int i);
+// The forms of the output.
+enum class Form { lines, csv, json };
 
 // A setting a calculation used: its value and where it came from (a flag
 // such as "--year", a key of the settings file such as "YRS", or "default").
@@ -86,9 +86,57 @@ struct SettingsNote {
     bool in_text = false;
 };
 
-// name/value lines, a CSV header and row, or one JSON object.
-enum class Form { lines, csv, json };
-void write_single(std::string& out, Form form, const std::vector<ResultEntry>& entries, const ResultRow& row,
-                  const SettingsNote& note = {});
+// How numbers are written: the screen field's decimals rounded to nearest
+// (the text's default), the screen's own digits cut as the screen cuts
+// them, full precision (the shortest text that reads back to the same
+// double: CSV's default and always JSON's), or a fixed number of decimals.
+struct NumberStyle {
+    enum Kind : unsigned char { field, screen, full, fixed };
+    Kind kind = field;
+    int decimals = 0;  // fixed
+};
+
+// Appends text as a JSON string: quotes, backslashes and control bytes
+// escaped, a byte that is not part of valid UTF-8 as U+FFFD.
+void append_json_string(std::string& out, std::string_view text);
+// Appends `"name": ` after ", " unless it is the object's first.
+void append_json_name(std::string& out, std::string_view name, bool& first);
+
+// Writes the results of rows in one form and number style, each result's
+// writer chosen once.
+class ResultWriter {
+public:
+    ResultWriter(Form form, NumberStyle style, std::vector<ResultEntry> entries);
+
+    Form form() const { return form_; }
+    const std::vector<ResultEntry>& entries() const { return entries_; }
+    // The most put_results writes for one row.
+    std::size_t room() const { return room_; }
+
+    // CSV: the header line, the leading names (a book's columns) then the
+    // results'.  Nothing in the other forms.
+    void append_header(std::string& out, const std::vector<std::string>& leading) const;
+    // One row's results at p; the end of the text.  lines: "name value\n"
+    // for each result present; CSV: ",value" for each (empty when absent),
+    // after the leading fields the caller wrote (`leading` false: the first
+    // has no comma); JSON: `"name": value` pairs (null when absent), the
+    // first after ", " when `leading`.
+    char* put_results(char* p, const ResultRow& row, bool leading) const;
+    // The settings a calculation used, after its results: JSON pairs
+    // ("settings_file", each setting and its "_from"), each after ", ";
+    // with --verbose "name value (source)" lines in the text.
+    void append_settings(std::string& out, const SettingsNote& note) const;
+    // A whole single result: lines, or a CSV header and row, or one JSON
+    // object with the settings used and "error" when `error` is not empty.
+    void append_single(std::string& out, const ResultRow& row, std::string_view error,
+                       const SettingsNote& note = {}) const;
+
+private:
+    char* put_value(char* p, const ResultRow& row, int i) const;
+    Form form_;
+    std::vector<ResultEntry> entries_;
+    std::vector<ShownWriter> writers_;  // nullptr for a date
+    std::size_t room_ = 0;
+};
 
 }  // namespace calc

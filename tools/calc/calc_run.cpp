@@ -33,6 +33,19 @@ void say(Run& run, const std::string& text)
     std::fprintf(run.err, "vaskor-calc: %s\n", text.c_str());
 }
 
+void warn(Run& run, const std::string& text)
+{
+    warn_as(run, text, text);
+}
+
+void warn_as(Run& run, const std::string& key, const std::string& text)
+{
+    if (!run.warnings_said.insert(key).second) return;
+    const long begin = run.notes != nullptr ? std::ftell(run.err) : 0;
+    say(run, text);
+    if (run.notes != nullptr) run.notes->push_back(OnceNote{key, begin, std::ftell(run.err)});
+}
+
 namespace {
 
 // Reads a side file: the one named by its flag, else the one found beside
@@ -50,15 +63,16 @@ bool read_side(Run& run, const char* flag_name, const char* side_name, const cha
     }
     const std::string path = find_side_file(run.settings, side_name);
     if (!path.empty() && read_regular_file(path, text)) return true;
-    say(run, std::string("no ") + what + " " + side_name +
+    warn(run, std::string("no ") + what + " " + side_name +
                  (run.settings.find('/') != std::string::npos ? " beside the settings file or" : "") +
                  " in the current folder: " + without);
     return false;
 }
 
-// What `read` says on the run's standard error, as a text.
+// What `read` says on the run's standard error, as a text, with the
+// once-a-run messages among it.
 template <class Read>
-std::string said_by(Run& run, Read read)
+std::string said_by(Run& run, std::vector<OnceNote>& notes, Read read)
 {
     char* buffer = nullptr;
     std::size_t size = 0;
@@ -69,49 +83,44 @@ std::string said_by(Run& run, Read read)
     }
     std::FILE* err = run.err;
     run.err = said;
+    run.notes = &notes;
     read();
     run.err = err;
+    run.notes = nullptr;
     std::fclose(said);
     std::string text(buffer, size);
     std::free(buffer);
     return text;
 }
 
-// A message said once a run, marked when the run is a slice of a book.
-void say_once(Run& run, int key, const std::string& text)
-{
-    if (text.empty()) return;
-    const long begin = run.notes != nullptr ? std::ftell(run.err) : 0;
-    std::fputs(text.c_str(), run.err);
-    if (run.notes != nullptr) run.notes->push_back(OnceNote{key, begin, std::ftell(run.err)});
-}
-
 // A side file for a slice of a book on several threads: read once for all
-// (by `need` on a copy of the run, what it says kept), then said in this
-// slice as a once-a-run message.
-void need_shared(Run& run, bool Run::*read, SideOnce SharedSides::*side, int key, void (*need)(Run&))
+// (by `need` on a copy of the run, what it says kept), then what the reading
+// said written in this slice, its once-a-run messages marked.
+void need_shared(Run& run, bool Run::*read, SideOnce SharedSides::*side, bool holidays, void (*need)(Run&))
 {
     run.*read = true;
     SharedSides& shared = *run.shared;
-    std::string said;
-    {
-        const std::lock_guard<std::mutex> hold(shared.lock);
-        SideOnce& once = shared.*side;
-        if (!once.done) {
-            Run reading = run;
-            reading.shared = nullptr;
-            reading.*read = false;
-            reading.side_file_failed = false;
-            once.said = said_by(reading, [&] { need(reading); });
-            once.failed = reading.side_file_failed;
-            if (key == once_holidays) shared.reach = reading.reach;
-            once.done = true;
-        }
-        said = once.said;
-        if (key == once_holidays) run.reach = shared.reach;
-        run.side_file_failed = run.side_file_failed || once.failed;
+    const std::lock_guard<std::mutex> hold(shared.lock);
+    SideOnce& once = shared.*side;
+    if (!once.done) {
+        Run reading = run;
+        reading.shared = nullptr;
+        reading.*read = false;
+        reading.side_file_failed = false;
+        reading.warnings_said.clear();
+        once.said = said_by(reading, once.notes, [&] { need(reading); });
+        once.failed = reading.side_file_failed;
+        if (holidays) shared.reach = reading.reach;
+        once.done = true;
     }
-    say_once(run, key, said);
+    if (holidays) run.reach = shared.reach;
+    run.side_file_failed = run.side_file_failed || once.failed;
+    const long base = std::ftell(run.err);
+    std::fputs(once.said.c_str(), run.err);
+    for (const OnceNote& note : once.notes) {
+        run.warnings_said.insert(note.key);
+        if (run.notes != nullptr) run.notes->push_back(OnceNote{note.key, base + note.begin, base + note.end});
+    }
 }
 
 }  // namespace
@@ -120,7 +129,7 @@ void need_holidays(Run& run)
 {
     if (run.holidays_read) return;
     if (run.shared != nullptr) {
-        return need_shared(run, &Run::holidays_read, &SharedSides::holidays, once_holidays, need_holidays);
+        return need_shared(run, &Run::holidays_read, &SharedSides::holidays, true, need_holidays);
     }
     run.holidays_read = true;
     std::string text;
@@ -134,7 +143,7 @@ void need_holidays(Run& run)
 void need_fees(Run& run)
 {
     if (run.fees_read) return;
-    if (run.shared != nullptr) return need_shared(run, &Run::fees_read, &SharedSides::fees, once_fees, need_fees);
+    if (run.shared != nullptr) return need_shared(run, &Run::fees_read, &SharedSides::fees, false, need_fees);
     run.fees_read = true;
     std::string text;
     read_side(run, "fees", fee_table_name, "fee table", "no fees, taxes or contract unit", text);
@@ -147,11 +156,10 @@ void check_reach(Run& run, CalcDate date)
 {
     if (run.reach_warned || run.reach == 0 || date.year <= run.reach) return;
     run.reach_warned = true;
-    std::string text = "vaskor-calc: ";
+    std::string text;
     append_date(text, date);
-    say_once(run, once_reach,
-             text + " is past the holiday list's reach (" + std::to_string(run.reach) +
-                 "): its holidays are not known, only weekends and the fixed Monday rules count\n");
+    warn_as(run, "reach", text + " is past the holiday list's reach (" + std::to_string(run.reach) +
+                              "): its holidays are not known, only weekends and the fixed Monday rules count");
 }
 
 CalcDate spot_of(Run& run, CalcDate trade)

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,18 +30,18 @@ struct Run;
 // A message said once a run, as written among a slice's messages (bytes
 // begin to end of its standard error): when a book runs on several threads
 // each slice says it at its first occasion, and the book's writer keeps the
-// first in input order.
+// first in input order of each key.
 struct OnceNote {
-    int key;  // one of the once_ keys below
+    std::string key;
     long begin, end;
 };
-constexpr int once_holidays = 0, once_fees = 1, once_reach = 2;
 
-// The side files of a book read on several threads: read once for all, by
-// whichever slice first needs them, with what the reading said kept.
+// A side file of a book read on several threads: read once for all, by
+// whichever slice first needs it, with what the reading said kept.
 struct SideOnce {
     bool done = false;
     std::string said;
+    std::vector<OnceNote> notes;  // within `said`
     bool failed = false;
 };
 struct SharedSides {
@@ -76,6 +77,9 @@ struct Run {
     bool no_settings = false;   // --no-settings: the built-in values
     bool settings_read = false; // `settings` was read
     bool verbose = false;       // --verbose: the text names the settings used
+    // The output's form and how its numbers are written.
+    Form form = Form::lines;
+    NumberStyle numbers;
     // Defaults of the settings file, each with the key that gave it
     // ("YRS", "ACT", "ITR"), or nullptr for the program's built-in value.
     double year_days = 360.0;
@@ -88,20 +92,21 @@ struct Run {
     std::vector<SettingUsed> used;
     bool american_column = false;
     bool exact_column = false;
-    // Side files, read when first needed.
-    bool holidays_read = false;
-    bool fees_read = false;
-    bool side_file_failed = false;
-    int reach = 0;
-    bool reach_warned = false;
-    bool has_today_spot = false;
-    CalcDate today_spot;
     // Books: the threads asked for (0 the machine's processors); and, for
     // one slice of a book on several threads, the sides read for all and the
     // slice's once-a-run messages.
     int jobs = 0;
     SharedSides* shared = nullptr;
     std::vector<OnceNote>* notes = nullptr;
+    // Side files, read when first needed.
+    bool holidays_read = false;
+    bool fees_read = false;
+    bool side_file_failed = false;
+    int reach = 0;
+    bool reach_warned = false;
+    std::set<std::string> warnings_said;
+    bool has_today_spot = false;
+    CalcDate today_spot;
 
     int index_of(const char* name) const
     {
@@ -118,6 +123,11 @@ struct Run {
 std::string quoted(std::string_view text);
 // "vaskor-calc: text" on the run's standard error.
 void say(Run& run, const std::string& text);
+// The same for a warning: each one is said once a run.
+void warn(Run& run, const std::string& text);
+// A warning said once a run by `key` (whatever its text), marked as a
+// OnceNote when the run is a slice of a book.
+void warn_as(Run& run, const std::string& key, const std::string& text);
 // "vaskor-calc COMMAND: message (see ... --help)"; the usage status.
 int usage_error(Run& run, const std::string& message);
 

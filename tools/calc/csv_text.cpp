@@ -1,5 +1,6 @@
 #include "csv_text.h"
 
+#include <cerrno>
 #include <cstring>
 
 bool split_csv_line(std::string_view line, std::vector<std::string>& fields)
@@ -61,7 +62,7 @@ void append_csv_field(std::string& out, std::string_view field)
     out.push_back('"');
 }
 
-LineReader::LineReader(std::FILE* in) : in_(in), buffer_(1 << 20) {}
+LineReader::LineReader(std::FILE* in) : in_(in), buffer_(line_limit + 1) {}
 
 bool LineReader::refill()
 {
@@ -71,11 +72,14 @@ bool LineReader::refill()
         end_ -= begin_;
         begin_ = 0;
     }
-    if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+    errno = 0;
     const std::size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, in_);
     if (got == 0) {
         at_end_ = true;
-        if (std::ferror(in_)) failed_ = true;
+        if (std::ferror(in_)) {
+            failed_ = true;
+            error_ = errno;
+        }
         return false;
     }
     end_ += got;
@@ -85,6 +89,7 @@ bool LineReader::refill()
 bool LineReader::next(std::string_view& line)
 {
     too_long_ = false;
+    if (stopped_) return false;
     std::size_t searched = begin_;
     for (;;) {
         const void* newline = std::memchr(buffer_.data() + searched, '\n', end_ - searched);
@@ -99,20 +104,14 @@ bool LineReader::next(std::string_view& line)
         }
         const std::size_t offset = end_ - begin_;
         if (offset > line_limit) {
-            // A line this long is no row of a book: its bytes are dropped
-            // up to its line end, and it is returned empty, marked.
+            // More than line_limit bytes without a line end: no line of a
+            // book.  Reading stops here, so that an input that never ends
+            // a line (a stream of zeros) ends the run at once.
             ++line_number_;
             too_long_ = true;
+            stopped_ = true;
             line = std::string_view();
-            for (;;) {
-                begin_ = end_ = 0;
-                if (!refill()) return true;
-                const void* end_of_line = std::memchr(buffer_.data(), '\n', end_);
-                if (end_of_line != nullptr) {
-                    begin_ = static_cast<std::size_t>(static_cast<const char*>(end_of_line) - buffer_.data()) + 1;
-                    return true;
-                }
-            }
+            return true;
         }
         if (!refill()) {
             if (begin_ == end_) return false;

@@ -25,11 +25,14 @@ public:
     bool next(std::string_view& line);
     // Line number of the line last returned, from 1.
     long line_number() const { return line_number_; }
-    // Whether the line last returned was longer than line_limit (it is then
-    // returned empty).
+    // Whether the line last returned was longer than line_limit: it is
+    // returned empty, as soon as line_limit bytes have been read without
+    // a line end, and no more lines are read after it.
     bool too_long() const { return too_long_; }
     static constexpr std::size_t line_limit = std::size_t{1} << 20;
+    // Whether reading failed, and the errno it failed with.
     bool failed() const { return failed_; }
+    int error() const { return error_; }
 
 private:
     bool refill();
@@ -40,7 +43,9 @@ private:
     long line_number_ = 0;
     bool at_end_ = false;
     bool failed_ = false;
+    int error_ = 0;
     bool too_long_ = false;
+    bool stopped_ = false;
 };
 
 // Collects output and writes it in large pieces.

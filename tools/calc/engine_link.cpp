@@ -16,6 +16,7 @@
 #include "engine/pricing/binomial.h"
 #include "engine/pricing/closed_form.h"
 #include "engine/pricing/exact_closed_form.h"
+#include "engine/pricing/failure_reason.h"
 #include "engine/pricing/implied_vol.h"
 #include "engine/pricing/implied_vol_exact.h"
 #include "engine/pricing/option_inputs.h"
@@ -68,17 +69,19 @@ OptionTerm term_of(CalcDate start, double days, double year_days)
     return memo.term;
 }
 
-bool all_finite(const OptionAnswer& a)
+// The words of the exact implied volatility's outcomes are the engine's
+// reasons.
+FailureReason exact_vol_failure(ImpliedVolOutcome outcome, bool put)
 {
-    const double values[] = {a.call,           a.put,           a.call_delta,       a.put_delta,
-                             a.gamma,          a.vega,          a.call_theta,       a.put_theta,
-                             a.call_theta_day, a.put_theta_day, a.call_rho,         a.put_rho,
-                             a.call_rho_foreign, a.put_rho_foreign, a.call_lambda,  a.put_lambda,
-                             a.call_omega,     a.put_omega,     a.vol};
-    for (double v : values) {
-        if (!std::isfinite(v)) return false;
+    switch (outcome) {
+    case ImpliedVolOutcome::found: return FailureReason::none;
+    case ImpliedVolOutcome::below_intrinsic: return FailureReason::premium_below_intrinsic;
+    case ImpliedVolOutcome::above_maximum:
+        return put ? FailureReason::put_premium_at_bound : FailureReason::call_premium_at_bound;
+    case ImpliedVolOutcome::no_time_value: return FailureReason::days_zero;
+    case ImpliedVolOutcome::bad_inputs: break;
     }
-    return true;
+    return FailureReason::no_vol_in_bounds;
 }
 
 }  // namespace
@@ -159,34 +162,48 @@ OptionAnswer calc_option(const OptionQuery& q)
     OptionInputs in{q.strike, q.underlying, dom, fgn, carry, term.years, q.vol / 100.0, q.forward ? 1 : 0,
                     q.year_days};
     OptionResults r{};
-    bool done = false;
     double vol_pct = q.vol;
-    if (q.exact && q.strike != 0.0 && q.underlying != 0.0 && q.vol == 0.0 && q.premium != 0.0) {
+    if (q.days == 0.0) {
+        a.failure = failure_words(FailureReason::days_zero);
+        return a;
+    }
+    if (q.exact && q.vol == 0.0) {
         const ExactImpliedVol iv = implied_vol_exact(in, q.put ? 1 : 0, q.premium);
-        switch (iv.outcome) {
-        case ImpliedVolOutcome::found: break;
-        case ImpliedVolOutcome::below_intrinsic: a.failure = OptionFailure::below_intrinsic; return a;
-        case ImpliedVolOutcome::above_maximum: a.failure = OptionFailure::above_maximum; return a;
-        case ImpliedVolOutcome::no_time_value: a.failure = OptionFailure::no_time_value; return a;
-        case ImpliedVolOutcome::bad_inputs: return a;
+        const FailureReason why = exact_vol_failure(iv.outcome, q.put);
+        if (why != FailureReason::none) {
+            a.failure = failure_words(why);
+            return a;
         }
         in.vol = iv.vol;
         vol_pct = iv.vol * 100.0;
-        done = exact_closed_form_price(in, r) != 0;
-    } else if (q.exact && q.strike != 0.0 && q.underlying != 0.0 && q.days != 0.0) {
-        done = exact_closed_form_price(in, r) != 0;
-    } else if (q.strike != 0.0 && q.underlying != 0.0 && q.days != 0.0) {
-        if (q.vol != 0.0) {
-            done = closed_form_price(in, r) != 0;
-        } else if (q.premium != 0.0) {
-            const ImpliedVolSearch search =
-                implied_vol_search(in, q.put ? 1 : 0, q.premium, implied_vol_tolerance, r);
-            done = search.vol != 0.0;
-            in.vol = search.vol;
-            vol_pct = search.vol * 100.0;
+        if (exact_closed_form_price(in, r) == 0) {
+            a.failure = failure_words(FailureReason::not_finite);
+            return a;
         }
+    } else if (q.exact) {
+        if (exact_closed_form_price(in, r) == 0) {
+            a.failure = failure_words(FailureReason::not_finite);
+            return a;
+        }
+    } else if (q.vol != 0.0) {
+        if (closed_form_price(in, r) == 0) {
+            a.failure = failure_words(FailureReason::d_below_floor);
+            return a;
+        }
+    } else {
+        const ImpliedVolSearch search = implied_vol_search(in, q.put ? 1 : 0, q.premium, implied_vol_tolerance, r);
+        if (search.vol == 0.0) {
+            a.failure = failure_words(implied_vol_failure(in, q.put ? 1 : 0, q.premium));
+            return a;
+        }
+        in.vol = search.vol;
+        vol_pct = search.vol * 100.0;
     }
-    if (!done) return a;
+    const FailureReason results = priced_results_failure(in, r);
+    if (results != FailureReason::none) {
+        a.failure = failure_words(results);
+        return a;
+    }
 
     a.call = r.price_call;
     a.put = r.price_put;
@@ -213,7 +230,6 @@ OptionAnswer calc_option(const OptionQuery& q)
     a.d2 = r.d2;
     a.vol = vol_pct;
     if (term.expiry_set != 0) a.expiry = {term.expiry_year, term.expiry_month, term.expiry_day};
-    if (!all_finite(a)) return a;
 
     if (q.american && q.exact) {
         const AmericanValue value = american_exact(in);
@@ -221,26 +237,36 @@ OptionAnswer calc_option(const OptionQuery& q)
         a.american_put = value.put;
         a.american_call_delta = value.delta_call;
         a.american_put_delta = value.delta_put;
-        if (!std::isfinite(a.american_call) || !std::isfinite(a.american_put)) return a;
+        if (!std::isfinite(a.american_call) || !std::isfinite(a.american_put) ||
+            !std::isfinite(a.american_call_delta) || !std::isfinite(a.american_put_delta)) {
+            a.failure = failure_words(FailureReason::not_finite);
+        }
     } else if (q.american) {
         const BinomialResult tree = binomial_tree_levels(in, q.steps);
-        if (tree.levels != q.steps) return a;
         a.american_call = tree.call;
         a.american_put = tree.put;
         a.american_call_delta = tree.delta_call;
         a.american_put_delta = tree.delta_put;
-        if (!std::isfinite(a.american_call) || !std::isfinite(a.american_put)) return a;
+        if (!std::isfinite(a.american_call) || !std::isfinite(a.american_put) ||
+            !std::isfinite(a.american_call_delta) || !std::isfinite(a.american_put_delta)) {
+            a.failure = failure_words(FailureReason::not_finite);
+        }
     }
-    a.ok = true;
-    a.failure = OptionFailure::none;
     return a;
 }
 
 BondAnswer calc_bond(const BondQuery& q)
 {
+    BondAnswer a;
+    // A yield that leaves no positive price is refused, as the bond panel
+    // refuses it.
+    if (q.price == 0.0 && !simple_yield_has_price(q.yield, to_serial(q.settle), to_serial(q.maturity))) {
+        a.priced = false;
+        a.failure = failure_words(FailureReason::no_positive_price);
+        return a;
+    }
     const BondResults r = bond_calculation(BondInputs{q.price, q.price == 0.0 ? q.yield : 0.0, q.coupon,
                                                       to_serial(q.settle), to_serial(q.maturity), q.tax});
-    BondAnswer a;
     a.price = r.price;
     a.simple_yield = r.simple_yield;
     a.last_coupon = from_serial(r.last_coupon);
@@ -249,7 +275,8 @@ BondAnswer calc_bond(const BondQuery& q)
     a.irr = r.irr_pct;
     a.annual_yield = r.equivalent_pct;
     a.current_yield = r.current_yield_pct;
-    a.ok = r.period_yield != 0.0;
+    const FailureReason yield = bond_yield_failure(r);
+    if (yield != FailureReason::none) a.failure = failure_words(yield);
     return a;
 }
 
@@ -259,11 +286,13 @@ AmountAnswer calc_amount(const AmountQuery& q)
     AmountAnswer a;
     if (t.status == trade_too_large) {
         a.failure = AmountFailure::too_large;
+        a.words = failure_words(FailureReason::amount_too_large);
         return a;
     }
     a.amount = t.amount;
     if (t.status == trade_no_fee_data) {
         a.failure = AmountFailure::no_fee_table;
+        a.words = failure_words(FailureReason::no_fee_data);
         return a;
     }
     a.fee = t.fee;

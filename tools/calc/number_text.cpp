@@ -252,21 +252,61 @@ char* put_rounded(char* p, double value)
 }
 
 // The option table: grouped with Keep decimals below 1,000, 2 below
-// 100,000, none from there on (and none at all when Keep is 0).
-template <int Keep>
+// 100,000, none from there on (and none at all when Keep is 0); with Round
+// those decimals rounded from the double instead.
+template <int Keep, bool Round = false>
 char* put_general(char* p, double value)
 {
     const double magnitude = std::fabs(value);
-    if (Keep == 0 || !(magnitude < 100000.0)) return put_grouped<0>(p, value);
-    if (!(magnitude < 1000.0)) return put_grouped<2>(p, value);
-    return put_grouped<Keep>(p, value);
+    const int keep = Keep == 0 || !(magnitude < 100000.0) ? 0 : !(magnitude < 1000.0) ? 2 : Keep;
+    if constexpr (Round) {
+        return keep == 0 ? put_rounded<0>(p, value) : keep == 2 ? put_rounded<2>(p, value) : put_rounded<Keep>(p, value);
+    } else {
+        return keep == 0 ? put_grouped<0>(p, value) : keep == 2 ? put_grouped<2>(p, value) : put_grouped<Keep>(p, value);
+    }
+}
+
+// The screens' price: seven decimals below 1,000, none from there on.
+char* put_price(char* p, double value)
+{
+    return value < 1000.0 ? put_rounded<7>(p, value) : put_grouped<0>(p, value);
+}
+
+char* put_price_rounded(char* p, double value)
+{
+    return value < 1000.0 ? put_rounded<7>(p, value) : put_rounded<0>(p, value);
 }
 
 }  // namespace
 
+ShownWriter fixed_writer(int decimals)
+{
+    static constexpr ShownWriter writers[] = {put_rounded<0>, put_rounded<1>, put_rounded<2>, put_rounded<3>,
+                                              put_rounded<4>, put_rounded<5>, put_rounded<6>, put_rounded<7>,
+                                              put_rounded<8>, put_rounded<9>};
+    return writers[decimals < 0 ? 0 : decimals > max_fixed_decimals ? max_fixed_decimals : decimals];
+}
+
+ShownWriter rounded_writer(ShownAs how)
+{
+    static constexpr ShownWriter general_writers[] = {put_general<0, true>, put_general<1, true>,
+                                                      put_general<2, true>, put_general<3, true>,
+                                                      put_general<4, true>, put_general<5, true>,
+                                                      put_general<6, true>};
+    switch (how.kind) {
+    case ShownAs::price: return put_price_rounded;
+    case ShownAs::general: return general_writers[how.decimals > 6 ? 6 : how.decimals];
+    case ShownAs::grouped:
+    case ShownAs::rounded: break;
+    }
+    return fixed_writer(how.decimals);
+}
+
 ShownWriter shown_writer(ShownAs how)
 {
     switch (how.kind) {
+    case ShownAs::price:
+        return put_price;
     case ShownAs::general:
         switch (how.decimals) {
         case 0: return put_general<0>;
@@ -290,18 +330,7 @@ ShownWriter shown_writer(ShownAs how)
     case ShownAs::rounded:
         break;
     }
-    switch (how.decimals) {
-    case 0: return put_rounded<0>;
-    case 1: return put_rounded<1>;
-    case 2: return put_rounded<2>;
-    case 3: return put_rounded<3>;
-    case 4: return put_rounded<4>;
-    case 5: return put_rounded<5>;
-    case 6: return put_rounded<6>;
-    case 7: return put_rounded<7>;
-    case 8: return put_rounded<8>;
-    default: return put_rounded<9>;
-    }
+    return fixed_writer(how.decimals);
 }
 
 char* put_shown(char* p, double value, ShownAs how)
@@ -315,15 +344,57 @@ void append_shown(std::string& out, double value, ShownAs how)
     out.append(text, static_cast<std::size_t>(put_shown(text, value, how) - text));
 }
 
-void append_shortest(std::string& out, double value)
+char* put_full(char* p, double value)
 {
     if (!std::isfinite(value)) {
-        out += "null";
-        return;
+        std::memcpy(p, "null", 4);
+        return p + 4;
     }
-    char text[32];
-    auto result = std::to_chars(text, text + sizeof text, value);
-    out.append(text, static_cast<std::size_t>(result.ptr - text));
+    const double magnitude = std::fabs(value);
+    // Below 10^15 the whole part has fewer digits than a double carries, so
+    // the shortest text in plain notation has the shortest digits.
+    if (magnitude >= 1.0e-6 && magnitude < 1.0e15) {
+        return std::to_chars(p, p + shown_text_limit, value, std::chars_format::fixed).ptr;
+    }
+    // The shortest digits that read back to value, d.ddde[+-]xx.
+    char text[40];
+    const std::size_t n =
+        static_cast<std::size_t>(std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr - text);
+    if (value != 0.0 && !(magnitude >= 1.0e-6 && magnitude < 1.0e21)) {
+        std::memcpy(p, text, n);
+        return p + n;
+    }
+    // The same digits in plain notation: at most 21 before the point and
+    // 5 zeros after it.
+    const char* at = text;
+    if (*at == '-') *p++ = *at++;
+    char digits[24];
+    int count = 0;
+    for (; *at != 'e'; ++at) {
+        if (*at != '.') digits[count++] = *at;
+    }
+    int exponent = 0;
+    std::from_chars(at + (at[1] == '+' ? 2 : 1), text + n, exponent);
+    if (value == 0.0) count = 1;
+    const int point = exponent + 1;  // digits before the point
+    if (point <= 0) {
+        *p++ = '0';
+        *p++ = '.';
+        for (int i = point; i < 0; ++i) *p++ = '0';
+        std::memcpy(p, digits, static_cast<std::size_t>(count));
+        return p + count;
+    }
+    for (int i = 0; i < point || i < count; ++i) {
+        if (i == point) *p++ = '.';
+        *p++ = i < count ? digits[i] : '0';
+    }
+    return p;
+}
+
+void append_shortest(std::string& out, double value)
+{
+    char text[shown_text_limit];
+    out.append(text, static_cast<std::size_t>(put_full(text, value) - text));
 }
 
 bool read_number(std::string_view text, double& value)

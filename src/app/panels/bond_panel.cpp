@@ -138,8 +138,8 @@ int apply_bond_entry(int item, double old_value, double new_value)
     }
     // A negative simple yield gives a price only while 100 + yield x years
     // to maturity stays above 0; one at or below that has no price.
-    const double years = years_to_maturity(cs.bond_rows[bond_settlement], cs.bond_rows[bond_maturity]);
-    if (item == bond_simple_yield && new_value < 0.0 && !(100.0 + new_value * years > 0.0)) {
+    if (item == bond_simple_yield && new_value < 0.0 &&
+        !simple_yield_has_price(new_value, cs.bond_rows[bond_settlement], cs.bond_rows[bond_maturity])) {
         new_value = old_value;
         taken = 0;
     }

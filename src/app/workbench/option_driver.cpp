@@ -5,7 +5,7 @@
 #include "screen/layout.h"
 #include "screen/screen.h"
 #include "screen/status_line.h"
-#include "engine/pricing/closed_form.h"
+#include "engine/pricing/failure_reason.h"
 #include "engine/pricing/option_inputs.h"
 #include "state/calculation_state.h"
 #include "app/workbench/option_display.h"
@@ -171,10 +171,11 @@ void calculate_option(int col, int side)
         vol = solve_implied_vol();
         done = vol != 0.0;
     }
-    // Results that are not numbers (a negative term or volatility, extreme
-    // rates) count as a failure too: they must not reach the columns.
+    // Results that are not numbers or out of their bounds (a negative term,
+    // an extreme volatility or rates) count as a failure too: they must not
+    // reach the columns.
     if (done && !(std::isfinite(vol) && std::isfinite(cs.calc_premium))) done = false;
-    if (done && !option_results_finite(cs.engine_results)) done = false;
+    if (done && priced_results_failure(working_option_inputs(), cs.engine_results) != FailureReason::none) done = false;
     if (!done) {
         show_calc_status(status_failed);
         return;

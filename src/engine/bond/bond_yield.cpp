@@ -96,3 +96,14 @@ BondResults bond_calculation(const BondInputs& in)
     out.current_yield_pct = current_yield;
     return out;
 }
+
+bool simple_yield_has_price(double simple_yield, double settlement, double maturity)
+{
+    return 100.0 + simple_yield * years_to_maturity(settlement, maturity) > 0.0;
+}
+
+FailureReason bond_yield_failure(const BondResults& results)
+{
+    if (results.period_yield != 0.0) return FailureReason::none;
+    return results.coupon_count <= 0 ? FailureReason::no_coupon_period : FailureReason::yield_not_settled;
+}

@@ -3,6 +3,8 @@
 // shared state.
 #pragma once
 
+#include "engine/pricing/failure_reason.h"
+
 // The solver tolerance the yield search uses, 0.1^10; the search leaves it
 // for the implied-volatility search as well (BondResults::solver_tolerance).
 double bond_solver_tolerance();
@@ -48,3 +50,11 @@ BondResults bond_calculation(const BondInputs& in);
 // (-1, 4.9999), does not settle within 300 passes, or has no coupon to
 // discount (count 0 or less).
 double solve_bond_yield(double price, double coupon, int count, double accrued, double tolerance);
+
+// Whether a simple yield leaves the bond a positive price: 100 + yield x
+// years to maturity above 0 (the price from the yield divides by it).
+bool simple_yield_has_price(double simple_yield, double settlement, double maturity);
+
+// Why bond_calculation found no yield to maturity: no coupon period left,
+// else an iteration that did not settle; none when it found one.
+FailureReason bond_yield_failure(const BondResults& results);

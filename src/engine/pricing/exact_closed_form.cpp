@@ -20,7 +20,8 @@ struct ExactTerms {
         at_x = norm_cdf_exact(x);
         at_minus_x = norm_cdf_exact(-x);
     }
-    static double stored_premium(double premium) { return premium; }
+    // Rounding can leave a premium worth nothing a hair below 0.
+    static double stored_premium(double premium) { return premium < 0.0 ? 0.0 : premium; }
     static double elasticity(double value, double premium) { return premium != 0.0 ? value / premium : 0.0; }
 };
 

@@ -175,6 +175,8 @@ TEST(CalculateOption, FailureShowsTheMessageAndKeepsTheOldResults)
         {100.0, 0.0, 0.5},   // below the premium at any volatility
         {0.0, 20.0, 0.0},    // no strike
         {100.0, 0.0, 0.0},   // neither volatility nor premium
+        {100.0, 1e200, 0.0}, // d1 and d2 not numbers: a premium of -549.80 before
+        {100.0, 1e160, 0.0}, // d1 and d2 infinite
     };
     for (const auto& c : cases) {
         TestEnv env;
