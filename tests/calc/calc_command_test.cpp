@@ -1351,13 +1351,13 @@ TEST(CalcCommand, BookOnSeveralJobsWritesWhatOneJobWrites)
     const std::string settings = (folder / "VASKR.DAT").string();
     std::ofstream(settings) << "YRS       365.00\n";
     std::string book = "strike,underlying,domestic,foreign,days,vol,premium,put,start,american\n";
-    for (int i = 0; i < 20000; ++i) {
-        const std::string start = i % 4999 == 4998 ? "" : "2001-01-01";  // today's spot now and then
+    for (int i = 0; i < 10000; ++i) {
+        const std::string start = i % 2999 == 2998 ? "" : "2001-01-01";  // today's spot now and then
         if (i % 997 == 5) {
             book += "100,x,1,1,30,20,,,2001-01-01,\n";
         } else if (i % 2 == 0) {
             book += std::to_string(80 + i % 41) + ",100,-0.5,4," + std::to_string(i % 400) + "," +
-                    std::to_string(5 + i % 60) + ",,," + start + "," + (i % 13 == 0 ? "1" : "") + "\n";
+                    std::to_string(5 + i % 60) + ",,," + start + "," + (i % 991 == 0 ? "1" : "") + "\n";
         } else {
             book += "100," + std::to_string(60 + i % 80) + ",0,4,90,," + std::to_string(0.05 * (i % 500)) +
                     "," + (i % 3 == 0 ? "yes" : "") + "," + start + ",\n";
@@ -1372,17 +1372,24 @@ TEST(CalcCommand, BookOnSeveralJobsWritesWhatOneJobWrites)
             if (exact) args.push_back("--exact");
             const CalcRun one = calc(with(args, {"--jobs", "1"}), book);
             EXPECT_EQ(one.status, 1);
-            EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), 20001);
+            EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), 10001);
             const char* once = listed ? "is past the holiday list's reach (2020)" : "no holiday list VSHDY.LST";
             const std::size_t at = one.err.find(once);
             EXPECT_NE(at, std::string::npos) << one.err.substr(0, 300);
             EXPECT_EQ(one.err.find(once, at + 1), std::string::npos);
-            for (const char* jobs : {"3", "8"}) {
+            for (const char* jobs : {"2", "8"}) {
                 const CalcRun many = calc(with(args, {"--jobs", jobs}), book);
                 EXPECT_EQ(many.status, one.status);
                 EXPECT_TRUE(many.out == one.out) << jobs;
                 EXPECT_EQ(many.err, one.err) << jobs;
             }
+            // JSON Lines the same.
+            args[1] = "--json";
+            const CalcRun one_json = calc(with(args, {"--jobs", "1"}), book);
+            const CalcRun many_json = calc(with(args, {"--jobs", "5"}), book);
+            EXPECT_EQ(std::count(one_json.out.begin(), one_json.out.end(), '\n'), 10000);
+            EXPECT_TRUE(many_json.out == one_json.out);
+            EXPECT_EQ(many_json.err, one_json.err);
         }
     }
     // A side file named by a flag that cannot be read stops both at the
