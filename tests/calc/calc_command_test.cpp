@@ -924,8 +924,6 @@ TEST(CalcCommand, NumbersRoundedCutOrInFull)
         {with(call, {"--json", "--decimals", "2"}), "", "--decimals is for text and CSV"},
         {with(call, {"--json", "--screen-digits"}), "", "--screen-digits is for text and CSV"},
         {with(call, {"--screen-digits=1"}), "", "--screen-digits takes no value"},
-        {{"profile", "--decimals", "2"}, "", "--decimals is not for profile"},
-        {{"grid", "--screen-digits"}, "", "--screen-digits is not for grid"},
     };
     for (const UsageCase& c : refused) {
         const CalcRun run = calc(c.args, c.input);

@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +18,7 @@
 
 #include "calc_command.h"
 #include "calc_invocation.h"
+#include "engine/pricing/failure_reason.h"
 #include "profile_svg.h"
 
 namespace fs = std::filesystem;
@@ -103,6 +106,205 @@ TEST(ProfileCommand, EveryPointIsTheOptionPricedAloneToTheLastDigit)
     }
 }
 
+// The rows of a text table or of CSV (the first line names the columns;
+// text cells are split at blanks, CSV's at commas), by column name.
+std::vector<std::map<std::string, std::string>> table_rows(const std::string& out, bool csv)
+{
+    std::vector<std::map<std::string, std::string>> rows;
+    std::istringstream lines(out);
+    std::string line;
+    std::vector<std::string> names;
+    while (std::getline(lines, line)) {
+        if (!csv && line.rfind("break-evens", 0) == 0) continue;
+        std::vector<std::string> cells;
+        if (csv) {
+            std::istringstream fields(line);
+            std::string cell;
+            while (std::getline(fields, cell, ',')) cells.push_back(cell);
+        } else {
+            std::istringstream fields(line);
+            std::string cell;
+            while (fields >> cell) cells.push_back(cell);
+        }
+        if (names.empty()) {
+            names = cells;
+            continue;
+        }
+        std::map<std::string, std::string> row;
+        for (std::size_t i = 0; i < names.size() && i < cells.size(); ++i) row[names[i]] = cells[i];
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The option's results in the form of `style` (text "name value" lines or
+// a CSV header and row), by name.
+std::map<std::string, std::string> option_written(const std::string& s, const std::vector<std::string>& style)
+{
+    std::vector<std::string> args = with({"option"}, example);
+    args[2 * 2] = s;
+    const CalcRun run = calc(with(args, style));
+    EXPECT_EQ(run.status, 0) << run.err;
+    const bool csv = std::find(style.begin(), style.end(), "--csv") != style.end();
+    if (csv) return table_rows(run.out, true).at(0);
+    std::map<std::string, std::string> values;
+    std::istringstream lines(run.out);
+    std::string name, value;
+    while (lines >> name >> value) values[name] = value;
+    return values;
+}
+
+// Text and CSV numbers follow the same flags as the option command's:
+// the screen field's decimals rounded, --screen-digits cut as the screen
+// cuts, CSV in full precision, --decimals N.
+TEST(ProfileCommand, NumbersAreWrittenAsTheOptionCommandWritesThem)
+{
+    const std::vector<std::string> styles[] = {
+        {},        {"--screen-digits"}, {"--decimals", "2"}, {"--csv"}, {"--csv", "--decimals", "3"},
+        {"--csv", "--screen-digits"},
+    };
+    for (const auto& style : styles) {
+        std::string trace;
+        for (const std::string& word : style) trace += word + " ";
+        SCOPED_TRACE(trace);
+        const bool csv = !style.empty() && style[0] == "--csv";
+        const CalcRun run = calc(with(with({"profile"}, example), with({"--from", "93", "--to", "111.5", "--points", "2"},
+                                                                         style)));
+        ASSERT_EQ(run.status, 0) << run.err;
+        const auto rows = table_rows(run.out, csv);
+        ASSERT_EQ(rows.size(), 2u) << run.out;
+        for (const auto& row : rows) {
+            const auto alone = option_written(std::to_string(std::stod(row.at("underlying"))), style);
+            EXPECT_EQ(row.at("value"), alone.at("call_premium")) << row.at("underlying");
+            EXPECT_EQ(row.at("delta"), alone.at("call_delta"));
+            EXPECT_EQ(row.at("gamma"), alone.at("gamma"));
+            EXPECT_EQ(row.at("vega"), alone.at("vega"));
+            EXPECT_EQ(row.at("theta_day"), alone.at("call_theta_day"));
+        }
+    }
+    // The grid's matrix: the cells of the JSON's P&L, rounded to the
+    // decimals asked, or cut with --screen-digits.
+    const std::vector<std::string> grid = with(with({"grid"}, example), {"--spots", "93:111:2", "--vols", "17.5:22:2"});
+    const auto json = json_lines(calc(with(grid, {"--json"})).out);
+    ASSERT_EQ(json.size(), 4u);
+    for (const auto& style : {std::vector<std::string>{"--decimals", "6"}, std::vector<std::string>{"--screen-digits"}}) {
+        const CalcRun run = calc(with(grid, style));
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::istringstream lines(run.out);
+        std::string corner, a, b;
+        lines >> corner >> a >> b;
+        EXPECT_EQ(a + " " + b, style[0] == "--screen-digits" ? "17.50 22.00" : "17.500000 22.000000");
+        for (std::size_t k = 0; k < json.size(); ++k) {
+            std::string cell;
+            if (k % 2 == 0) lines >> cell;  // the underlying
+            lines >> cell;
+            const double pnl = std::stod(json[k].at("pnl"));
+            if (style[0] == "--decimals") {
+                EXPECT_EQ(cell.size() - cell.find('.'), 7u) << cell;
+                EXPECT_NEAR(std::stod(cell), pnl, 0.5e-6) << cell;
+            } else {
+                EXPECT_EQ(cell.size() - cell.find('.'), 5u) << cell;
+                EXPECT_LE(std::fabs(std::stod(cell)), std::fabs(pnl)) << cell;
+                EXPECT_LT(std::fabs(pnl - std::stod(cell)), 1e-4) << cell;
+            }
+        }
+    }
+}
+
+// A leg given by its premium takes the volatility the option command
+// implies from it: every point is that option at that volatility.
+TEST(ProfileCommand, ALegByItsPremiumTakesTheImpliedVolatility)
+{
+    struct Case {
+        std::vector<std::string> side;
+        const char* premium;
+        const char* result;
+    };
+    const Case cases[] = {{{}, "5", "call_premium"}, {{"--put"}, "3.25", "put_premium"}};
+    std::vector<std::string> no_vol = example;
+    no_vol.erase(no_vol.begin() + 10, no_vol.begin() + 12);  // --vol 20
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.premium);
+        const CalcRun implied = calc(with(with(with({"option"}, no_vol), c.side), {"--premium", c.premium, "--json"}));
+        ASSERT_EQ(implied.status, 0) << implied.err;
+        const auto found = json_fields(implied.out);
+        const CalcRun run = calc(with(with(with({"profile"}, no_vol), c.side),
+                                      {"--premium", c.premium, "--from", "90", "--to", "110", "--points", "3", "--json"}));
+        ASSERT_EQ(run.status, 0) << run.err;
+        const auto rows = json_lines(run.out);
+        ASSERT_EQ(rows.size(), 3u);
+        for (const auto& row : rows) {
+            const auto alone = option_alone(row.at("underlying"), with(c.side, {"--vol", found.at("implied_vol")}));
+            EXPECT_EQ(row.at("value"), alone.at(c.result)) << row.at("underlying");
+        }
+        EXPECT_EQ(rows[1].at("pnl"), "0");
+        // At its own point, the premium the option command gives back (the
+        // search stops within 0.00001 of volatility, so a little off the typed one).
+        EXPECT_DOUBLE_EQ(std::stod(rows[1].at("value")), std::stod(found.at(c.result)));
+        EXPECT_NEAR(std::stod(rows[1].at("value")), std::stod(c.premium), 1e-3);
+    }
+    // In a book, a premium column beside a vol column: each row takes one.
+    std::vector<std::string> flags = with({"profile"}, no_vol);
+    const CalcRun book = calc(with(flags, {"--points", "2", "--json"}), "premium,vol,put\n5,,0\n,20,1\n");
+    ASSERT_EQ(book.status, 0) << book.err;
+    const auto rows = json_lines(book.out);
+    const double call = std::stod(option_alone(rows[0].at("underlying"), {"--vol", json_fields(
+        calc(with(with({"option"}, no_vol), {"--premium", "5", "--json"})).out).at("implied_vol")}).at("call_premium"));
+    const double put = std::stod(option_alone(rows[0].at("underlying"), {"--put"}).at("put_premium"));
+    EXPECT_EQ(std::stod(rows[0].at("value")), call + put);
+}
+
+// A calculation that fails says why, in the engine's words: on standard
+// error, and in JSON as the row's "error".
+TEST(ProfileCommand, FailuresSayWhy)
+{
+    std::vector<std::string> no_vol = example;
+    no_vol.erase(no_vol.begin() + 10, no_vol.begin() + 12);  // --vol 20
+    const std::vector<std::string> tiny = {"--days", "1", "--vol", "1", "--from", "90", "--to", "110", "--points", "3"};
+    std::vector<std::string> no_days = no_vol;
+    no_days.erase(no_days.begin() + 8, no_days.begin() + 10);  // --days 90
+    const std::string floor = failure_words(FailureReason::d_below_floor);
+    struct Case {
+        std::vector<std::string> args;
+        std::string book;
+        std::string said;         // on standard error
+        std::size_t rows;         // JSON lines written
+        std::size_t error_row;    // the row with the "error"
+        std::string error;        // its words
+    };
+    const Case cases[] = {
+        {with(with({"profile"}, no_vol), {"--premium", "0.5"}), "",
+         std::string("profile: Could not calculate: ") + failure_words(FailureReason::premium_below_intrinsic), 1, 0,
+         failure_words(FailureReason::premium_below_intrinsic)},
+        {with(with({"grid"}, no_days), {"--days", "0", "--vol", "20", "--spots", "90:110:3", "--vols", "10:20:2"}), "",
+         std::string("grid: Could not calculate: ") + failure_words(FailureReason::days_zero), 1, 0,
+         failure_words(FailureReason::days_zero)},
+        {with({"profile"}, no_vol), "strike,premium,put\n100,5,0\n95,200,1\n",
+         std::string("profile: row 2 (line 3): Could not calculate: ") +
+             failure_words(FailureReason::put_premium_at_bound),
+         1, 0, failure_words(FailureReason::put_premium_at_bound)},
+        {with(with({"profile"}, no_days), tiny), "", "profile: 1 point without a value: Could not calculate: " + floor,
+         3, 0, floor},
+        {with(with({"grid"}, no_days), {"--days", "1", "--vol", "1", "--spots", "90:110:3", "--vols", "1:2:2"}), "",
+         "grid: 2 points without a value: Could not calculate: " + floor, 6, 1, floor},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        const CalcRun text = calc(c.args, c.book);
+        EXPECT_EQ(text.status, 1);
+        EXPECT_NE(text.err.find("vaskor-calc " + c.said + "\n"), std::string::npos) << text.err;
+        const CalcRun run = calc(with(c.args, {"--json"}), c.book);
+        EXPECT_EQ(run.status, 1);
+        const auto rows = json_lines(run.out);
+        ASSERT_EQ(rows.size(), c.rows) << run.out;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].count("error"), i <= c.error_row ? 1u : 0u) << i;
+        }
+        EXPECT_NE(rows[c.error_row].at("error").find(c.error), std::string::npos) << rows[c.error_row].at("error");
+        EXPECT_EQ(rows[c.error_row].at("pnl"), "null");
+    }
+}
+
 TEST(ProfileCommand, ABookOfACallSpreadGivesTheSumOfItsLegs)
 {
     const std::string book = "strike,quantity\n100,1\n110,-1\n";
@@ -166,6 +368,12 @@ TEST(ProfileCommand, UsageErrors)
         {with(with({"grid"}, example), {"--spots", "90:110:3", "--days", "90:0:3"}), "--days: not A:B:N"},
         {with(with({"profile"}, example), {"--from", "120", "--to", "80"}), "--to: an underlying above --from"},
         {{"profile", "--strike", "100"}, "missing --underlying"},
+        // Flags that would change nothing of a position's points.
+        {with(with({"profile"}, example), {"--verbose"}), "unknown flag \"--verbose\""},
+        {with(with({"grid"}, example), {"--act", "1", "--spots", "90:110:3", "--vols", "10:30:3"}),
+         "unknown flag \"--act\""},
+        {with(with({"profile"}, example), {"--premium", "4"}), "--premium: give vol or premium, not both"},
+        {with(with({"profile"}, example), {"--json", "--decimals", "2"}), "--decimals is for text and CSV"},
     };
     for (const Case& c : cases) {
         const CalcRun run = calc(c.args);

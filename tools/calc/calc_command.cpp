@@ -175,7 +175,9 @@ int run_calc_command(int argc, char** argv, std::FILE* in, std::FILE* out, std::
             decimals = true;
             continue;
         }
-        if ((name == "no-settings" || name == "verbose") && takes_settings) {
+        // --verbose names the settings beside a result; profile and grid
+        // write rows of points, not one result.
+        if ((name == "no-settings" || (name == "verbose" && c.run_whole == nullptr)) && takes_settings) {
             if (has_value) return usage_error(run, "--" + name + " takes no value");
             (name == "verbose" ? run.verbose : run.no_settings) = true;
             continue;
@@ -223,10 +225,6 @@ int run_calc_command(int argc, char** argv, std::FILE* in, std::FILE* out, std::
     if (json && (decimals || screen_digits)) {
         return usage_error(run, std::string(decimals ? "--decimals" : "--screen-digits") +
                                     " is for text and CSV: JSON numbers are in full precision");
-    }
-    if (c.run_whole != nullptr && (decimals || screen_digits)) {
-        return usage_error(run, std::string(decimals ? "--decimals" : "--screen-digits") + " is not for " + c.name +
-                                    ": its CSV and JSON numbers are in full precision");
     }
     run.form = csv ? Form::csv : json ? Form::json : Form::lines;
     if (screen_digits) run.numbers.kind = NumberStyle::screen;

@@ -448,7 +448,7 @@ void append_help(std::string& out, const Command& c)
     if (c.name != std::string_view("days")) {
         all.push_back(settings_field);
         all.push_back(no_settings_field);
-        all.push_back(verbose_field);
+        if (c.run_whole == nullptr) all.push_back(verbose_field);
     }
     // Commands of many rows write a row a point.
     static const Field rows_csv_field{"csv", FieldKind::toggle, "", "a header line and a row a point, every number in\n"
@@ -458,10 +458,8 @@ void append_help(std::string& out, const Command& c)
     all.push_back(c.run_whole != nullptr ? rows_csv_field : csv_field);
     if (c.takes_book) all.push_back(jobs_field);
     all.push_back(c.run_whole != nullptr ? rows_json_field : json_field);
-    if (c.run_whole == nullptr) {
-        all.push_back(decimals_field);
-        all.push_back(screen_digits_field);
-    }
+    all.push_back(decimals_field);
+    all.push_back(screen_digits_field);
     all.push_back(help_field);
     for (const Field& f : all) {
         std::string left = std::string("  --") + f.name;

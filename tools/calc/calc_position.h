@@ -31,8 +31,6 @@ public:
     CalcPosition(const CalcPosition&) = delete;
     CalcPosition& operator=(const CalcPosition&) = delete;
 
-    // Every leg has a value at its own current point.
-    bool priced() const;
     // The first leg's underlying.
     double underlying() const;
     std::vector<double> strikes() const;
@@ -48,6 +46,9 @@ public:
 private:
     std::unique_ptr<PositionData> data_;
 };
+
+// The engine's words for a result that is not a finite number.
+const char* calc_not_finite_words();
 
 // Axis ticks: the first, the step and the count (at most max_ticks).
 struct CalcTicks {

@@ -28,11 +28,12 @@ std::vector<Field> leg_fields(const char* days_value, const char* days_help)
         {"days", days_value[0] == 'D' && days_value[1] == '\0' ? FieldKind::days : FieldKind::file, days_value,
          days_help},
         {"vol", FieldKind::positive, "V", "volatility, percent a year"},
+        {"premium", FieldKind::positive, "P", "the leg's premium instead of --vol: the leg takes\n"
+                                              "the implied volatility the option command finds"},
         {"put", FieldKind::toggle, "", "the leg is a put (else a call)"},
         {"forward", FieldKind::toggle, "", "the underlying is a forward or futures price (Black)"},
-        {"year", FieldKind::year_days, "360|365", "days in a year for the term (default 360)"},
-        {"act", FieldKind::act, "0|1|2", "taken as the option command takes it; the position\n"
-                                         "does not use the derived forward"},
+        {"year", FieldKind::year_days, "360|365", "days in a year for the term (default: YRS of\n"
+                                                  "the settings file, else 360)"},
         {"start", FieldKind::date, "YYYY-MM-DD", "value date (default: today's spot date)"},
         {"quantity", FieldKind::number, "N", "the leg's quantity, negative for sold (default 1)"},
         {"exact", FieldKind::toggle, "", "the closed form to full precision (the normal\n"
@@ -40,10 +41,10 @@ std::vector<Field> leg_fields(const char* days_value, const char* days_help)
     };
 }
 
-enum LegField { l_strike, l_underlying, l_domestic, l_foreign, l_days, l_vol, l_put, l_forward, l_year, l_act, l_start,
-                l_quantity, l_exact, leg_field_count };
+enum LegField { l_strike, l_underlying, l_domestic, l_foreign, l_days, l_vol, l_premium, l_put, l_forward, l_year,
+                l_start, l_quantity, l_exact, leg_field_count };
 
-const char* const required_leg_fields[] = {"strike", "underlying", "domestic", "foreign", "days", "vol"};
+const char* const required_leg_fields[] = {"strike", "underlying", "domestic", "foreign", "days"};
 
 bool is_on(const FieldValue& v)
 {
@@ -60,15 +61,36 @@ CalcLeg leg_of(Run& run, const FieldValue* v)
     q.domestic = v[l_domestic].number;
     q.foreign = v[l_foreign].number;
     q.days = v[l_days].number;
-    q.vol = v[l_vol].number;
+    q.vol = v[l_vol].given ? v[l_vol].number : 0.0;
+    q.premium = v[l_premium].given ? v[l_premium].number : 0.0;
     q.put = is_on(v[l_put]);
     q.forward = is_on(v[l_forward]);
     q.year_days = v[l_year].given ? v[l_year].number : run.year_days;
-    q.act = v[l_act].given ? static_cast<int>(v[l_act].number) : run.act;
     q.start = value_date_of(run, v[l_start]);
     leg.quantity = v[l_quantity].given ? v[l_quantity].number : 1.0;
     q.exact = is_on(v[l_exact]);
     return leg;
+}
+
+// What is wrong with a leg's volatility and premium: one of the two is
+// given (nullptr), or both, or neither.
+const char* vol_or_premium(const FieldValue* v)
+{
+    if (v[l_vol].given && v[l_premium].given) return "give vol or premium, not both";
+    if (!v[l_vol].given && !v[l_premium].given) return "missing (give vol or premium)";
+    return nullptr;
+}
+
+// A leg priced alone at its own point as the option command prices it; a
+// leg given by its premium takes the implied volatility found.  The words
+// of the failure, "" when it is priced.
+std::string price_leg(CalcLeg& leg)
+{
+    const OptionAnswer a = calc_option(leg.option);
+    if (a.failure != nullptr) return std::string("Could not calculate: ") + a.failure;
+    leg.option.vol = a.vol;
+    leg.option.premium = 0.0;
+    return "";
 }
 
 // The grid's --days is the leg's term (D) or the axis (a:b:n).
@@ -88,9 +110,10 @@ bool read_term(FieldValue& v)
     return true;
 }
 
-// The legs: the flags' one leg, or the book's rows.  0 when read, else the
-// exit status.
-int read_legs(Run& run, std::FILE* in, std::vector<CalcLeg>& legs)
+// The legs: the flags' one leg, or the book's rows, each priced alone.  0
+// when read; else the exit status, with the words in `failure` when a leg
+// could not be priced (a usage error is said here).
+int read_legs(Run& run, std::FILE* in, std::vector<CalcLeg>& legs, std::string& failure)
 {
     std::vector<FieldValue> flags(run.flags.begin(), run.flags.begin() + leg_field_count);
     if (is_range(flags[l_days])) flags[l_days] = FieldValue{};
@@ -103,10 +126,14 @@ int read_legs(Run& run, std::FILE* in, std::vector<CalcLeg>& legs)
     for (const char* name : required_leg_fields) {
         if (missing == nullptr && !flags[static_cast<std::size_t>(run.index_of(name))].given) missing = name;
     }
-    if (missing == nullptr) {
+    const bool rate_given = flags[l_vol].given || flags[l_premium].given;
+    if (missing == nullptr && rate_given) {
+        if (const char* why = vol_or_premium(flags.data())) return usage_error(run, std::string("--premium: ") + why);
         legs.push_back(leg_of(run, flags.data()));
-        return 0;
+        failure = price_leg(legs.back());
+        return failure.empty() ? 0 : calc_status_failed;
     }
+    if (missing == nullptr) missing = "vol";
     if (isatty(fileno(in)) != 0) {
         return usage_error(run, std::string("missing --") + missing +
                                     " (give a leg as flags, or a book of legs as CSV rows on standard input)");
@@ -160,7 +187,13 @@ int read_legs(Run& run, std::FILE* in, std::vector<CalcLeg>& legs)
                 return usage_error(run, where + ": no " + name + " (a column or a flag)");
             }
         }
+        if (const char* why = vol_or_premium(values.data())) return usage_error(run, where + ", field vol: " + why);
         legs.push_back(leg_of(run, values.data()));
+        failure = price_leg(legs.back());
+        if (!failure.empty()) {
+            failure = where + ": " + failure;
+            return calc_status_failed;
+        }
         if (legs.size() > 100) return usage_error(run, "a book of more than 100 legs");
     }
     if (reader.failed()) {
@@ -190,59 +223,91 @@ std::string legs_title(const std::vector<CalcLeg>& legs)
     return title;
 }
 
-// The output of one table: text columns, CSV rows or JSON Lines, every
-// number in full precision in CSV and JSON.
-struct Table {
-    Form form;
-    std::vector<const char*> names;
+// The rows of a command of many points through the one result writer:
+// text columns under the names right-aligned (numbers as the other
+// commands write them, "-" where there is none), CSV under a header, or
+// JSON Lines; a point that could not be calculated says why in JSON.
+struct PointRows {
+    explicit PointRows(const ResultWriter& w) : writer(w) {}
+
+    const ResultWriter& writer;
     std::string text;
 
     void header()
     {
-        if (form == Form::json) return;
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            if (form == Form::csv) {
-                if (i > 0) text.push_back(',');
-                text += names[i];
-            } else {
-                char cell[32];
-                std::snprintf(cell, sizeof cell, "%*s", i == 0 ? 12 : 14, names[i]);
-                text += cell;
-            }
+        if (writer.form() == Form::lines) {
+            for (std::size_t i = 0; i < writer.entries().size(); ++i) cell(i, writer.entries()[i].name);
+            text.push_back('\n');
         }
-        text.push_back('\n');
+        writer.append_header(text, {});
     }
-    // A row; a value with present false is missing (empty, null, "-").
-    void row(const double* values, const bool* present)
+    // Text right-aligned in `width` characters, after a blank at least
+    // unless it is the line's first.
+    void cell(std::string_view words, std::size_t width, bool first)
     {
-        if (form == Form::json) text.push_back('{');
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            if (form == Form::json) {
-                if (i > 0) text += ", ";
-                text += "\"";
-                text += names[i];
-                text += "\": ";
-                if (present[i]) {
-                    append_shortest(text, values[i]);
+        std::size_t pad = words.size() < width ? width - words.size() : 0;
+        if (!first && pad == 0) pad = 1;
+        text.append(pad, ' ');
+        text.append(words);
+    }
+    // Column i of a row: 12 characters for the first, 14 for the others.
+    void cell(std::size_t i, std::string_view words) { cell(words, i == 0 ? 12 : 14, i == 0); }
+    // A number as entry i's are written.
+    void number(int i, double value, std::size_t width, bool first)
+    {
+        char at[shown_text_limit];
+        cell(std::string_view(at, static_cast<std::size_t>(writer.put_number(at, i, value) - at)), width, first);
+    }
+    // Points that could not be calculated: how many, and the first one's words.
+    long failed = 0;
+    std::string first_failure;
+    void count_failure(const std::string& words)
+    {
+        if (failed++ == 0) first_failure = words;
+    }
+    void row(const ResultRow& values, const std::string& error)
+    {
+        if (writer.form() == Form::lines) {
+            for (int i = 0; i < values.count; ++i) {
+                if (values.present[i]) {
+                    number(i, values.value[i], i == 0 ? 12 : 14, i == 0);
                 } else {
-                    text += "null";
+                    cell(static_cast<std::size_t>(i), "-");
                 }
-            } else if (form == Form::csv) {
-                if (i > 0) text.push_back(',');
-                if (present[i]) append_shortest(text, values[i]);
-            } else {
-                char cell[64];
-                if (present[i]) {
-                    std::snprintf(cell, sizeof cell, "%*.4f", i == 0 ? 12 : 14, values[i]);
-                } else {
-                    std::snprintf(cell, sizeof cell, "%*s", i == 0 ? 12 : 14, "-");
-                }
-                text += cell;
             }
+            text.push_back('\n');
+            return;
         }
-        text += form == Form::json ? "}\n" : "\n";
+        const bool json = writer.form() == Form::json;
+        if (json) text.push_back('{');
+        const std::size_t start = text.size();
+        text.resize(start + writer.room());
+        text.resize(static_cast<std::size_t>(writer.put_results(text.data() + start, values, false) - text.data()));
+        if (json && !error.empty()) {
+            bool first = false;
+            append_json_name(text, "error", first);
+            append_json_string(text, error);
+        }
+        text += json ? "}\n" : "\n";
     }
 };
+
+// Why the legs have no value at underlying s (with every leg's volatility
+// vol_pct, or the nearer leg days_left from its expiry, when not 0): the
+// first leg that the option command would not price there.
+std::string point_failure(const std::vector<CalcLeg>& legs, double near_days, double s, double vol_pct,
+                          double days_left)
+{
+    for (const CalcLeg& leg : legs) {
+        OptionQuery q = leg.option;
+        q.underlying = s;
+        if (vol_pct != 0.0) q.vol = vol_pct;
+        if (days_left != 0.0) q.days -= near_days - days_left;
+        const OptionAnswer a = calc_option(q);
+        if (a.failure != nullptr) return std::string("Could not calculate: ") + a.failure;
+    }
+    return std::string("Could not calculate: ") + calc_not_finite_words();
+}
 
 bool write_all(Run& run, std::FILE* out, const std::string& text)
 {
@@ -285,8 +350,8 @@ double column_value(double a, double b, int n, int j, bool days)
 const char profile_synopsis[] =
     "profile (LEG FLAGS | < BOOK) [--from S1 --to S2] [--points N] [--svg FILE]\n"
     "        LEG FLAGS: --strike K --underlying S --domestic R --foreign Q --days D\n"
-    "                   --vol V [--put] [--quantity N] [--forward] [--year 360|365]\n"
-    "                   [--act 0|1|2] [--start YYYY-MM-DD]";
+    "                   (--vol V | --premium P) [--put] [--quantity N] [--forward]\n"
+    "                   [--year 360|365] [--start YYYY-MM-DD]";
 const char profile_about[] =
     "A position of European options across the underlying: one row a point\n"
     "with the position's value, P&L, delta (x 100), gamma, vega and theta per\n"
@@ -295,8 +360,11 @@ const char profile_about[] =
     "option command prices it; its P&L is measured from its value at its own\n"
     "underlying.  The legs: the flags' one leg, or a book of CSV rows on\n"
     "standard input under a header of the leg's flag names (quantity negative\n"
-    "for sold); flags fill the columns a book lacks or leaves empty.  --svg\n"
-    "writes the chart of the P&L as a standalone SVG file.";
+    "for sold); flags fill the columns a book lacks or leaves empty.  A leg\n"
+    "given by its premium takes the implied volatility first.  A point that\n"
+    "cannot be calculated is written without values, its reason in JSON's\n"
+    "\"error\" and on standard error (status 1).  --svg writes the chart of\n"
+    "the P&L as a standalone SVG file.";
 const char grid_synopsis[] =
     "grid (LEG FLAGS | < BOOK) --spots A:B:N (--vols A:B:N | --days A:B:N)";
 const char grid_about[] =
@@ -333,32 +401,85 @@ const std::vector<Field>& grid_fields()
     return fields;
 }
 
+namespace {
+
+std::vector<ResultEntry> profile_entries()
+{
+    return {
+        {"underlying", grouped(4)},   {"value", general(4)}, {"pnl", general(4)},
+        {"delta", general(4)},        {"gamma", general(4)}, {"vega", general(4)},
+        {"theta_day", general(4)},    {"expiry_value", general(4)}, {"expiry_pnl", general(4)},
+    };
+}
+
+// The legs read and priced, or the status: a leg that could not be priced
+// is said on standard error and, in JSON, as an object of the writer's
+// names with its "error".
+int read_position(Run& run, const ResultWriter& writer, std::FILE* in, std::FILE* out, std::vector<CalcLeg>& legs)
+{
+    std::string failure;
+    const int status = read_legs(run, in, legs, failure);
+    if (failure.empty()) return status;
+    std::string text;
+    if (writer.form() == Form::json) {
+        ResultRow none;
+        none.clear(static_cast<int>(writer.entries().size()));
+        writer.append_single(text, none, failure);
+    }
+    write_all(run, out, text);
+    std::fprintf(run.err, "vaskor-calc %s: %s\n", run.command->name, failure.c_str());
+    return status;
+}
+
+// The rows written; points that failed said once on standard error, with
+// the first one's reason, and status 1.
+int finish_rows(Run& run, std::FILE* out, const PointRows& table)
+{
+    if (!write_all(run, out, table.text)) return calc_status_failed;
+    if (table.failed == 0) return calc_status_done;
+    std::fprintf(run.err, "vaskor-calc %s: %ld point%s without a value: %s\n", run.command->name, table.failed,
+                 table.failed == 1 ? "" : "s", table.first_failure.c_str());
+    return calc_status_failed;
+}
+
+}  // namespace
+
 int run_profile(Run& run, Form form, std::FILE* in, std::FILE* out)
 {
+    const ResultWriter writer(form, run.numbers, profile_entries());
     std::vector<CalcLeg> legs;
-    if (const int status = read_legs(run, in, legs); status != 0) return status;
+    if (const int status = read_position(run, writer, in, out, legs); status != 0) return status;
     const CalcPosition position(legs);
-    if (!position.priced()) {
-        std::fprintf(run.err, "vaskor-calc profile: Could not calculate: a leg has no value at its underlying\n");
-        return calc_status_failed;
-    }
     const double s0 = position.underlying();
     const double from = run.flag("from").given ? run.flag("from").number : s0 * 0.8;
     const double to = run.flag("to").given ? run.flag("to").number : s0 * 1.2;
     const int points = run.flag("points").given ? static_cast<int>(run.flag("points").number) : 81;
     if (!(to > from)) return usage_error(run, "--to: an underlying above --from");
 
-    Table table{form, {"underlying", "value", "pnl", "delta", "gamma", "vega", "theta_day", "expiry_value", "expiry_pnl"},
-                {}};
+    PointRows table(writer);
     table.header();
     SvgProfile chart;
     const bool svg = run.flag("svg").given;
+    ResultRow row;
     for (int i = 0; i < points; ++i) {
         const double s = range_value(from, to, points, i);
         const CalcPositionPoint p = position.at(s);
-        const double values[] = {s, p.value, p.pnl, p.delta, p.gamma, p.vega, p.theta_day, p.expiry_value, p.expiry_pnl};
-        const bool present[] = {true, p.ok, p.ok, p.ok, p.ok, p.ok, p.ok, p.expiry_ok, p.expiry_ok};
-        table.row(values, present);
+        row.clear(static_cast<int>(writer.entries().size()));
+        row.set(0, s);
+        if (p.ok) {
+            const double today[] = {p.value, p.pnl, p.delta, p.gamma, p.vega, p.theta_day};
+            for (int k = 0; k < 6; ++k) row.set(1 + k, today[k]);
+        }
+        if (p.expiry_ok) {
+            row.set(7, p.expiry_value);
+            row.set(8, p.expiry_pnl);
+        }
+        std::string error;
+        if (!p.ok || !p.expiry_ok) {
+            error = point_failure(legs, position.near_days(), s, 0.0, 0.0);
+            table.count_failure(error);
+        }
+        table.row(row, error);
         if (svg) {
             chart.underlying.push_back(s);
             chart.today.push_back(p.ok ? p.pnl : std::nan(""));
@@ -370,9 +491,9 @@ int run_profile(Run& run, Form form, std::FILE* in, std::FILE* out)
         table.text += "break-evens at expiry:";
         if (break_evens.empty()) table.text += " none in the range";
         for (double b : break_evens) {
-            char text[48];
-            std::snprintf(text, sizeof text, " %.4f", b);
-            table.text += text;
+            char text[shown_text_limit];
+            table.text.push_back(' ');
+            table.text.append(text, static_cast<std::size_t>(writer.put_number(text, 0, b) - text));
         }
         table.text += "\n";
     }
@@ -392,7 +513,7 @@ int run_profile(Run& run, Form form, std::FILE* in, std::FILE* out)
             return calc_status_failed;
         }
     }
-    return write_all(run, out, table.text) ? calc_status_done : calc_status_failed;
+    return finish_rows(run, out, table);
 }
 
 int run_grid(Run& run, Form form, std::FILE* in, std::FILE* out)
@@ -421,60 +542,57 @@ int run_grid(Run& run, Form form, std::FILE* in, std::FILE* out)
         // The flags' leg takes the first days as its term.
         run.flags[l_days].text = std::to_string(static_cast<long>(c_a));
     }
+    // The long form's columns; the matrix writes its cells as they are.
+    const ResultWriter writer(form, run.numbers,
+                              {{"underlying", grouped(4)},
+                               by_days ? ResultEntry{"days", grouped(0)} : ResultEntry{"vol", general(2)},
+                               {"pnl", general(4)}});
     std::vector<CalcLeg> legs;
-    if (const int status = read_legs(run, in, legs); status != 0) return status;
+    if (const int status = read_position(run, writer, in, out, legs); status != 0) return status;
     const CalcPosition position(legs);
-    if (!position.priced()) {
-        std::fprintf(run.err, "vaskor-calc grid: Could not calculate: a leg has no value at its underlying\n");
-        return calc_status_failed;
-    }
-    if (by_days && std::fmax(c_a, c_b) > position.near_days()) {
+    const double near = position.near_days();
+    if (by_days && std::fmax(c_a, c_b) > near) {
         return usage_error(run, "--days: more days than the nearer leg's term");
     }
-    const char* column_name = by_days ? "days" : "vol";
-    std::string text;
+    PointRows table(writer);
     if (form == Form::lines) {
-        char cell[64];
-        std::snprintf(cell, sizeof cell, "%12s", by_days ? "under\\days" : "under\\vol");
-        text += cell;
-        for (int j = 0; j < c_n; ++j) {
-            std::snprintf(cell, sizeof cell, by_days ? "%12.0f" : "%12.2f", column_value(c_a, c_b, c_n, j, by_days));
-            text += cell;
-        }
-        text += "\n";
-        for (int i = 0; i < s_n; ++i) {
-            const double s = range_value(s_a, s_b, s_n, i);
-            std::snprintf(cell, sizeof cell, "%12.4f", s);
-            text += cell;
-            for (int j = 0; j < c_n; ++j) {
-                const double c = column_value(c_a, c_b, c_n, j, by_days);
-                double pnl = 0.0;
-                const bool ok = position.pnl_at(s, by_days ? 0.0 : c, by_days ? c : 0.0, pnl);
-                if (ok) {
-                    std::snprintf(cell, sizeof cell, "%12.4f", pnl);
-                } else {
-                    std::snprintf(cell, sizeof cell, "%12s", "-");
-                }
-                text += cell;
-            }
-            text += "\n";
-        }
-        return write_all(run, out, text) ? calc_status_done : calc_status_failed;
+        // A matrix: the underlyings down, the volatilities or days across.
+        table.cell(by_days ? "under\\days" : "under\\vol", 12, true);
+        for (int j = 0; j < c_n; ++j) table.number(1, column_value(c_a, c_b, c_n, j, by_days), 12, false);
+        table.text += "\n";
+    } else {
+        table.header();
     }
-    Table table{form, {"underlying", column_name, "pnl"}, {}};
-    table.header();
+    ResultRow row;
     for (int i = 0; i < s_n; ++i) {
         const double s = range_value(s_a, s_b, s_n, i);
+        if (form == Form::lines) table.number(0, s, 12, true);
         for (int j = 0; j < c_n; ++j) {
             const double c = column_value(c_a, c_b, c_n, j, by_days);
             double pnl = 0.0;
             const bool ok = position.pnl_at(s, by_days ? 0.0 : c, by_days ? c : 0.0, pnl);
-            const double values[] = {s, c, pnl};
-            const bool present[] = {true, true, ok};
-            table.row(values, present);
+            std::string error;
+            if (!ok) {
+                error = point_failure(legs, near, s, by_days ? 0.0 : c, by_days ? c : 0.0);
+                table.count_failure(error);
+            }
+            if (form == Form::lines) {
+                if (ok) {
+                    table.number(2, pnl, 12, false);
+                } else {
+                    table.cell("-", 12, false);
+                }
+                continue;
+            }
+            row.clear(3);
+            row.set(0, s);
+            row.set(1, c);
+            if (ok) row.set(2, pnl);
+            table.row(row, error);
         }
+        if (form == Form::lines) table.text += "\n";
     }
-    return write_all(run, out, table.text) ? calc_status_done : calc_status_failed;
+    return finish_rows(run, out, table);
 }
 
 }  // namespace calc

@@ -128,6 +128,11 @@ char* ResultWriter::put_value(char* p, const ResultRow& row, int i) const
     return p;
 }
 
+char* ResultWriter::put_number(char* p, int i, double value) const
+{
+    return writers_[static_cast<std::size_t>(i)](p, value);
+}
+
 void ResultWriter::append_header(std::string& out, const std::vector<std::string>& leading) const
 {
     if (form_ != Form::csv) return;

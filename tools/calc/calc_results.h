@@ -122,6 +122,9 @@ public:
     // has no comma); JSON: `"name": value` pairs (null when absent), the
     // first after ", " when `leading`.
     char* put_results(char* p, const ResultRow& row, bool leading) const;
+    // One number as the results of entry i are written, at p (room for
+    // shown_text_limit characters): the cells of a table in the text.
+    char* put_number(char* p, int i, double value) const;
     // The settings a calculation used, after its results: JSON pairs
     // ("settings_file", each setting and its "_from"), each after ", ";
     // with --verbose "name value (source)" lines in the text.

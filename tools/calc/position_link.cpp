@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "calc_position.h"
+#include "engine/pricing/failure_reason.h"
 #include "engine/pricing/option_inputs.h"
 #include "engine/pricing/position.h"
 
@@ -41,14 +42,6 @@ CalcPosition::CalcPosition(const std::vector<CalcLeg>& legs) : data_(std::make_u
 }
 
 CalcPosition::~CalcPosition() = default;
-
-bool CalcPosition::priced() const
-{
-    for (double c : data_->costs) {
-        if (!std::isfinite(c)) return false;
-    }
-    return !data_->legs.empty();
-}
 
 double CalcPosition::underlying() const
 {
@@ -118,4 +111,9 @@ CalcTicks calc_axis_ticks(double lo, double hi, int max_ticks)
 {
     const AxisTicks t = axis_ticks(lo, hi, max_ticks);
     return {t.first, t.step, t.count};
+}
+
+const char* calc_not_finite_words()
+{
+    return failure_words(FailureReason::not_finite);
 }
