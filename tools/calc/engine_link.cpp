@@ -237,16 +237,14 @@ OptionAnswer calc_option(const OptionQuery& q)
         a.american_put = value.put;
         a.american_call_delta = value.delta_call;
         a.american_put_delta = value.delta_put;
-        if (!std::isfinite(a.american_call) || !std::isfinite(a.american_put) ||
-            !std::isfinite(a.american_call_delta) || !std::isfinite(a.american_put_delta)) {
-            a.failure = failure_words(FailureReason::not_finite);
-        }
     } else if (q.american) {
         const BinomialResult tree = binomial_tree_levels(in, q.steps);
         a.american_call = tree.call;
         a.american_put = tree.put;
         a.american_call_delta = tree.delta_call;
         a.american_put_delta = tree.delta_put;
+    }
+    if (q.american) {
         if (!std::isfinite(a.american_call) || !std::isfinite(a.american_put) ||
             !std::isfinite(a.american_call_delta) || !std::isfinite(a.american_put_delta)) {
             a.failure = failure_words(FailureReason::not_finite);
