@@ -1,8 +1,14 @@
 #include "platform/screen_copy.h"
 
+#include <cstring>
+#include <type_traits>
+
 #include "platform/console_output.h"
 
 namespace {
+
+// Rows of cells are compared as their bytes.
+static_assert(std::has_unique_object_representations_v<ScreenGrid::Cell>);
 
 using Flag = ScreenGrid::Flag;
 constexpr const Flag* flags = ScreenGrid::flags;
@@ -216,12 +222,9 @@ void ScreenCopy::sync_now(bool exact)
             const Cell* shown = shown_.cells[r];
             const int check_from = written_from[r] > 0 ? written_from[r] - 1 : 0;
             const int check_to = written_to[r] < columns - 1 ? written_to[r] + 1 : columns - 1;
-            for (int c = check_from; c <= check_to; ++c) {
-                if (!(want[c] == shown[c])) {
-                    wrong |= 1u << r;
-                    break;
-                }
-            }
+            // (Cells have no padding: they compare as their bytes.)
+            const auto count = static_cast<std::size_t>(check_to - check_from + 1);
+            if (std::memcmp(want + check_from, shown + check_from, count * sizeof(Cell)) != 0) wrong |= 1u << r;
         }
         if (wrong != 0 && pass == 0) {
             invalidate();
