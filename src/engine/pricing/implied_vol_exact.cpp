@@ -36,6 +36,7 @@ namespace {
 constexpr double root_three = 1.73205080756887729353;
 constexpr double one_over_root_two = 0.70710678118654752440;
 constexpr double one_over_root_two_pi = 0.39894228040143267794;
+constexpr double root_two_pi = 2.50662827463100050242;
 constexpr double one_over_root_pi = 0.56418958354775628695;
 constexpr double lower_scale = 1.20919957615614523;  // 2 pi / sqrt(27)
 // The paper's count for double precision.
@@ -153,6 +154,21 @@ double rough_inverse_norm_cdf(double p)
            (((((b[0] * r + b[1]) * r + b[2]) * r + b[3]) * r + b[4]) * r + 1.0);
 }
 
+// The same of a p under 1/2 given by its logarithm: the tail's formula
+// wants only that.
+double inverse_norm_cdf_of_log(double log_p)
+{
+    constexpr double log_low = -3.71929985498627;  // ln 0.02425
+    if (!(log_p < log_low)) return rough_inverse_norm_cdf(std::exp(log_p));
+    static const double c[] = {-7.784894002430293e-03, -3.223964580411365e-01, -2.400758277161838e+00,
+                               -2.549732539343734e+00, 4.374664141464968e+00,  2.938163982698783e+00};
+    static const double d[] = {7.784695709041462e-03, 3.224671290700398e-01, 2.445134137142996e+00,
+                               3.754408661907416e+00};
+    const double q = std::sqrt(-2.0 * log_p);
+    return (((((c[0] * q + c[1]) * q + c[2]) * q + c[3]) * q + c[4]) * q + c[5]) /
+           ((((d[0] * q + d[1]) * q + d[2]) * q + d[3]) * q + 1.0);
+}
+
 // Delbourgo and Gregory's (1985) rational cubic through (xl, yl) and (xr, yr)
 // with slopes dl and dr and control parameter r (3 is the cubic).
 double rational_cubic(double x, double xl, double xr, double yl, double yr, double dl, double dr, double r)
@@ -219,17 +235,20 @@ struct Guess {
 double lower_guess(double x, double beta, double s_l, double b_l, double v_l)
 {
     const double ax = -x;
-    const double z = ax / (root_three * s_l);
+    const double inverse_s = 1.0 / s_l;
+    const double inverse_v = 1.0 / v_l;
+    const double z = ax * inverse_s * (1.0 / root_three);
     double a = 0.0, phi = 0.0;
     upper_tail(z, a, phi);
     const double c = lower_scale * ax;
+    const double inverse_c = 1.0 / c;
     const double f = c * a * a * a;
-    const double f1 = 3.0 * c * a * a * phi * z / s_l;
-    const double f2 = 3.0 * c * (2.0 * a * phi * phi * z * z + a * a * phi * z * (z * z - 2.0)) / (s_l * s_l);
+    const double f1 = 3.0 * c * a * a * phi * z * inverse_s;
+    const double f2 = 3.0 * c * (2.0 * a * phi * phi * z * z + a * a * phi * z * (z * z - 2.0)) * inverse_s * inverse_s;
     double c2 = 0.0, c3 = 0.0;
     curvature(x, s_l, c2, c3);
-    const double d_l = f1 / v_l;
-    const double second = (f2 - f1 * c2) / (v_l * v_l);
+    const double d_l = f1 * inverse_v;
+    const double second = (f2 - f1 * c2) * inverse_v * inverse_v;
     const double r = fitted_control(0.0, b_l, 0.0, f, 1.0, d_l, second, false);
     double g = rational_cubic(beta, 0.0, b_l, 0.0, f, 1.0, d_l, r);
     if (!(g > 0.0)) {
@@ -238,7 +257,8 @@ double lower_guess(double x, double beta, double s_l, double b_l, double v_l)
         const double u = beta / b_l;
         g = (f * u + b_l * (1.0 - u)) * u;
     }
-    const double guess = ax / (root_three * -rough_inverse_norm_cdf(std::cbrt(g / c)));
+    // N(-z) = (g / c)^(1/3), by its logarithm (no cube root).
+    const double guess = ax / (root_three * -inverse_norm_cdf_of_log(std::log(g * inverse_c) / 3.0));
     return guess > 0.0 && guess < s_l ? guess : 0.5 * s_l;
 }
 
@@ -265,25 +285,26 @@ Guess initial_guess(const Normalised& bx, double beta)
     const double x = bx.x;
     const double b_max = bx.e_plus;
     // At s_c d1 is 0: b_c = e^(x/2) / 2 - e^(-x/2) N(-s_c), the legs'
-    // common factor is e^(x/2) and the vega e^(x/2) / sqrt(2 pi).
+    // common factor is e^(x/2) and the vega e^(x/2) / sqrt(2 pi), whose
+    // inverse is sqrt(2 pi) e^(-x/2).
     const double s_c = std::sqrt(-2.0 * x);
     const double b_c = 0.5 * b_max - scaled_leg(-s_c, bx.e_minus, b_max);
-    const double v_c = one_over_root_two_pi * b_max;
+    const double inverse_v_c = root_two_pi * bx.e_minus;
     if (beta <= b_c) {
-        const double s_l = s_c - b_c / v_c;
+        const double s_l = s_c - b_c * inverse_v_c;
         double v_l = 0.0;
         const double b_l = s_l > 0.0 ? bx.black(s_l, v_l) : 0.0;
         if (beta < b_l) return Guess{lower_guess(x, beta, s_l, b_l, v_l), Branch::lower};
         // s(beta) from b_l to b_c, with s'' = 0 at s_c (b's inflection).
-        const double r = fitted_control(b_l, b_c, s_l, s_c, 1.0 / v_l, 1.0 / v_c, 0.0, false);
-        return Guess{rational_cubic(beta, b_l, b_c, s_l, s_c, 1.0 / v_l, 1.0 / v_c, r), Branch::middle};
+        const double r = fitted_control(b_l, b_c, s_l, s_c, 1.0 / v_l, inverse_v_c, 0.0, false);
+        return Guess{rational_cubic(beta, b_l, b_c, s_l, s_c, 1.0 / v_l, inverse_v_c, r), Branch::middle};
     }
-    const double s_u = s_c + (b_max - b_c) / v_c;
+    const double s_u = s_c + (b_max - b_c) * inverse_v_c;
     double v_u = 0.0;
     const double b_u = bx.black(s_u, v_u);
     if (beta > b_u) return Guess{upper_guess(x, beta, s_u, b_u, v_u, b_max), Branch::upper};
-    const double r = fitted_control(b_c, b_u, s_c, s_u, 1.0 / v_c, 1.0 / v_u, 0.0, true);
-    return Guess{rational_cubic(beta, b_c, b_u, s_c, s_u, 1.0 / v_c, 1.0 / v_u, r), Branch::middle};
+    const double r = fitted_control(b_c, b_u, s_c, s_u, inverse_v_c, 1.0 / v_u, 0.0, true);
+    return Guess{rational_cubic(beta, b_c, b_u, s_c, s_u, inverse_v_c, 1.0 / v_u, r), Branch::middle};
 }
 
 // The normalised volatility of beta in (0, e^(x/2)) for x <= 0, given
