@@ -194,7 +194,11 @@ double shape_floor(double xl, double xr, double yl, double yr, double dl, double
     const bool convex = dl <= slope && slope <= dr;
     const bool concave = dl >= slope && slope >= dr;
     if ((convex || concave) && std::fabs(slope - dl) > 0.0 && std::fabs(dr - slope) > 0.0) {
-        r = std::fmax(r, std::fmax(std::fabs((dr - dl) / (dr - slope)), std::fabs((dr - dl) / (slope - dl))));
+        // (Comparisons rather than std::fmax, a call into the library here.)
+        const double a = std::fabs((dr - dl) / (dr - slope));
+        const double b = std::fabs((dr - dl) / (slope - dl));
+        const double convex_floor = a > b ? a : b;
+        if (convex_floor > r) r = convex_floor;
     }
     return r > 0.0 ? r : 0.0;
 }
@@ -412,7 +416,8 @@ ExactImpliedVol implied_vol_exact(const OptionInputs& in, int put, double premiu
         return result;
     }
 
-    const double intrinsic = std::fmax((put != 0 ? in.strike - forward : forward - in.strike) / root_fk, 0.0);
+    const double in_the_money = (put != 0 ? in.strike - forward : forward - in.strike) / root_fk;
+    const double intrinsic = in_the_money > 0.0 ? in_the_money : 0.0;
     const double most = put != 0 ? e_minus_half : e_half;
     if (beta_given <= intrinsic) {
         result.outcome = ImpliedVolOutcome::below_intrinsic;
@@ -424,8 +429,8 @@ ExactImpliedVol implied_vol_exact(const OptionInputs& in, int put, double premiu
     }
     // Out of the money: the time value alone, as a call at -|x|.
     const double beta = beta_given - intrinsic;
-    const double e_plus = std::fmin(e_half, e_minus_half);
-    const double e_minus = std::fmax(e_half, e_minus_half);
+    const double e_plus = e_half < e_minus_half ? e_half : e_minus_half;
+    const double e_minus = e_half < e_minus_half ? e_minus_half : e_half;
     if (!(beta < e_plus)) {
         result.outcome = ImpliedVolOutcome::above_maximum;
         return result;
