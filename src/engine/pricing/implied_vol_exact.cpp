@@ -84,14 +84,15 @@ double erfcx_large(double y)
                                1.60837851487422766e-2, 6.58749161529837803e-4, 1.63153871373020978e-2};
     static const double q[] = {2.56852019228982242e00, 1.87295284992346725e00, 5.27905102951428412e-1,
                                6.05183413124413191e-2, 2.33520497626869185e-3};
-    const double z = 1.0 / (y * y);
+    const double inverse_y = 1.0 / y;
+    const double z = inverse_y * inverse_y;
     double n = p[5] * z;
     double m = z;
     for (int i = 0; i < 4; ++i) {
         n = (n + p[i]) * z;
         m = (m + q[i]) * z;
     }
-    return (one_over_root_pi - z * (n + p[4]) / (m + q[4])) / y;
+    return (one_over_root_pi - z * (n + p[4]) / (m + q[4])) * inverse_y;
 }
 
 // factor N(u), given factor e^(-u^2/2) as `common`.
@@ -262,7 +263,7 @@ double lower_guess(double x, double beta, double s_l, double b_l, double v_l)
         g = (f * u + b_l * (1.0 - u)) * u;
     }
     // N(-z) = (g / c)^(1/3), by its logarithm (no cube root).
-    const double guess = ax / (root_three * -inverse_norm_cdf_of_log(std::log(g * inverse_c) / 3.0));
+    const double guess = ax / (root_three * -inverse_norm_cdf_of_log(std::log(g * inverse_c) * (1.0 / 3.0)));
     return guess > 0.0 && guess < s_l ? guess : 0.5 * s_l;
 }
 
@@ -338,6 +339,7 @@ double normalised_vol(double x, double beta, double e_plus, double e_minus, int&
         double v = 0.0;
         const double b = bx.black(s, v, inverse_s);
         if (!(v > 0.0) || !(b > 0.0)) break;
+        const double inverse_v = 1.0 / v;
         const double h = x * inverse_s;
         const double hh_s = h * h * inverse_s;
         double h2 = hh_s - 0.25 * s;                          // b''/b'
@@ -348,7 +350,7 @@ double normalised_vol(double x, double beta, double e_plus, double e_minus, int&
             const double l = std::log(b);
             const double il = 1.0 / l;
             const double vb = v / b;
-            nu = l * (1.0 - l * inverse_log_beta) * (b / v);
+            nu = l * (1.0 - l * inverse_log_beta) * b * inverse_v;
             const double q2 = -(l + 2.0) * il * vb;  // G''/G' times b'
             const double q3 = (2.0 * l * l + 6.0 * l + 6.0) * il * il * vb * vb;
             h3 += q3 + 3.0 * q2 * h2;
@@ -358,14 +360,14 @@ double normalised_vol(double x, double beta, double e_plus, double e_minus, int&
             const double room = b_max - b;
             if (!(room > 0.0)) break;
             const double q2 = v / room;
-            nu = -(log_room - std::log(room)) * room / v;
+            nu = -(log_room - std::log(room)) * room * inverse_v;
             h3 += 2.0 * q2 * q2 + 3.0 * q2 * h2;
             h2 += q2;
         } else {
-            nu = (beta - b) / v;
+            nu = (beta - b) * inverse_v;
         }
         if (nu < -0.5 * s) nu = -0.5 * s;
-        const double step = nu * (1.0 + 0.5 * h2 * nu) / (1.0 + nu * (h2 + h3 * nu / 6.0));
+        const double step = nu * (1.0 + 0.5 * h2 * nu) / (1.0 + nu * (h2 + h3 * nu * (1.0 / 6.0)));
         const double moved = std::isfinite(step) && s + step > 0.0 ? step : nu;
         s += moved;
         ++iterations;
@@ -405,8 +407,9 @@ ExactImpliedVol implied_vol_exact(const OptionInputs& in, int put, double premiu
     }
     const double forward = in.forward_basis != 0 ? in.underlying : in.underlying * std::exp(in.carry * t);
     const double discount = std::exp(-in.rate_dom * t);
+    const double inverse_root_t = 1.0 / std::sqrt(t);  // off the solver's path
     const double root_fk = std::sqrt(forward * in.strike);
-    const double beta_given = premium / discount / root_fk;
+    const double beta_given = premium / (discount * root_fk);
     const double x = std::log(forward / in.strike);
     // e^(x/2) and e^(-x/2) without exponentials.
     const double e_half = std::sqrt(forward / in.strike);
@@ -436,7 +439,7 @@ ExactImpliedVol implied_vol_exact(const OptionInputs& in, int put, double premiu
         return result;
     }
     const double s = normalised_vol(-std::fabs(x), beta, e_plus, e_minus, result.iterations);
-    result.vol = s / std::sqrt(t);
+    result.vol = s * inverse_root_t;
     result.outcome = std::isfinite(result.vol) && result.vol > 0.0 ? ImpliedVolOutcome::found
                                                                    : ImpliedVolOutcome::bad_inputs;
     if (result.outcome != ImpliedVolOutcome::found) result.vol = 0.0;
