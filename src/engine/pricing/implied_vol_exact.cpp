@@ -24,9 +24,12 @@
 //     a rational cubic of beta (Delbourgo and Gregory, 1985), its second
 //     derivative matched at s_c (0 there); the upper branch interpolates
 //     f = N(-s/2) and inverts it;
-//   - then the paper's two third-order Householder steps for double
-//     precision, on 1/ln b - 1/ln beta in the lower branch,
-//     ln((b_max - beta) / (b_max - b)) in the upper and b - beta between.
+//   - then third-order Householder steps, at most the paper's two for
+//     double precision, on 1/ln b - 1/ln beta in the lower branch,
+//     ln((b_max - beta) / (b_max - b)) in the upper and b - beta between;
+//     a first step that moved s by less than 2e-4 of itself started within
+//     about that of the root, and its error of order 4 leaves some 1e-15:
+//     the second is then left out.
 // Left out: the paper's asymptotic and Taylor expansions of b for extreme
 // |x| / s and tiny s, where the legs cancel; the direct legs keep 1e-12 of
 // the premium over the tests' table and the benchmark's targets.
@@ -39,8 +42,10 @@ constexpr double one_over_root_two_pi = 0.39894228040143267794;
 constexpr double root_two_pi = 2.50662827463100050242;
 constexpr double one_over_root_pi = 0.56418958354775628695;
 constexpr double lower_scale = 1.20919957615614523;  // 2 pi / sqrt(27)
-// The paper's count for double precision.
+// The paper's count for double precision, and the first step's move
+// (relative) below which a second would not change the premium.
 constexpr int most_iterations = 2;
+constexpr double settled_step = 2e-4;
 
 // Cody's rational approximations: erf on |y| < 0.5, and erfcx(y) =
 // e^(y^2) erfc(y) on y >= 0.5 (both to about 6e-16 relative).
@@ -371,7 +376,7 @@ double normalised_vol(double x, double beta, double e_plus, double e_minus, int&
         const double moved = std::isfinite(step) && s + step > 0.0 ? step : nu;
         s += moved;
         ++iterations;
-        if (!(std::fabs(moved) > std::numeric_limits<double>::epsilon() * s)) break;
+        if (!(std::fabs(moved) > settled_step * s)) break;
     }
     return s;
 }
