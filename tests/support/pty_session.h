@@ -141,6 +141,8 @@ private:
     bool output_ended_ = false;
     int status_ = 0;
     std::string error_;
+    // The faketime library's shared pair of this session ("" when none).
+    std::string faketime_shared_;
     std::string output_;
     ScreenModel screen_{ScreenEncoding::utf8};
 };
