@@ -290,6 +290,9 @@ void PtySession::send(std::string_view bytes)
 void PtySession::send_key_pause(std::string_view bytes)
 {
     send(bytes);
+    // The program tells a lone ESC by the time from its read to the next
+    // byte, so the pause counts from the read, not from the write.
+    wait_until([this] { return input_pending() <= 0; });
     pump(key_pause_ms);
 }
 
@@ -346,6 +349,20 @@ bool PtySession::wait_for_output(std::string_view bytes, int timeout_ms)
     }
 }
 
+bool PtySession::wait_for_output_after(std::size_t offset, std::string_view bytes, int timeout_ms)
+{
+    return wait_until([&] { return output_.find(bytes, offset) != std::string::npos; }, timeout_ms);
+}
+
+testing::AssertionResult PtySession::wait_for_screen(const ScreenModel& expected,
+                                                     bool (*skip)(int column, int row), int timeout_ms)
+{
+    if (wait_until([&] { return cell_difference(expected, screen_, skip).empty(); }, timeout_ms)) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << cell_difference(expected, screen_, skip);
+}
+
 bool PtySession::wait_until(const std::function<bool()>& ready, int timeout_ms)
 {
     auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
@@ -356,6 +373,12 @@ bool PtySession::wait_until(const std::function<bool()>& ready, int timeout_ms)
         if (left == 0) return false;
         read_available(static_cast<int>(left < 50 ? left : 50));
     }
+}
+
+bool PtySession::wait_for_plain(int column, int row, std::string_view text, int timeout_ms)
+{
+    const int count = static_cast<int>(text.size());
+    return wait_until([&] { return screen_.plain(column, row, count) == text; }, timeout_ms);
 }
 
 bool PtySession::wait_unread(const std::function<bool()>& ready, int timeout_ms)
