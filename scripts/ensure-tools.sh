@@ -17,6 +17,11 @@ if [ "${1:-}" = "--tests" ]; then
     command -v pngtopnm >/dev/null 2>&1 || need+=(netpbm)
     command -v xmllint >/dev/null 2>&1 || need+=(libxml2-utils)
 fi
+# QuantLib only as the peer of the engine comparison (bench/engine), which
+# is built only when it is found: scripts/ensure-tools.sh --bench
+if [ "${1:-}" = "--bench" ]; then
+    [ -e /usr/include/ql/quantlib.hpp ] || need+=(libquantlib0-dev)
+fi
 
 [ ${#need[@]} -eq 0 ] && exit 0
 

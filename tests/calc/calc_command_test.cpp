@@ -22,6 +22,7 @@
 #include "calc_command.h"
 #include "calc_invocation.h"
 #include "engine/dates/date_arith.h"
+#include "engine/pricing/reference/american_cases.h"
 #include "screen/texts.h"
 #include "app/panels/amount_panel.h"
 #include "state/calculation_state.h"
@@ -1248,3 +1249,188 @@ TEST(CalcCommand, SettingsAreNamedWithTheirSourceAndRefusedFilesStopTheRun)
 }
 
 }  // namespace
+
+// ------------------------------------------------------------ exact mode
+
+namespace {
+
+const double american_reference[][2] = {
+#include "engine/pricing/reference/american_reference.inc"
+};
+
+// A case of the engines' table as flags, from 2001-01-01 on 365 days a year:
+// whole years end on 1 January, whole days within the year.
+std::vector<std::string> case_flags(const AmericanCase& c)
+{
+    const double start = date_to_serial(2001, 1, 1);
+    const double whole_years = std::floor(c.years + 1e-9);
+    const double days = whole_years >= 1 ? date_to_serial(2001 + static_cast<int>(whole_years), 1, 1) - start
+                                         : std::round(c.years * 365);
+    std::vector<std::string> flags = {"option", "--strike", number(c.strike), "--underlying", number(c.underlying),
+                                      "--domestic", number(c.rate_dom * 100), "--foreign", number(c.rate_for * 100),
+                                      "--days", number(days), "--year", "365", "--start", "2001-01-01", "--exact"};
+    if (c.forward_basis != 0) flags.push_back("--forward");
+    return flags;
+}
+
+}  // namespace
+
+TEST(CalcCommand, ExactAmericanValuesAndImpliedVolatilitiesOverTheCaseTable)
+{
+    int i = 0;
+    for (const AmericanCase& c : american_cases) {
+        const std::vector<std::string> flags = case_flags(c);
+        const CalcRun run = calc(with(flags, {"--vol", number(c.vol * 100), "--american", "--json"}));
+        ASSERT_EQ(run.status, 0) << i << run.err;
+        std::map<std::string, double> got = json_numbers(run.out);
+        const double tolerance = (american_case_reached(i) ? 1e-6 : 1.5e-3) * c.strike;
+        EXPECT_NEAR(got["american_call"], american_reference[i][0], tolerance) << "case " << i;
+        EXPECT_NEAR(got["american_put"], american_reference[i][1], tolerance) << "case " << i;
+        EXPECT_NE(run.out.find("\"method\": \"exact: closed form from erfc; American by Leisen-Reimer"),
+                  std::string::npos);
+        // The premiums back from their volatilities, where there is time value.
+        for (const std::string side : {"call", "put"}) {
+            const double premium = got[side + "_premium"];
+            std::vector<std::string> args = with(flags, {"--premium", number(premium), "--json"});
+            if (side == "put") args.push_back("--put");
+            const CalcRun back = calc(args);
+            if (back.status != 0) {
+                // Only where the time value is lost in the premium's digits.
+                EXPECT_NE(back.err.find("the premium is below the option's discounted intrinsic value"),
+                          std::string::npos)
+                    << i << side << back.err;
+                continue;
+            }
+            const double repriced = json_numbers(back.out)[side + "_premium"];
+            EXPECT_NEAR(repriced, premium, std::fmax(1e-12 * premium, 1e-15 * (c.strike + c.underlying)))
+                << "case " << i << " " << side;
+        }
+        ++i;
+    }
+}
+
+TEST(CalcCommand, ExactModeSaysWhyThereIsNoVolatility)
+{
+    const struct {
+        std::vector<std::string> more;
+        const char* message;
+    } cases[] = {
+        {{"--premium", "0.5", "--underlying", "120"}, "the premium is below the option's discounted intrinsic value"},
+        {{"--premium", "100"}, "the call premium is at or above the discounted underlying"},
+        {{"--premium", "100", "--put"}, "the put premium is at or above the discounted strike"},
+        {{"--premium", "4", "--days", "0"}, "the term is 0 days"},
+    };
+    for (const auto& c : cases) {
+        const CalcRun run = calc(with(with(example_option, {"--exact"}), c.more));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, std::string("vaskor-calc option: Could not calculate: ") + c.message + "\n");
+    }
+    // Without --exact the screen's numbers (its approximation and its
+    // +0.000001), as before, and no method named; with it the closed form's.
+    const CalcRun screen = calc(with(example_option, {"--vol", "20", "--json"}));
+    EXPECT_EQ(screen.out.find("method"), std::string::npos);
+    EXPECT_NE(screen.out.find("\"call_premium\": 4.335885966"), std::string::npos) << screen.out;
+    const CalcRun exact = calc(with(example_option, {"--vol", "20", "--json", "--exact"}));
+    EXPECT_NE(exact.out.find("\"call_premium\": 4.3358856163"), std::string::npos) << exact.out;
+    EXPECT_NE(exact.out.find("\"method\": \"exact: closed form from erfc\","), std::string::npos) << exact.out;
+}
+
+// ------------------------------------------------------------ books on threads
+
+// A book over several slices of rows on threads writes what one job writes,
+// byte for byte: rows, the rows' messages in input order, and each message
+// said once a run (the missing holiday list, the list's reach) once, where
+// its first row needs it.
+TEST(CalcCommand, BookOnSeveralJobsWritesWhatOneJobWrites)
+{
+    const fs::path folder = fs::temp_directory_path() / ("vaskor_calc_jobs_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string settings = (folder / "VASKR.DAT").string();
+    std::ofstream(settings) << "YRS       365.00\n";
+    std::string book = "strike,underlying,domestic,foreign,days,vol,premium,put,start,american\n";
+    for (int i = 0; i < 10000; ++i) {
+        const std::string start = i % 2999 == 2998 ? "" : "2001-01-01";  // today's spot now and then
+        if (i % 997 == 5) {
+            book += "100,x,1,1,30,20,,,2001-01-01,\n";
+        } else if (i % 2 == 0) {
+            book += std::to_string(80 + i % 41) + ",100,-0.5,4," + std::to_string(i % 400) + "," +
+                    std::to_string(5 + i % 60) + ",,," + start + "," + (i % 991 == 0 ? "1" : "") + "\n";
+        } else {
+            book += "100," + std::to_string(60 + i % 80) + ",0,4,90,," + std::to_string(0.05 * (i % 500)) +
+                    "," + (i % 3 == 0 ? "yes" : "") + "," + start + ",\n";
+        }
+        if (i % 3001 == 0) book += "\n";
+    }
+    for (const bool listed : {false, true}) {
+        // Without a holiday list, then with one that reaches only 2020.
+        if (listed) std::ofstream(folder / "VSHDY.LST") << "0101\n20200113 a dated line\n";
+        for (const bool exact : {false, true}) {
+            std::vector<std::string> args = {"option", "--csv", "--settings", settings};
+            if (exact) args.push_back("--exact");
+            const CalcRun one = calc(with(args, {"--jobs", "1"}), book);
+            EXPECT_EQ(one.status, 1);
+            EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), 10001);
+            const char* once = listed ? "is past the holiday list's reach (2020)" : "no holiday list VSHDY.LST";
+            const std::size_t at = one.err.find(once);
+            EXPECT_NE(at, std::string::npos) << one.err.substr(0, 300);
+            EXPECT_EQ(one.err.find(once, at + 1), std::string::npos);
+            for (const char* jobs : {"2", "8"}) {
+                const CalcRun many = calc(with(args, {"--jobs", jobs}), book);
+                EXPECT_EQ(many.status, one.status);
+                EXPECT_TRUE(many.out == one.out) << jobs;
+                EXPECT_EQ(many.err, one.err) << jobs;
+            }
+            // JSON Lines the same.
+            args[1] = "--json";
+            const CalcRun one_json = calc(with(args, {"--jobs", "1"}), book);
+            const CalcRun many_json = calc(with(args, {"--jobs", "5"}), book);
+            EXPECT_EQ(std::count(one_json.out.begin(), one_json.out.end(), '\n'), 10000);
+            EXPECT_TRUE(many_json.out == one_json.out);
+            EXPECT_EQ(many_json.err, one_json.err);
+        }
+    }
+    // A side file named by a flag that cannot be read stops both at the
+    // same row.
+    std::string stopping = "strike,underlying,domestic,foreign,days,vol,start\n";
+    for (int i = 0; i < 9000; ++i) stopping += "100,100,1,1,30,20,2001-01-01\n";
+    stopping += "100,100,1,1,30,20,\n100,100,1,1,30,20,2001-01-01\n";
+    const std::vector<std::string> args = {"option", "--csv", "--holidays", (folder / "none").string()};
+    const CalcRun one = calc(with(args, {"--jobs", "1"}), stopping);
+    const CalcRun many = calc(with(args, {"--jobs", "4"}), stopping);
+    EXPECT_EQ(one.status, 2);
+    EXPECT_EQ(many.status, 2);
+    EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), 9001);
+    EXPECT_TRUE(many.out == one.out);
+    EXPECT_EQ(many.err, one.err);
+    EXPECT_EQ(calc({"option", "--csv", "--jobs", "0"}, stopping).status, 2);
+    fs::remove_all(folder);
+}
+
+// profile and grid with --exact value each leg by the exact closed form.
+TEST(CalcCommand, ProfileAndGridTakeExact)
+{
+    const std::vector<std::string> leg = {"--strike", "100", "--underlying", "100", "--domestic", "1", "--foreign", "0",
+                                          "--days", "90", "--vol", "20", "--start", "2026-01-05", "--year", "360"};
+    std::vector<std::string> option = {"option"};
+    option.insert(option.end(), leg.begin(), leg.end());
+    const double exact_call = json_numbers(calc(with(option, {"--exact", "--json"})).out)["call_premium"];
+    const double screen_call = json_numbers(calc(with(option, {"--json"})).out)["call_premium"];
+    std::vector<std::string> profile = {"profile", "--points", "3", "--json"};
+    profile.insert(profile.end(), leg.begin(), leg.end());
+    const CalcRun exact = calc(with(profile, {"--exact"}));
+    ASSERT_EQ(exact.status, 0) << exact.err;
+    // The middle point (the second line) is the current underlying.
+    const auto middle = [](const std::string& out) {
+        const std::size_t from = out.find('\n') + 1;
+        return json_numbers(out.substr(from, out.find('\n', from) - from))["value"];
+    };
+    EXPECT_NEAR(middle(exact.out), exact_call, 1e-12);
+    EXPECT_NEAR(middle(calc(profile).out), screen_call, 1e-12);
+    EXPECT_GT(std::fabs(exact_call - screen_call), 1e-7);
+    std::vector<std::string> grid = {"grid", "--spots", "90:110:3", "--vols", "10:30:3", "--csv"};
+    grid.insert(grid.end(), leg.begin(), leg.end());
+    const CalcRun grid_exact = calc(with(grid, {"--exact"}));
+    EXPECT_EQ(grid_exact.status, 0) << grid_exact.err;
+    EXPECT_NE(grid_exact.out, calc(grid).out);
+}

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -146,6 +147,18 @@ int run_calc_command(int argc, char** argv, std::FILE* in, std::FILE* out, std::
         if (name == "csv" || name == "json" || name == "screen-digits") {
             if (has_value) return usage_error(run, "--" + name + " takes no value");
             (name == "csv" ? csv : name == "json" ? json : screen_digits) = true;
+            continue;
+        }
+        if (name == "jobs" && c.takes_book) {
+            if (!has_value) {
+                if (i + 1 >= argc) return usage_error(run, "--jobs needs a value (N)");
+                value = argv[++i];
+            }
+            double n = 0.0;
+            if (!read_number(value, n) || n != std::floor(n) || n < 1.0 || n > 1024.0) {
+                return usage_error(run, "--jobs: not a whole number from 1 to 1024: " + quoted(value));
+            }
+            run.jobs = static_cast<int>(n);
             continue;
         }
         if (name == "decimals") {

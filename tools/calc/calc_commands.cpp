@@ -10,7 +10,7 @@ namespace {
 
 enum OptionField {
     o_strike, o_underlying, o_domestic, o_foreign, o_days, o_vol, o_premium, o_put, o_forward,
-    o_year, o_act, o_start, o_american, o_steps, o_holidays,
+    o_year, o_act, o_start, o_american, o_steps, o_exact, o_holidays,
 };
 
 enum OptionResult {
@@ -19,6 +19,14 @@ enum OptionResult {
     r_call_lambda, r_put_lambda, r_call_omega, r_put_omega, r_forward, r_spot, r_basis, r_d1, r_d2,
     r_vol, r_expiry, r_american_call, r_american_put, r_american_call_delta, r_american_put_delta,
 };
+
+// With exact mode asked for (by the flag or a book column) the last result
+// names the methods of each row.
+bool exact_asked(const Run& run)
+{
+    const FieldValue& exact = run.flags[o_exact];
+    return (exact.given && exact.number != 0.0) || run.exact_column;
+}
 
 std::vector<ResultEntry> option_results(const Run& run)
 {
@@ -43,6 +51,11 @@ std::vector<ResultEntry> option_results(const Run& run)
         entries.push_back({"american_put", grouped(2)});
         entries.push_back({"american_call_delta", grouped(4)});
         entries.push_back({"american_put_delta", grouped(4)});
+    }
+    if (exact_asked(run)) {
+        ResultEntry method{"method", grouped(0)};
+        method.method = true;
+        entries.push_back(method);
     }
     return entries;
 }
@@ -77,6 +90,7 @@ void compute_option(Run& run, const FieldValue* v, ResultRow& row, RowReport& re
     q.act = v[o_act].given ? static_cast<int>(v[o_act].number) : run.act;
     q.american = v[o_american].given && v[o_american].number != 0.0;
     q.steps = v[o_steps].given ? static_cast<int>(v[o_steps].number) : run.steps;
+    q.exact = v[o_exact].given && v[o_exact].number != 0.0;
     run.used = {
         setting_used("year_days", q.year_days, v[o_year].given, "--year", run.year_days_key),
         setting_used("act", q.act, v[o_act].given, "--act", run.act_key),
@@ -99,6 +113,11 @@ void compute_option(Run& run, const FieldValue* v, ResultRow& row, RowReport& re
         row.set(r_american_put, a.american_put);
         row.set(r_american_call_delta, a.american_call_delta);
         row.set(r_american_put_delta, a.american_put_delta);
+    }
+    if (exact_asked(run)) {
+        const int method = (q.exact ? method_exact : 0) | (v[o_vol].given ? 0 : method_solved) |
+                           (q.american ? method_american : 0);
+        row.set(row.count - 1, method);
     }
 }
 
@@ -280,6 +299,8 @@ const Field verbose_field{"verbose", FieldKind::toggle, "",
 const Field csv_field{"csv", FieldKind::toggle, "", "a header line and a row of results in full precision;\n"
                                                   "without the inputs as flags, a book of rows from\n"
                                                   "standard input"};
+const Field jobs_field{"jobs", FieldKind::number, "N", "a book's rows on N threads (default: the machine's\n"
+                                                      "processors); the same output as on one"};
 const Field json_field{"json", FieldKind::toggle, "", "one JSON object, every number in full precision; a\n"
                                                     "book as JSON Lines, one object a row"};
 const Field decimals_field{"decimals", FieldKind::steps, "N", "text and CSV numbers rounded to N decimals (0 to 9)"};
@@ -294,7 +315,7 @@ const std::vector<Command>& commands()
         {"option",
          "option --strike K --underlying S --domestic R --foreign Q --days D\n"
          "       (--vol V | --premium P [--put]) [--forward] [--year 360|365]\n"
-         "       [--act 0|1|2] [--start YYYY-MM-DD] [--american [--steps N]]",
+         "       [--act 0|1|2] [--start YYYY-MM-DD] [--american [--steps N]] [--exact]",
          "Prices a European call and put in closed form with their Greeks, as the\n"
          "option screen does; with --premium finds the implied volatility first.\n"
          "Rates and volatility in percent.  Deltas are shown times 100, as on the\n"
@@ -318,6 +339,11 @@ const std::vector<Command>& commands()
              {"american", FieldKind::toggle, "", "also the American call and put on the binomial tree"},
              {"steps", FieldKind::steps, "N", "steps of the tree, 2 to 10000 (default: ITR of\n"
                                                        "the settings file as the screen takes it, else 50)"},
+             {"exact", FieldKind::toggle, "", "full precision instead of the screen's methods: the\n"
+                                              "normal distribution from erfc, the implied volatility\n"
+                                              "by Let's Be Rational, the American values by\n"
+                                              "Leisen-Reimer trees extrapolated (--steps not used);\n"
+                                              "the result \"method\" names them"},
              {"holidays", FieldKind::file, "FILE", "holiday list for today's spot date (default VSHDY.LST)"},
          },
          true, 0, 0,
@@ -430,6 +456,7 @@ void append_help(std::string& out, const Command& c)
     static const Field rows_json_field{"json", FieldKind::toggle, "", "one JSON object a point (JSON Lines), every\n"
                                                                      "number in full precision"};
     all.push_back(c.run_whole != nullptr ? rows_csv_field : csv_field);
+    if (c.takes_book) all.push_back(jobs_field);
     all.push_back(c.run_whole != nullptr ? rows_json_field : json_field);
     all.push_back(decimals_field);
     all.push_back(screen_digits_field);

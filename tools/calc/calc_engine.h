@@ -26,6 +26,10 @@ struct OptionQuery {
     CalcDate start;            // value date
     bool american = false;
     int steps = 50;
+    // Full precision: the closed form from erfc, the American values from the
+    // extrapolated Leisen-Reimer trees (steps not read), the implied
+    // volatility by Let's Be Rational.
+    bool exact = false;
 };
 
 // A failure's words are the engine's own (engine/pricing/failure_reason.h),

@@ -36,11 +36,13 @@ std::vector<Field> leg_fields(const char* days_value, const char* days_help)
                                                   "the settings file, else 360)"},
         {"start", FieldKind::date, "YYYY-MM-DD", "value date (default: today's spot date)"},
         {"quantity", FieldKind::number, "N", "the leg's quantity, negative for sold (default 1)"},
+        {"exact", FieldKind::toggle, "", "the closed form to full precision (the normal\n"
+                                         "distribution from erfc) instead of the screen's"},
     };
 }
 
 enum LegField { l_strike, l_underlying, l_domestic, l_foreign, l_days, l_vol, l_premium, l_put, l_forward, l_year,
-                l_start, l_quantity, leg_field_count };
+                l_start, l_quantity, l_exact, leg_field_count };
 
 const char* const required_leg_fields[] = {"strike", "underlying", "domestic", "foreign", "days"};
 
@@ -66,6 +68,7 @@ CalcLeg leg_of(Run& run, const FieldValue* v)
     q.year_days = v[l_year].given ? v[l_year].number : run.year_days;
     q.start = value_date_of(run, v[l_start]);
     leg.quantity = v[l_quantity].given ? v[l_quantity].number : 1.0;
+    q.exact = is_on(v[l_exact]);
     return leg;
 }
 

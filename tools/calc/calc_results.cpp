@@ -76,13 +76,29 @@ void append_json_name(std::string& out, std::string_view name, bool& first)
     out += "\": ";
 }
 
+const char* method_text(int method)
+{
+    static const char* const texts[8] = {
+        "screen: closed form",
+        "exact: closed form from erfc",
+        "screen: closed form; volatility by the decimal walk",
+        "exact: closed form from erfc; volatility by Let's Be Rational",
+        "screen: closed form; American by the CRR tree",
+        "exact: closed form from erfc; American by Leisen-Reimer trees extrapolated",
+        "screen: closed form; volatility by the decimal walk; American by the CRR tree",
+        "exact: closed form from erfc; volatility by Let's Be Rational; American by Leisen-Reimer trees "
+        "extrapolated",
+    };
+    return texts[method & 7];
+}
+
 ResultWriter::ResultWriter(Form form, NumberStyle style, std::vector<ResultEntry> entries)
     : form_(form), entries_(std::move(entries))
 {
     if (form_ == Form::json) style.kind = NumberStyle::full;
     for (const ResultEntry& entry : entries_) {
         ShownWriter writer = nullptr;
-        if (!entry.date) {
+        if (!entry.date && !entry.method) {
             switch (style.kind) {
             case NumberStyle::field: writer = rounded_writer(entry.how); break;
             case NumberStyle::screen: writer = shown_writer(entry.how); break;
@@ -102,7 +118,12 @@ char* ResultWriter::put_value(char* p, const ResultRow& row, int i) const
     if (writer != nullptr) return writer(p, row.value[i]);
     const bool quote = form_ == Form::json;
     if (quote) *p++ = '"';
-    p = put_date(p, row.date[i]);
+    if (entries_[static_cast<std::size_t>(i)].method) {
+        const char* text = method_text(static_cast<int>(row.value[i]));
+        while (*text != '\0') *p++ = *text++;
+    } else {
+        p = put_date(p, row.date[i]);
+    }
     if (quote) *p++ = '"';
     return p;
 }

@@ -16,7 +16,15 @@ struct ResultEntry {
     const char* name;
     ShownAs how;  // the screen field that shows it
     bool date = false;
+    bool method = false;  // the value is a sum of the method_ bits below, written in words
 };
+
+// The methods behind an option's numbers.
+constexpr int method_exact = 1;     // else the screen's
+constexpr int method_solved = 2;    // the volatility was found from the premium
+constexpr int method_american = 4;  // American values were asked for
+// The words for a sum of those bits.
+const char* method_text(int method);
 
 constexpr ShownAs grouped(int decimals)
 {

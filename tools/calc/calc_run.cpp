@@ -1,5 +1,7 @@
 #include "calc_run.h"
 
+#include <cstdlib>
+
 #include "calc_command.h"
 #include "platform/data_file_reader.h"
 
@@ -33,7 +35,15 @@ void say(Run& run, const std::string& text)
 
 void warn(Run& run, const std::string& text)
 {
-    if (run.warnings_said.insert(text).second) say(run, text);
+    warn_as(run, text, text);
+}
+
+void warn_as(Run& run, const std::string& key, const std::string& text)
+{
+    if (!run.warnings_said.insert(key).second) return;
+    const long begin = run.notes != nullptr ? std::ftell(run.err) : 0;
+    say(run, text);
+    if (run.notes != nullptr) run.notes->push_back(OnceNote{key, begin, std::ftell(run.err)});
 }
 
 namespace {
@@ -59,11 +69,68 @@ bool read_side(Run& run, const char* flag_name, const char* side_name, const cha
     return false;
 }
 
+// What `read` says on the run's standard error, as a text, with the
+// once-a-run messages among it.
+template <class Read>
+std::string said_by(Run& run, std::vector<OnceNote>& notes, Read read)
+{
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    std::FILE* said = open_memstream(&buffer, &size);
+    if (said == nullptr) {
+        read();
+        return {};
+    }
+    std::FILE* err = run.err;
+    run.err = said;
+    run.notes = &notes;
+    read();
+    run.err = err;
+    run.notes = nullptr;
+    std::fclose(said);
+    std::string text(buffer, size);
+    std::free(buffer);
+    return text;
+}
+
+// A side file for a slice of a book on several threads: read once for all
+// (by `need` on a copy of the run, what it says kept), then what the reading
+// said written in this slice, its once-a-run messages marked.
+void need_shared(Run& run, bool Run::*read, SideOnce SharedSides::*side, bool holidays, void (*need)(Run&))
+{
+    run.*read = true;
+    SharedSides& shared = *run.shared;
+    const std::lock_guard<std::mutex> hold(shared.lock);
+    SideOnce& once = shared.*side;
+    if (!once.done) {
+        Run reading = run;
+        reading.shared = nullptr;
+        reading.*read = false;
+        reading.side_file_failed = false;
+        reading.warnings_said.clear();
+        once.said = said_by(reading, once.notes, [&] { need(reading); });
+        once.failed = reading.side_file_failed;
+        if (holidays) shared.reach = reading.reach;
+        once.done = true;
+    }
+    if (holidays) run.reach = shared.reach;
+    run.side_file_failed = run.side_file_failed || once.failed;
+    const long base = std::ftell(run.err);
+    std::fputs(once.said.c_str(), run.err);
+    for (const OnceNote& note : once.notes) {
+        run.warnings_said.insert(note.key);
+        if (run.notes != nullptr) run.notes->push_back(OnceNote{note.key, base + note.begin, base + note.end});
+    }
+}
+
 }  // namespace
 
 void need_holidays(Run& run)
 {
     if (run.holidays_read) return;
+    if (run.shared != nullptr) {
+        return need_shared(run, &Run::holidays_read, &SharedSides::holidays, true, need_holidays);
+    }
     run.holidays_read = true;
     std::string text;
     // Without a list the table is empty (text stays empty).
@@ -76,6 +143,7 @@ void need_holidays(Run& run)
 void need_fees(Run& run)
 {
     if (run.fees_read) return;
+    if (run.shared != nullptr) return need_shared(run, &Run::fees_read, &SharedSides::fees, false, need_fees);
     run.fees_read = true;
     std::string text;
     read_side(run, "fees", fee_table_name, "fee table", "no fees, taxes or contract unit", text);
@@ -90,8 +158,8 @@ void check_reach(Run& run, CalcDate date)
     run.reach_warned = true;
     std::string text;
     append_date(text, date);
-    warn(run, text + " is past the holiday list's reach (" + std::to_string(run.reach) +
-                 "): its holidays are not known, only weekends and the fixed Monday rules count");
+    warn_as(run, "reach", text + " is past the holiday list's reach (" + std::to_string(run.reach) +
+                              "): its holidays are not known, only weekends and the fixed Monday rules count");
 }
 
 CalcDate spot_of(Run& run, CalcDate trade)

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -25,6 +26,29 @@ struct RowReport {
 };
 
 struct Run;
+
+// A message said once a run, as written among a slice's messages (bytes
+// begin to end of its standard error): when a book runs on several threads
+// each slice says it at its first occasion, and the book's writer keeps the
+// first in input order of each key.
+struct OnceNote {
+    std::string key;
+    long begin, end;
+};
+
+// A side file of a book read on several threads: read once for all, by
+// whichever slice first needs it, with what the reading said kept.
+struct SideOnce {
+    bool done = false;
+    std::string said;
+    std::vector<OnceNote> notes;  // within `said`
+    bool failed = false;
+};
+struct SharedSides {
+    std::mutex lock;
+    SideOnce holidays, fees;
+    int reach = 0;
+};
 
 struct Command {
     const char* name;
@@ -67,6 +91,13 @@ struct Run {
     // The settings the last calculation used (the option's), for the output.
     std::vector<SettingUsed> used;
     bool american_column = false;
+    bool exact_column = false;
+    // Books: the threads asked for (0 the machine's processors); and, for
+    // one slice of a book on several threads, the sides read for all and the
+    // slice's once-a-run messages.
+    int jobs = 0;
+    SharedSides* shared = nullptr;
+    std::vector<OnceNote>* notes = nullptr;
     // Side files, read when first needed.
     bool holidays_read = false;
     bool fees_read = false;
@@ -94,6 +125,9 @@ std::string quoted(std::string_view text);
 void say(Run& run, const std::string& text);
 // The same for a warning: each one is said once a run.
 void warn(Run& run, const std::string& text);
+// A warning said once a run by `key` (whatever its text), marked as a
+// OnceNote when the run is a slice of a book.
+void warn_as(Run& run, const std::string& key, const std::string& text);
 // "vaskor-calc COMMAND: message (see ... --help)"; the usage status.
 int usage_error(Run& run, const std::string& message);
 

@@ -52,7 +52,10 @@ private:
 class OutputBuffer {
 public:
     explicit OutputBuffer(std::FILE* out) : out_(out), buffer_(std::size_t{1} << 21) {}
-    ~OutputBuffer() { flush(); }
+    ~OutputBuffer()
+    {
+        if (out_ != nullptr) flush();
+    }
     OutputBuffer(const OutputBuffer&) = delete;
     OutputBuffer& operator=(const OutputBuffer&) = delete;
     // A cursor with room for n more bytes; done() then says where the
@@ -69,11 +72,14 @@ public:
         text.copy(p, text.size());
         done(p + text.size());
     }
-    // Writes the text out once it has grown large.
+    // Writes the text out once it has grown large (never without a file).
     void maybe_flush()
     {
-        if (used_ >= (std::size_t{1} << 20)) flush();
+        if (out_ != nullptr && used_ >= (std::size_t{1} << 20)) flush();
     }
+    // The text collected so far, and forgetting it (for a buffer without a file).
+    std::string_view text() const { return {buffer_.data(), used_}; }
+    void clear() { used_ = 0; }
     // False once a write has failed.
     bool flush();
 

@@ -12,10 +12,13 @@
 #include "engine/dates/holidays.h"
 #include "engine/money/amounts.h"
 #include "engine/money/fee_table.h"
+#include "engine/pricing/american_tree.h"
 #include "engine/pricing/binomial.h"
 #include "engine/pricing/closed_form.h"
+#include "engine/pricing/exact_closed_form.h"
 #include "engine/pricing/failure_reason.h"
 #include "engine/pricing/implied_vol.h"
+#include "engine/pricing/implied_vol_exact.h"
 #include "engine/pricing/option_inputs.h"
 
 namespace {
@@ -46,7 +49,8 @@ struct TermMemo {
     double year_days = 0.0;
     OptionTerm term{};
 };
-TermMemo term_memo[4096];
+// One memo a thread: a book's rows may be priced on several.
+thread_local TermMemo term_memo[4096];
 
 OptionTerm term_of(CalcDate start, double days, double year_days)
 {
@@ -63,6 +67,21 @@ OptionTerm term_of(CalcDate start, double days, double year_days)
     memo.year_days = year_days;
     memo.term = option_term(start.year, start.month, start.day, days, year_days);
     return memo.term;
+}
+
+// The words of the exact implied volatility's outcomes are the engine's
+// reasons.
+FailureReason exact_vol_failure(ImpliedVolOutcome outcome, bool put)
+{
+    switch (outcome) {
+    case ImpliedVolOutcome::found: return FailureReason::none;
+    case ImpliedVolOutcome::below_intrinsic: return FailureReason::premium_below_intrinsic;
+    case ImpliedVolOutcome::above_maximum:
+        return put ? FailureReason::put_premium_at_bound : FailureReason::call_premium_at_bound;
+    case ImpliedVolOutcome::no_time_value: return FailureReason::days_zero;
+    case ImpliedVolOutcome::bad_inputs: break;
+    }
+    return FailureReason::no_vol_in_bounds;
 }
 
 }  // namespace
@@ -148,7 +167,25 @@ OptionAnswer calc_option(const OptionQuery& q)
         a.failure = failure_words(FailureReason::days_zero);
         return a;
     }
-    if (q.vol != 0.0) {
+    if (q.exact && q.vol == 0.0) {
+        const ExactImpliedVol iv = implied_vol_exact(in, q.put ? 1 : 0, q.premium);
+        const FailureReason why = exact_vol_failure(iv.outcome, q.put);
+        if (why != FailureReason::none) {
+            a.failure = failure_words(why);
+            return a;
+        }
+        in.vol = iv.vol;
+        vol_pct = iv.vol * 100.0;
+        if (exact_closed_form_price(in, r) == 0) {
+            a.failure = failure_words(FailureReason::not_finite);
+            return a;
+        }
+    } else if (q.exact) {
+        if (exact_closed_form_price(in, r) == 0) {
+            a.failure = failure_words(FailureReason::not_finite);
+            return a;
+        }
+    } else if (q.vol != 0.0) {
         if (closed_form_price(in, r) == 0) {
             a.failure = failure_words(FailureReason::d_below_floor);
             return a;
@@ -194,12 +231,20 @@ OptionAnswer calc_option(const OptionQuery& q)
     a.vol = vol_pct;
     if (term.expiry_set != 0) a.expiry = {term.expiry_year, term.expiry_month, term.expiry_day};
 
-    if (q.american) {
+    if (q.american && q.exact) {
+        const AmericanValue value = american_exact(in);
+        a.american_call = value.call;
+        a.american_put = value.put;
+        a.american_call_delta = value.delta_call;
+        a.american_put_delta = value.delta_put;
+    } else if (q.american) {
         const BinomialResult tree = binomial_tree_levels(in, q.steps);
         a.american_call = tree.call;
         a.american_put = tree.put;
         a.american_call_delta = tree.delta_call;
         a.american_put_delta = tree.delta_put;
+    }
+    if (q.american) {
         if (!std::isfinite(a.american_call) || !std::isfinite(a.american_put) ||
             !std::isfinite(a.american_call_delta) || !std::isfinite(a.american_put_delta)) {
             a.failure = failure_words(FailureReason::not_finite);

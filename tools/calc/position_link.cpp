@@ -35,7 +35,8 @@ CalcPosition::CalcPosition(const std::vector<CalcLeg>& legs) : data_(std::make_u
         const OptionQuery& q = leg.option;
         data_->legs.push_back(PositionLeg{inputs_of(q, q.days), q.put ? 1 : 0, leg.quantity,
                                           years_left_after(q.start.year, q.start.month, q.start.day, near, q.days,
-                                                           q.year_days)});
+                                                           q.year_days),
+                                          q.exact ? 1 : 0});
     }
     data_->costs = leg_costs(data_->legs);
 }

@@ -5,26 +5,15 @@
 #include <vector>
 
 #include "engine/pricing/numerics.h"
+#include "engine/pricing/tree_nodes.h"
 
 namespace {
-
-// The exercise value when it is not below what holding is worth; an
-// exercise value that is not a number never wins.
-inline double better_of(double exercise, double hold)
-{
-    return exercise >= hold ? exercise : hold;
-}
 
 // One level rolled back: node j takes nodes j and j + 1 of the level after.
 // The node price s u^(i-j) d^j is the product of the table entries
 // s u^(i-j) (stored backwards, so that both tables run forward with j) and
 // d^j; the arithmetic is that of one node at a time, so that the values do
 // not depend on how the loop is run.
-#if defined(__clang__)
-#define VASKOR_VECTORIZED  // clang vectorises at -O2 already and knows no optimize attribute
-#else
-#define VASKOR_VECTORIZED __attribute__((optimize("tree-vectorize")))
-#endif
 VASKOR_VECTORIZED void roll_back(const double* __restrict up_prices, const double* __restrict down_powers,
                                  const double* __restrict call_after, const double* __restrict put_after,
                                  double* __restrict call_now, double* __restrict put_now, int nodes, double k,

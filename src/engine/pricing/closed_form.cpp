@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/pricing/closed_form_terms.h"
 #include "engine/pricing/numerics.h"
 
 int closed_form_d(const OptionInputs& in, OptionResults& out)
@@ -61,84 +62,25 @@ int closed_form_greeks(const OptionInputs& in, OptionResults& out)
     return 1;
 }
 
+namespace {
+
+// The screen's normal approximation, and premiums stored with +0.000001.
+struct ScreenTerms {
+    static int d(const OptionInputs& in, OptionResults& out) { return closed_form_d(in, out); }
+    static double pdf(double x) { return norm_pdf(x); }
+    static void cdf_pair(double x, double& at_x, double& at_minus_x) { norm_cdf_pair(x, at_x, at_minus_x); }
+    static double stored_premium(double premium) { return (premium * 100000.0 + 0.1) / 100000.0; }
+    static double elasticity(double value, double premium) { return value / premium; }
+};
+
+}  // namespace
+
 // The Greeks and the premiums of closed_form_premium in one pass: each
 // normal value and discount factor is evaluated once, with the same
 // arithmetic, so the results are the same bit for bit.
 int closed_form_price(const OptionInputs& in, OptionResults& out)
 {
-    if (closed_form_d(in, out) == 0) return 0;
-
-    const bool forward = in.forward_basis != 0;
-    const double s = in.underlying;  // the forward F on the forward basis
-    const double k = in.strike;
-    const double r = in.rate_dom;
-    const double q = in.rate_for;
-    const double t = in.years;
-    const double sigma = in.vol;
-    const double d1 = out.d1;
-    const double d2 = out.d2;
-    const double root_t = std::sqrt(t);
-    const double v = root_t * sigma;
-
-    out.pdf = norm_pdf(d1);
-    const double pdf = out.pdf;
-    double n_d1 = 0.0, n_minus_d1 = 0.0, n_d2 = 0.0, n_minus_d2 = 0.0;
-    norm_cdf_pair(d1, n_d1, n_minus_d1);
-    norm_cdf_pair(d2, n_d2, n_minus_d2);
-    const double er = std::exp(-r * t);
-    const double eq = forward ? 0.0 : std::exp(-q * t);
-
-    // The deltas discount with r on the forward basis and with q on spot.
-    const double e = forward ? er : eq;
-    out.delta_call_pct = n_d1 * e * 100.0;
-    out.delta_put_pct = -n_minus_d1 * e * 100.0;
-    out.gamma = e * pdf / (s * v);
-    out.vega = e * s * root_t * pdf;
-
-    double call = 0.0, put = 0.0;
-    if (forward) {
-        const double decay = s * pdf * sigma / (2.0 * root_t);
-        out.theta_call = er * (-r * (s * n_d1 - k * n_d2) + decay);
-        out.theta_put = er * (r * (s * n_minus_d1 - k * n_minus_d2) + decay);
-        const double eb = std::exp(-in.carry * t);
-        const double rho_call = -t * eb * (s * n_d1 - k * n_d2);
-        const double rho_put = t * eb * (s * n_minus_d1 - k * n_minus_d2);
-        out.rho_dom_call = rho_call;
-        out.rho_for_call = rho_call;
-        out.rho_dom_put = rho_put;
-        out.rho_for_put = rho_put;
-        call = er * (s * n_d1 - k * n_d2);
-        put = er * (k * n_minus_d2 - s * n_minus_d1);
-    } else {
-        const double decay = s * eq * pdf * sigma / (2.0 * root_t);
-        out.theta_call = -q * s * eq * n_d1 + r * k * er * n_d2 + decay;
-        out.theta_put = -q * s * eq * n_minus_d1 + r * k * er * n_minus_d2 - decay;
-        out.rho_dom_call = k * t * er * n_d2;
-        out.rho_dom_put = -k * t * er * n_minus_d2;
-        out.rho_for_call = -s * t * eq * n_d1;
-        out.rho_for_put = s * t * eq * n_minus_d1;
-        call = s * eq * n_d1 - k * er * n_d2;
-        put = k * er * n_minus_d2 - s * eq * n_minus_d1;
-    }
-    out.theta_call_day = out.theta_call / in.days_per_year;
-    out.theta_put_day = out.theta_put / in.days_per_year;
-
-    out.price_call = (call * 100000.0 + 0.1) / 100000.0;
-    out.price_put = (put * 100000.0 + 0.1) / 100000.0;
-    if (forward) {
-        out.lambda_call = -er * n_d1 * s / out.price_call;
-        out.lambda_put = er * n_minus_d1 * s / out.price_put;
-        const double vol_value = er * s * root_t * pdf * sigma;
-        out.omega_call = vol_value / out.price_call;
-        out.omega_put = vol_value / out.price_put;
-    } else {
-        out.lambda_call = n_d1 * s / out.price_call;
-        out.lambda_put = n_minus_d1 * s / out.price_put;
-        const double vol_value = root_t * s * pdf * sigma;
-        out.omega_call = vol_value / out.price_call;
-        out.omega_put = vol_value / out.price_put;
-    }
-    return 1;
+    return closed_form_terms<ScreenTerms>(in, out);
 }
 
 bool option_results_finite(const OptionResults& r)

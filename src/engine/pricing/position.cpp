@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/pricing/exact_closed_form.h"
 #include "engine/pricing/option_inputs.h"
 
 namespace {
@@ -56,7 +57,7 @@ bool leg_value_at(const PositionLeg& leg, double s, double& value, OptionResults
     OptionInputs in = leg.option;
     in.underlying = s;
     results = OptionResults{};
-    if (closed_form_price(in, results) == 0) return false;
+    if ((leg.exact != 0 ? exact_closed_form_price(in, results) : closed_form_price(in, results)) == 0) return false;
     value = leg.put != 0 ? results.price_put : results.price_call;
     return std::isfinite(value);
 }

@@ -19,6 +19,9 @@ struct PositionLeg {
     // Years this leg has left at the position's expiry: 0 for the legs
     // that expire first, T - T_near (as the caller counts it) for a later one.
     double years_left_at_expiry;
+    // 1: the closed form to full precision (exact_closed_form_price), else
+    // the screen's.
+    int exact = 0;
 };
 
 // The position's numbers at one underlying.  Greeks are sums of the legs'
