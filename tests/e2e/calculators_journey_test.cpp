@@ -7,8 +7,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "support/pty_session.h"
 #include "support/sample_folder.h"
@@ -44,6 +46,11 @@ protected:
     {
         EXPECT_TRUE(s.wait_for_plain(column, line, text)) << "missing: " << text << "\n" << s.screen().dump();
     }
+    // The same for rows of the panel on the right: (line, text) pairs.
+    void expect_panel(std::initializer_list<std::pair<int, const char*>> rows)
+    {
+        for (const auto& [line, text] : rows) expect_row(49, line, text);
+    }
     // Leaves the calculator screen (unless already at the menu) and quits.
     void quit(bool at_menu = false)
     {
@@ -74,12 +81,14 @@ TEST_F(CalculatorJourney, AmountAndFeeCalculatorFromTheMenu)
     type(PtySession::key_down);
     type("1000\r");
     ASSERT_TRUE(s.wait_for_text("150,517,500")) << s.screen().dump();
-    expect_row(49, 6, " Cont.  Amount =    150,000,000");
-    expect_row(49, 7, " Trading  Fee  =        350,000");
-    expect_row(49, 8, " Tax (Comsump) =         17,500");
-    expect_row(49, 9, " Tax (Trading) =        150,000");
-    expect_row(49, 11, " Amount (Buy ) =    150,517,500");
-    expect_row(49, 12, " Amount (Sell) =    149,482,500");
+    expect_panel({
+        {6, " Cont.  Amount =    150,000,000"},
+        {7, " Trading  Fee  =        350,000"},
+        {8, " Tax (Comsump) =         17,500"},
+        {9, " Tax (Trading) =        150,000"},
+        {11, " Amount (Buy ) =    150,517,500"},
+        {12, " Amount (Sell) =    149,482,500"},
+    });
     quit();
 }
 
@@ -99,12 +108,14 @@ TEST_F(CalculatorJourney, BondCalculatorFromTheMenu)
     for (int i = 0; i < 4; ++i) type(PtySession::key_up);
     type("100\r");
     ASSERT_TRUE(s.wait_for_text("3.03711 %")) << s.screen().dump();
-    expect_row(49, 4, " Simple Yield  =      3.00000 %");
-    expect_row(49, 8, " CPN Pay (  26)=  ");
-    expect_row(49, 9, " INT (TAX 0.20)=    0.1709589");
-    expect_row(49, 11, " IRR (Semi-A)  =      3.03711 %");
-    expect_row(49, 12, " E.BOND Equv.  =      3.06017 %");
-    expect_row(49, 13, " Current Yield =      3.00000 %");
+    expect_panel({
+        {4, " Simple Yield  =      3.00000 %"},
+        {8, " CPN Pay (  26)=  "},
+        {9, " INT (TAX 0.20)=    0.1709589"},
+        {11, " IRR (Semi-A)  =      3.03711 %"},
+        {12, " E.BOND Equv.  =      3.06017 %"},
+        {13, " Current Yield =      3.00000 %"},
+    });
     type("101.25\r");
     ASSERT_TRUE(s.wait_for_text("2.71200 %")) << s.screen().dump();
     quit();
