@@ -47,6 +47,19 @@ constexpr double lower_scale = 1.20919957615614523;  // 2 pi / sqrt(27)
 constexpr int most_iterations = 2;
 constexpr double settled_step = 2e-4;
 
+// Cody's ratio of polynomials in z by Horner's scheme: a[k + 1] z^(k + 1)
+// + a[0] z^k + ... + a[k] over z^(k + 1) + b[0] z^k + ... + b[k].
+double cody_ratio(const double* a, const double* b, int k, double z)
+{
+    double n = a[k + 1] * z;
+    double d = z;
+    for (int i = 0; i < k; ++i) {
+        n = (n + a[i]) * z;
+        d = (d + b[i]) * z;
+    }
+    return (n + a[k]) / (d + b[k]);
+}
+
 // Cody's rational approximations: erf on |y| < 0.5, and erfcx(y) =
 // e^(y^2) erfc(y) on y >= 0.5 (both to about 6e-16 relative).
 double erf_small(double y)
@@ -55,14 +68,7 @@ double erf_small(double y)
                                3.20937758913846947e03, 1.85777706184603153e-1};
     static const double b[] = {2.36012909523441209e01, 2.44024637934444173e02, 1.28261652607737228e03,
                                2.84423683343917062e03};
-    const double yy = y * y;
-    double n = a[4] * yy;
-    double d = yy;
-    for (int i = 0; i < 3; ++i) {
-        n = (n + a[i]) * yy;
-        d = (d + b[i]) * yy;
-    }
-    return y * (n + a[3]) / (d + b[3]);
+    return y * cody_ratio(a, b, 3, y * y);
 }
 
 double erfcx_large(double y)
@@ -91,13 +97,7 @@ double erfcx_large(double y)
                                6.05183413124413191e-2, 2.33520497626869185e-3};
     const double inverse_y = 1.0 / y;
     const double z = inverse_y * inverse_y;
-    double n = p[5] * z;
-    double m = z;
-    for (int i = 0; i < 4; ++i) {
-        n = (n + p[i]) * z;
-        m = (m + q[i]) * z;
-    }
-    return (one_over_root_pi - z * (n + p[4]) / (m + q[4])) * inverse_y;
+    return (one_over_root_pi - z * cody_ratio(p, q, 4, z)) * inverse_y;
 }
 
 // factor N(u), given factor e^(-u^2/2) as `common`.
