@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "shortest_digits.h"
+
 namespace {
 
 constexpr double powers_of_ten[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
@@ -112,6 +114,57 @@ constexpr DigitTables digit_tables = make_digit_tables();
 std::uint32_t four_digits(unsigned n)
 {
     return digit_tables.padded[n];
+}
+
+// Writes value (finite, 1e-6 <= |value| < 1e15) in plain notation with the
+// shortest digits that read back to it: the text of std::to_chars(fixed).
+char* put_plain_shortest(char* p, double value)
+{
+    if (value < 0) {
+        *p++ = '-';
+        value = -value;
+    }
+    ShortestDigits d = shortest_digits(value);
+    // At most 17 digits: as 20 with leading zeros, then without the zeros
+    // at either end.
+    char text[20];
+    const std::uint64_t low = d.digits % 10000000000000000ull;
+    const std::uint32_t groups[5] = {
+        four_digits(static_cast<unsigned>(d.digits / 10000000000000000ull)),
+        four_digits(static_cast<unsigned>(low / 1000000000000ull)),
+        four_digits(static_cast<unsigned>(low / 100000000 % 10000)),
+        four_digits(static_cast<unsigned>(low / 10000 % 10000)),
+        four_digits(static_cast<unsigned>(low % 10000)),
+    };
+    std::memcpy(text, groups, sizeof text);
+    const char* digits = text;
+    while (*digits == '0') ++digits;
+    const char* end = text + sizeof text;
+    while (end[-1] == '0') {
+        --end;
+        ++d.exponent;
+    }
+    const auto n = static_cast<std::size_t>(end - digits);
+    if (d.exponent >= 0) {
+        std::memcpy(p, digits, n);
+        p += n;
+        for (int i = 0; i < d.exponent; ++i) *p++ = '0';
+        return p;
+    }
+    const int point = static_cast<int>(n) + d.exponent;  // digits before the point
+    if (point <= 0) {
+        *p++ = '0';
+        *p++ = '.';
+        for (int i = point; i < 0; ++i) *p++ = '0';
+        std::memcpy(p, digits, n);
+        return p + n;
+    }
+    const auto whole = static_cast<std::size_t>(point);
+    std::memcpy(p, digits, whole);
+    p += whole;
+    *p++ = '.';
+    std::memcpy(p, digits + whole, n - whole);
+    return p + (n - whole);
 }
 
 // Writes the Keep digits of fraction (below 10^Keep) forward at q.
@@ -354,7 +407,7 @@ char* put_full(char* p, double value)
     // Below 10^15 the whole part has fewer digits than a double carries, so
     // the shortest text in plain notation has the shortest digits.
     if (magnitude >= 1.0e-6 && magnitude < 1.0e15) {
-        return std::to_chars(p, p + shown_text_limit, value, std::chars_format::fixed).ptr;
+        return put_plain_shortest(p, value);
     }
     // The shortest digits that read back to value, d.ddde[+-]xx.
     char text[40];
