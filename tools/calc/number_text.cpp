@@ -118,6 +118,7 @@ std::uint32_t four_digits(unsigned n)
 
 // Writes value (finite, 1e-6 <= |value| < 1e15) in plain notation with the
 // shortest digits that read back to it: the text of std::to_chars(fixed).
+// Writes up to 30 characters past the text's end (in put_full's room).
 char* put_plain_shortest(char* p, double value)
 {
     if (value < 0) {
@@ -125,46 +126,52 @@ char* put_plain_shortest(char* p, double value)
         value = -value;
     }
     ShortestDigits d = shortest_digits(value);
-    // At most 17 digits: as 20 with leading zeros, then without the zeros
-    // at either end.
-    char text[20];
+    // At most 17 digits: as 20 with leading zeros after a character that is
+    // not a zero, the zeros at the end counted eight characters at a time.
+    char text[48] = {};  // the digits end at 24; the rest is read by the copies of 20
     const std::uint64_t low = d.digits % 10000000000000000ull;
-    const std::uint32_t groups[5] = {
+    const std::uint32_t groups[6] = {
+        0x31313131u,
         four_digits(static_cast<unsigned>(d.digits / 10000000000000000ull)),
         four_digits(static_cast<unsigned>(low / 1000000000000ull)),
         four_digits(static_cast<unsigned>(low / 100000000 % 10000)),
         four_digits(static_cast<unsigned>(low / 10000 % 10000)),
         four_digits(static_cast<unsigned>(low % 10000)),
     };
-    std::memcpy(text, groups, sizeof text);
-    const char* digits = text;
-    while (*digits == '0') ++digits;
-    const char* end = text + sizeof text;
-    while (end[-1] == '0') {
-        --end;
-        ++d.exponent;
+    std::memcpy(text, groups, sizeof groups);
+    const int count = digit_count(d.digits);
+    int zeros = 0;
+    for (int at = 16;; at -= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text + at, sizeof word);
+        word ^= 0x3030303030303030ull;  // a zero byte for each '0'
+        if (word != 0) {
+            zeros += __builtin_clzll(word) / 8;  // the last characters are the word's high bytes
+            break;
+        }
+        zeros += 8;
     }
-    const auto n = static_cast<std::size_t>(end - digits);
+    const char* digits = text + sizeof groups - count;
+    const int n = count - zeros;
+    d.exponent += zeros;
     if (d.exponent >= 0) {
-        std::memcpy(p, digits, n);
+        std::memcpy(p, digits, 20);
         p += n;
         for (int i = 0; i < d.exponent; ++i) *p++ = '0';
         return p;
     }
-    const int point = static_cast<int>(n) + d.exponent;  // digits before the point
+    const int point = n + d.exponent;  // digits before the point
     if (point <= 0) {
-        *p++ = '0';
-        *p++ = '.';
-        for (int i = point; i < 0; ++i) *p++ = '0';
-        std::memcpy(p, digits, n);
+        std::memcpy(p, "0.000000", 8);
+        p += 2 - point;
+        std::memcpy(p, digits, 20);
         return p + n;
     }
-    const auto whole = static_cast<std::size_t>(point);
-    std::memcpy(p, digits, whole);
-    p += whole;
-    *p++ = '.';
-    std::memcpy(p, digits + whole, n - whole);
-    return p + (n - whole);
+    std::memcpy(p, digits, 20);
+    p += point;
+    *p = '.';
+    std::memcpy(p + 1, digits + point, 20);
+    return p + 1 + (n - point);
 }
 
 // Writes the Keep digits of fraction (below 10^Keep) forward at q.
