@@ -15,10 +15,10 @@
 //   - a book of a million European options through vaskor-calc option --csv
 //     on one thread beside QuantLib pricing them in a C++ loop.
 // With --books, only: a book of 10 million rows on one job and on eight,
-// beside two floors that read the same CSV and parse its numbers: one
-// copies the program's output bytes, the other writes the same bytes from
-// the results' doubles by std::to_chars, so that the cost of the shortest
-// text shows (run once by hand, not in CI; it needs about 5 GB of /tmp).
+// beside floors that read the same CSV and parse its numbers: one copies
+// the program's output bytes, two write the same bytes from the results'
+// doubles (by std::to_chars, and by vaskor-calc's own writer), so that the
+// cost of the shortest text shows (run once by hand, not in CI; it needs about 5 GB of /tmp).
 // Built only when QuantLib is found.
 //
 //     build/bench/vaskor_quantlib_compare [--books [rows]]
@@ -61,6 +61,7 @@
 
 #include "calc_command.h"
 #include "compare_engine.h"
+#include "number_text.h"
 #include "reference/american_cases.h"
 
 namespace ql = QuantLib;
@@ -727,15 +728,21 @@ char* put_two_digits(char* p, int n)
     return p;
 }
 
-// The floor that formats as the program must: the same CSV read line by
+// The standard library's shortest round-trip text in plain notation.
+char* put_by_to_chars(char* p, double value)
+{
+    return std::to_chars(p, p + 64, value, std::chars_format::fixed).ptr;
+}
+
+// The floors that format as the program must: the same CSV read line by
 // line and its numbers parsed, the line copied out followed by its results,
-// each number written by the standard library's shortest round-trip text
-// (std::to_chars, plain notation) from the double, the expiry from its
+// each number written as the shortest round-trip text from the double (by
+// `put`: std::to_chars, or vaskor-calc's own writer), the expiry from its
 // three whole numbers, in pieces of 4,096 lines through stdio.  The doubles
 // come from vaskor-calc's own output, read back outside the time (no
 // pricing).  Counts the pieces whose bytes differ from vaskor-calc's.
-double time_format_floor(const std::string& text, const char* results, std::size_t results_size, double& sink,
-                         long& differing)
+double time_format_floor(const std::string& text, const char* results, std::size_t results_size,
+                         char* (*put)(char*, double), double& sink, long& differing)
 {
     std::FILE* out = std::fopen("/dev/null", "w");
     std::chrono::duration<double> took{0};
@@ -763,7 +770,7 @@ double time_format_floor(const std::string& text, const char* results, std::size
             piece = line_end + 1;
         }
         const auto start = Clock::now();
-        buffer.resize(static_cast<std::size_t>(piece - piece_start) + 4096);
+        buffer.resize(static_cast<std::size_t>(piece - piece_start) + shown_text_limit);
         char* p = buffer.data();
         for (std::size_t i = 0; i < count && at < end; ++i) {
             const char* line_end = parse_book_line(at, end, sink);
@@ -775,7 +782,7 @@ double time_format_floor(const std::string& text, const char* results, std::size
             for (std::size_t k = 0; k < row.value.size(); ++k) {
                 *p++ = ',';
                 if (row.value[k] == row.value[k]) {
-                    p = std::to_chars(p, p + 64, row.value[k], std::chars_format::fixed).ptr;
+                    p = put(p, row.value[k]);
                 } else {
                     std::memcpy(p, row.text[k].data(), row.text[k].size());
                     p += row.text[k].size();
@@ -812,10 +819,12 @@ void compare_books_on_threads(int rows)
     const char* results = static_cast<const char*>(::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0));
     double sink = 0.0;
     long differing = 0, most_differing = 0;
-    std::vector<double> copy_floor, format_floor, one, eight;
+    std::vector<double> copy_floor, format_floor, own_floor, one, eight;
     for (int round = 0; round < 3; ++round) {
         copy_floor.push_back(time_copy_floor(text, results, size, sink));
-        format_floor.push_back(time_format_floor(text, results, size, sink, differing));
+        format_floor.push_back(time_format_floor(text, results, size, put_by_to_chars, sink, differing));
+        most_differing = std::max(most_differing, differing);
+        own_floor.push_back(time_format_floor(text, results, size, put_full, sink, differing));
         most_differing = std::max(most_differing, differing);
         one.push_back(time_calc_jobs(text, 1, "/dev/null"));
         eight.push_back(time_calc_jobs(text, 8, "/dev/null"));
@@ -823,20 +832,22 @@ void compare_books_on_threads(int rows)
     ::munmap(const_cast<char*>(results), size);
     ::close(fd);
     ::unlink(results_path.c_str());
-    const double c = median(copy_floor), f = median(format_floor), a = median(one), b = median(eight);
+    const double c = median(copy_floor), f = median(format_floor), o = median(own_floor);
+    const double a = median(one), b = median(eight);
     std::printf("\nbook of %d European options (%.0f MB in, %.0f MB out), vaskor-calc option --csv, medians of "
                 "3 interleaved rounds\n",
                 rows, static_cast<double>(text.size()) / 1e6, static_cast<double>(size) / 1e6);
-    std::printf("  floor, copying (read, parse, copy the output's bytes):   %6.2f s %12.0f rows/s\n", c, rows / c);
-    std::printf("  floor, formatting (read, parse, to_chars the results): %6.2f s %12.0f rows/s   "
-                "pieces differing from vaskor-calc's bytes: %ld\n",
-                f, rows / f, most_differing);
-    std::printf("  one job:                                                %6.2f s %12.0f rows/s   "
-                "%.2fx the formatting floor, %.2fx the copying floor\n",
-                a, rows / a, a / f, a / c);
-    std::printf("  eight jobs:                                             %6.2f s %12.0f rows/s   "
-                "%.2fx one job's rows a second%s\n",
-                b, rows / b, a / b, sink == 12345.678 ? " " : "");
+    const char* const line = "  %-54s %6.2f s %12.0f rows/s";
+    std::printf(line, "floor, copying (read, parse, copy the output's bytes):", c, rows / c);
+    std::printf("\n");
+    std::printf(line, "floor, formatting by std::to_chars:", f, rows / f);
+    std::printf("\n");
+    std::printf(line, "floor, formatting by vaskor-calc's writer (put_full):", o, rows / o);
+    std::printf("   pieces differing from vaskor-calc's bytes: %ld\n", most_differing);
+    std::printf(line, "one job:", a, rows / a);
+    std::printf("   %.2fx the to_chars floor, %.2fx the writer's, %.2fx the copying floor\n", a / f, a / o, a / c);
+    std::printf(line, "eight jobs:", b, rows / b);
+    std::printf("   %.2fx one job's rows a second%s\n", a / b, sink == 12345.678 ? " " : "");
 }
 
 }  // namespace
