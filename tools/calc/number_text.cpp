@@ -127,31 +127,29 @@ char* put_plain_shortest(char* p, double value)
     }
     ShortestDigits d = shortest_digits(value);
     // At most 17 digits: as 20 with leading zeros after a character that is
-    // not a zero, the zeros at the end counted eight characters at a time.
-    char text[48] = {};  // the digits end at 24; the rest is read by the copies of 20
+    // not a zero, in three words (the first character in the lowest byte),
+    // the zeros at the end counted eight characters at a time.
     const std::uint64_t low = d.digits % 10000000000000000ull;
-    const std::uint32_t groups[6] = {
-        0x31313131u,
-        four_digits(static_cast<unsigned>(d.digits / 10000000000000000ull)),
-        four_digits(static_cast<unsigned>(low / 1000000000000ull)),
-        four_digits(static_cast<unsigned>(low / 100000000 % 10000)),
-        four_digits(static_cast<unsigned>(low / 10000 % 10000)),
-        four_digits(static_cast<unsigned>(low % 10000)),
+    const auto high_eight = static_cast<unsigned>(low / 100000000);
+    const auto low_eight = static_cast<unsigned>(low % 100000000);
+    const std::uint64_t words[3] = {
+        0x31313131u | std::uint64_t{four_digits(static_cast<unsigned>(d.digits / 10000000000000000ull))} << 32,
+        four_digits(high_eight / 10000) | std::uint64_t{four_digits(high_eight % 10000)} << 32,
+        four_digits(low_eight / 10000) | std::uint64_t{four_digits(low_eight % 10000)} << 32,
     };
-    std::memcpy(text, groups, sizeof groups);
+    char text[48] = {};  // the digits end at 24; the rest is read by the copies of 20
+    std::memcpy(text, words, sizeof words);
     const int count = digit_count(d.digits);
     int zeros = 0;
-    for (int at = 16;; at -= 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text + at, sizeof word);
-        word ^= 0x3030303030303030ull;  // a zero byte for each '0'
+    for (int i = 2;; --i) {
+        const std::uint64_t word = words[i] ^ 0x3030303030303030ull;  // a zero byte for each '0'
         if (word != 0) {
             zeros += __builtin_clzll(word) / 8;  // the last characters are the word's high bytes
             break;
         }
         zeros += 8;
     }
-    const char* digits = text + sizeof groups - count;
+    const char* digits = text + sizeof words - count;
     const int n = count - zeros;
     d.exponent += zeros;
     if (d.exponent >= 0) {
