@@ -98,11 +98,12 @@ struct NodePoints {
     double grow_r[quad_points], grow_q[quad_points];
 };
 
-double boundary_from(const Boundary& boundary, const double* row)
+// -ln(B(u) / X) = sqrt(H) at the point whose weights are `row`.
+double depth_at(const Boundary& boundary, const double* row)
 {
     double h = 0.0;
     for (int i = 0; i <= nodes; ++i) h += row[i] * boundary.h[i];
-    return boundary.x * std::exp(-std::sqrt(std::max(h, 0.0)));
+    return std::sqrt(std::max(h, 0.0));
 }
 
 // One step of FP-B at tau for the boundary value b = B(tau):
@@ -118,11 +119,14 @@ double fp_b(const Put& p, const Boundary& boundary, const NodePoints& at, double
     const double v = p.vol;
     const double d1 = p.d_plus(tau, b / p.k);
     const double d2 = d1 - v * root;
+    // ln(b / B(u)) = ln(b / X) + sqrt(H(u)).
+    const double above = std::log(b / boundary.x);
+    const double drift = p.r - p.q + 0.5 * v * v;
     double n_sum = 0.0, phi_sum = 0.0, cdf_sum = 0.0;
     for (int j = 0; j < quad_points; ++j) {
         const double f = quad.f[j];
         const double tt = tau * f * f;
-        const double e1 = p.d_plus(tt, b / boundary_from(boundary, at.row[j]));
+        const double e1 = (above + depth_at(boundary, at.row[j]) + drift * tt) / (v * root * f);
         const double e2 = e1 - v * root * f;
         n_sum += quad.w[j] * at.grow_r[j] * norm_pdf_exact(e2);
         phi_sum += quad.w[j] * at.grow_q[j] * norm_pdf_exact(e1);
