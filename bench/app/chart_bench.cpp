@@ -32,12 +32,17 @@ namespace {
 
 class FlushingPlatform : public ScriptedPlatform {
 public:
-    FlushingPlatform() : copy(console) { console.set_dropping_repeats(false); }
+    FlushingPlatform() : copy(console, screen())
+    {
+        console.set_dropping_repeats(false);
+        copy.set_plain(false);
+        screen().observe_text(nullptr, nullptr);  // no record of the texts: only the bytes sent count
+    }
     ConsoleOutput console;
     ScreenCopy copy;
     std::size_t sent = 0;  // bytes the terminal would have been sent
 
-    void write(const char* bytes, std::size_t count) override { copy.write(bytes, count); }
+    void write(const char* bytes, std::size_t count) override { copy.write_bytes(bytes, count); }
     void flush() override
     {
         copy.sync();
@@ -47,7 +52,6 @@ public:
         sent += console.pending().size();
         console.clear_pending();
     }
-    std::string screen_drawing() override { return copy.drawing(); }
     int read_key() override
     {
         flush();

@@ -16,19 +16,26 @@
 
 namespace {
 
-// Notes how much the screen start wrote before the first key.
+// Notes how much text the screen start wrote into the grid before the
+// first key.
 class CountingPlatform : public ScriptedPlatform {
 public:
-    std::size_t start_bytes = 0;
+    std::size_t start_texts = 0;
     bool started = false;
 
     int read_key() override
     {
         if (!started) {
             started = true;
-            start_bytes = output.size();
+            start_texts = text_writes.size();
         }
         return ScriptedPlatform::read_key();
+    }
+    std::size_t text_bytes(std::size_t from) const
+    {
+        std::size_t bytes = 0;
+        for (std::size_t i = from; i < text_writes.size(); ++i) bytes += text_writes[i].text.size();
+        return bytes;
     }
 };
 
@@ -52,6 +59,7 @@ void run_entries(benchmark::State& state, int down_moves, const char* first, con
         prepare(plat);
         plat.keys.clear();
         plat.output.clear();
+        plat.text_writes.clear();
         plat.started = false;
         if (cal == 0) plat.type("C");
         for (int i = 0; i < down_moves; ++i) plat.press(key_down);
@@ -65,12 +73,14 @@ void run_entries(benchmark::State& state, int down_moves, const char* first, con
             option_screen();
         } catch (const ScriptEnd&) {
         }
-        entry_bytes += plat.output.size() - plat.start_bytes;
+        entry_bytes += plat.text_bytes(plat.start_texts);
     }
     set_platform(nullptr);
     set_quit_handler(nullptr);
     double total_entries = static_cast<double>(entries) * static_cast<double>(state.iterations());
-    state.counters["bytes_per_entry"] = static_cast<double>(entry_bytes) / total_entries;
+    // The bytes of text the screens drew into the grid (not what the
+    // terminal is sent: the flush sends only the cells that changed).
+    state.counters["text_bytes_per_entry"] = static_cast<double>(entry_bytes) / total_entries;
     state.counters["time_per_entry"] =
         benchmark::Counter(total_entries, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

@@ -52,6 +52,7 @@ void set_up_option(int cal)
 {
     start_run(&bench_platform, nullptr);
     bench_platform.output.reserve(4096);
+    bench_platform.screen().observe_text(nullptr, nullptr);  // the screen work without a record of it
     cs.CAL = cal;
     cs.calc_strike = 100.0;
     cs.calc_underlying = 100.0;

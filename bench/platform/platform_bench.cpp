@@ -15,6 +15,18 @@ namespace {
 
 // A redraw as the screens write it: a frame of line-drawing bytes, a label
 // and numbers on every row, with cursor moves and attributes.
+// One row of it: a frame edge, a label, numbers, the other edge.
+std::string redraw_line(const std::string& box, const std::string& label, int row)
+{
+    std::string line;
+    line += box[row == 1 ? 2 : (row == 24 ? 4 : 0)];
+    line += label;
+    while (line.size() < 60) line += "   21,000.00";
+    line.resize(78, ' ');
+    line += box[row == 1 ? 3 : (row == 24 ? 5 : 0)];
+    return line;
+}
+
 std::string full_redraw(bool japanese)
 {
     const std::string box = japanese ? "\x05\x06\x01\x02\x03\x04" : "\xba\xcd\xc9\xbb\xc8\xbc";
@@ -26,13 +38,7 @@ std::string full_redraw(bool japanese)
         std::snprintf(move, sizeof move, "\x1b[%d;1H", row);
         out += move;
         out += row % 2 == 0 ? "\x1b[0;30;46m" : "\x1b[0;30;47m";
-        std::string line;
-        line += box[row == 1 ? 2 : (row == 24 ? 4 : 0)];
-        line += label;
-        while (line.size() < 60) line += "   21,000.00";
-        line.resize(78, ' ');
-        line += box[row == 1 ? 3 : (row == 24 ? 5 : 0)];
-        out += line;
+        out += redraw_line(box, label, row);
     }
     return out;
 }
@@ -52,24 +58,41 @@ void BM_TranslateRedraw(benchmark::State& state)
 }
 BENCHMARK(BM_TranslateRedraw)->Arg(1)->Arg(0);
 
-// The screen copy: a full redraw written again with one field changed, as
-// after an entry: applying it and sending the difference.
+// The same redraw drawn into a grid of cells, as the screen primitives do.
+void draw_full_redraw(ScreenGrid& grid)
+{
+    const std::string box = "\xba\xcd\xc9\xbb\xc8\xbc";
+    const std::string label = std::string(" Strike Price  ") + " Price  (C&P)  ";
+    const int white[3] = {0, 30, 47}, cyan[3] = {0, 30, 46};
+    grid.set_sgr(white, 3);
+    grid.clear_screen();
+    for (int row = 1; row <= 24; ++row) {
+        grid.move_to(1, row);
+        grid.set_sgr(row % 2 == 0 ? cyan : white, 3);
+        const std::string line = redraw_line(box, label, row);
+        grid.put_text(line.data(), line.size());
+    }
+}
+
+// The screen copy: a full redraw drawn again with one field changed, as
+// after an entry: drawing it and sending the difference.
 void BM_ScreenCopyRedrawOneFieldChanged(benchmark::State& state)
 {
-    const std::string redraw = full_redraw(false);
     ConsoleOutput console(CodePage::cp437, false);
     console.set_dropping_repeats(false);
-    ScreenCopy copy(console);
+    ScreenGrid grid;
+    ScreenCopy copy(console, grid);
     copy.set_plain(false);
-    copy.write(redraw.data(), redraw.size());
+    draw_full_redraw(grid);
     copy.sync();
     copy.outgoing().clear();
     std::size_t sent = 0;
     int i = 0;
     while (state.KeepRunning()) {
-        copy.write(redraw.data(), redraw.size());
-        const char* field = (++i % 2) != 0 ? "\x1b[5;20H  101.0000" : "\x1b[5;20H  100.0000";
-        copy.write(field, std::strlen(field));
+        draw_full_redraw(grid);
+        const char* field = (++i % 2) != 0 ? "  101.0000" : "  100.0000";
+        grid.move_to(20, 5);
+        grid.put_text(field, std::strlen(field));
         copy.sync();
         sent += copy.outgoing().size();
         copy.outgoing().clear();

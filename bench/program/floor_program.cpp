@@ -5,6 +5,10 @@
 //                                      then waits for its input to end
 //     vaskor_floor keys N1 N2 ...      raw input; for the k-th key read writes
 //                                      N(k mod count) bytes
+//     vaskor_floor touch KB N1 N2 ...  the same, touching KB kilobytes of
+//                                      data (read and written, a cache line
+//                                      apart) before each answer, as the
+//                                      program's working set of a key
 #include <termios.h>
 #include <unistd.h>
 
@@ -26,9 +30,11 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    if (argc >= 3 && std::strcmp(argv[1], "keys") == 0) {
+    const bool touch = argc >= 4 && std::strcmp(argv[1], "touch") == 0;
+    if (touch || (argc >= 3 && std::strcmp(argv[1], "keys") == 0)) {
         std::vector<std::string> answers;
-        for (int i = 2; i < argc; ++i) answers.emplace_back(static_cast<std::size_t>(std::atoi(argv[i])), 'x');
+        std::vector<unsigned char> data(touch ? static_cast<std::size_t>(std::atoi(argv[2])) * 1024 : 0, 1);
+        for (int i = touch ? 3 : 2; i < argc; ++i) answers.emplace_back(static_cast<std::size_t>(std::atoi(argv[i])), 'x');
         struct termios modes {};
         if (::tcgetattr(STDIN_FILENO, &modes) == 0) {
             ::cfmakeraw(&modes);
@@ -40,6 +46,11 @@ int main(int argc, char** argv)
             ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
             if (n <= 0) break;
             for (ssize_t i = 0; i < n; ++i) {
+                unsigned sum = 0;
+                for (std::size_t at = 0; at < data.size(); at += 64) {
+                    sum += data[at];
+                    data[at] = static_cast<unsigned char>(sum);
+                }
                 const std::string& a = answers[k++ % answers.size()];
                 if (::write(STDOUT_FILENO, a.data(), a.size()) < 0) return 1;
             }

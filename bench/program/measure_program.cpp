@@ -4,7 +4,7 @@
 // keys and answers each with as many bytes as the program did.  Runs of the
 // two take turns; the figures are medians.
 //
-//     build/bench/vaskor_measure build/vaskor data [--quick] [--peer OTHER-BINARY]
+//     build/bench/vaskor_measure build/vaskor data [--quick] [--peer OTHER-BINARY] [--keys]
 //
 // - start to the first full menu screen, against the floor writing the same
 //   bytes;
@@ -16,6 +16,17 @@
 //   with the Greeks panel hidden and shown: bytes, and processor time
 //   against the floor answering the same keys with the same byte counts;
 // - the peak memory.
+//
+// - counts (valgrind callgrind, a Release build): the instructions of a
+//   recalculating entry (four digits of the Main strike, Enter, then Down
+//   and Up back to the strike) with the calendar below and with the Greeks shown, and of a
+//   digit only echoed (a digit and Backspace, per key), each a run with the
+//   keys less a run without them;
+// - keys 50-150 ms apart: processor time per key against the floor
+//   answering with the same bytes, and against the floor touching as much
+//   data as the program's key does; the key-to-screen latency (median).
+//
+// --keys: only the last two (which the other figures leave out).
 //
 // --peer: another build of the program (the one before a change, say) takes
 // its turn in the same rounds, on the same keys, so that the two are
@@ -166,6 +177,19 @@ void end(Child& child)
     close(child.fd);
 }
 
+// Quits the program from the option screen as a user does, and waits for
+// its end; the exit status.
+int quit_program(Child& c)
+{
+    send(c, "q");
+    drain(c.fd, 200);
+    send(c, "qy");
+    drain(c.fd, 500);
+    int status = 0;
+    waitpid(c.pid, &status, 0);
+    return status;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -198,6 +222,170 @@ double type_entries(const Child& c, int entries, std::size_t& bytes, std::vector
     return (after.cpu - before.cpu) / entries;
 }
 
+
+// Instructions counted by callgrind over a whole run of the program on a
+// pseudo-terminal: the menu, the option screen (then "C" when greeks),
+// the keys (each after the answer to the last), the quit.
+// hold_ms: with no keys, how long to stay at the option screen (the clock
+// goes on meanwhile); keys_ms: how long the keys took.
+long long callgrind_run(const std::string& binary, const fs::path& folder, bool greeks, const std::vector<std::string>& keys,
+                        double hold_ms, double* keys_ms)
+{
+    const fs::path out = folder / "callgrind.out";
+    fs::remove(out);
+    // Every run starts from the same settings (a run saves its own at the
+    // end: the strike typed, the lower panel shown).
+    fs::copy_file(folder / "VASKR.DAT.start", folder / "VASKR.DAT", fs::copy_options::overwrite_existing);
+    Child c = start({"/usr/bin/valgrind", "--tool=callgrind", "--callgrind-out-file=" + out.string(), binary}, folder);
+    read_until(c.fd, MENU_MARKERS, 60000);
+    send(c, "1\r");
+    answer(c.fd, 10000, 300);
+    if (greeks) {
+        send(c, "C");
+        answer(c.fd, 10000, 300);
+    }
+    const auto keys_start = Clock::now();
+    for (const std::string& k : keys) {
+        send(c, k);
+        answer(c.fd, 5000, 60);
+    }
+    if (keys.empty()) drain(c.fd, static_cast<int>(hold_ms));
+    if (keys_ms != nullptr) *keys_ms = std::chrono::duration<double, std::milli>(Clock::now() - keys_start).count();
+    send(c, "q");
+    answer(c.fd, 5000, 200);
+    send(c, "qy");
+    drain(c.fd, 3000);
+    // A quit signal ends it as a confirmed quit does, if the keys did not.
+    int status = 0;
+    if (waitpid(c.pid, &status, WNOHANG) == 0) {
+        kill(c.pid, SIGTERM);
+        drain(c.fd, 2000);
+        waitpid(c.pid, &status, 0);
+    }
+    close(c.fd);
+    std::ifstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0) return std::atoll(line.c_str() + line.find(':') + 1);
+    }
+    return -1;
+}
+
+// Instructions per repeat of keys: a run with them less a run without,
+// which stays as long at the option screen (so that the clock's refreshes
+// fall out); the median of three such pairs.
+double instructions_per(const std::string& binary, const fs::path& folder, bool greeks,
+                        const std::vector<std::string>& repeat, int times)
+{
+    std::vector<std::string> keys;
+    for (int i = 0; i < times; ++i) keys.insert(keys.end(), repeat.begin(), repeat.end());
+    std::vector<double> per;
+    for (int pair = 0; pair < 3; ++pair) {
+        double keys_ms = 0;
+        const long long with = callgrind_run(binary, folder, greeks, keys, 0, &keys_ms);
+        const long long without = callgrind_run(binary, folder, greeks, {}, keys_ms, nullptr);
+        per.push_back(static_cast<double>(with - without) / times);
+    }
+    return median(per);
+}
+
+// The keys of a recalculating entry, one a step: four digits of the Main
+// strike and Enter, then Down and Up back to the strike (two strikes in
+// turn).  Enter keeps the strike the current field, so the move away and
+// back is typed as Down and Up.
+std::vector<std::string> strike_entry(int e)
+{
+    const char* digits = e % 2 == 0 ? "1010" : "1000";
+    std::vector<std::string> keys;
+    for (const char* d = digits; *d != '\0'; ++d) keys.emplace_back(1, *d);
+    keys.emplace_back("\r");
+    keys.emplace_back("\x1b[B");
+    keys.emplace_back("\x1b[A");
+    return keys;
+}
+
+void print_counts(const std::string& binary, const fs::path& folder)
+{
+    std::vector<std::string> two_entries = strike_entry(0);
+    for (const std::string& k : strike_entry(1)) two_entries.push_back(k);
+    for (int greeks = 0; greeks < 2; ++greeks) {
+        const double per_two = instructions_per(binary, folder, greeks != 0, two_entries, 10);
+        std::printf("instructions (callgrind) a recalculating entry, %s: %.0f\n",
+                    greeks != 0 ? "Greeks shown" : "calendar below", per_two / 2);
+    }
+    const double echo = instructions_per(binary, folder, false, {"5", "\x7f"}, 20);
+    std::printf("instructions (callgrind) a digit only echoed (digit + Backspace), per key: %.0f\n", echo / 2);
+}
+
+// Keys 50-150 ms apart: the program's processor time and latency per key
+// against the two floors, the three taking turns.
+void print_paced(const std::string& binary, const std::string& floor, const fs::path& folder)
+{
+    fs::copy_file(folder / "VASKR.DAT.start", folder / "VASKR.DAT", fs::copy_options::overwrite_existing);
+    Child program = start({binary}, folder);
+    read_until(program.fd, MENU_MARKERS, 5000);
+    send(program, "1\r");
+    drain(program.fd, 500);
+    // The answers' sizes, for the floors.
+    std::vector<std::size_t> sizes;
+    for (int e = 0; e < 2; ++e) {
+        for (const std::string& k : strike_entry(e)) {
+            send(program, k);
+            sizes.push_back(answer(program.fd, 200, 20).size());
+        }
+    }
+    std::vector<std::string> keys_command = {floor, "keys"}, touch_command = {floor, "touch", "32"};
+    for (std::size_t s : sizes) {
+        keys_command.push_back(std::to_string(s));
+        touch_command.push_back(std::to_string(s));
+    }
+    Child trivial = start(keys_command, folder);
+    Child touching = start(touch_command, folder);
+    drain(trivial.fd, 200);
+    drain(touching.fd, 200);
+    unsigned seed = 12345;
+    auto pause_ms = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return 50 + static_cast<int>((seed >> 16) % 101);
+    };
+    std::vector<double> cpu[3], latency[3];
+    const Child* children[3] = {&program, &trivial, &touching};
+    for (int round = 0; round < 8; ++round) {
+        for (int which = 0; which < 3; ++which) {
+            const Child& c = *children[which];
+            Sched before = sched(c.pid);
+            int count = 0;
+            for (int e = 0; e < 2; ++e) {
+                for (const std::string& k : strike_entry(e)) {
+                    usleep(static_cast<useconds_t>(pause_ms() * 1000));
+                    auto sent = Clock::now();
+                    send(c, k);
+                    pollfd p{c.fd, POLLIN, 0};
+                    if (poll(&p, 1, 1000) > 0) {
+                        latency[which].push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+                    }
+                    answer(c.fd, 200, 15);
+                    ++count;
+                }
+            }
+            Sched after = sched(c.pid);
+            cpu[which].push_back((after.cpu - before.cpu) / count);
+        }
+    }
+    end(trivial);
+    end(touching);
+    char host[256] = "";
+    gethostname(host, sizeof host - 1);
+    std::printf("keys 50-150 ms apart (machine %s): processor time a key %.1f us; trivial floor %.1f us, ratio %.2f; "
+                "floor touching 32 KB %.1f us, ratio %.2f\n",
+                host, 1e6 * median(cpu[0]), 1e6 * median(cpu[1]), median(cpu[0]) / median(cpu[1]),
+                1e6 * median(cpu[2]), median(cpu[0]) / median(cpu[2]));
+    std::printf("  key-to-screen latency (median): %.3f ms; trivial floor %.3f ms, touching floor %.3f ms\n",
+                median(latency[0]), median(latency[1]), median(latency[2]));
+    quit_program(program);
+    close(program.fd);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -208,9 +396,11 @@ int main(int argc, char** argv)
         return 2;
     }
     bool quick = false;
+    bool keys_only = false;
     std::string peer;
     for (int i = 3; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) quick = true;
+        if (std::strcmp(argv[i], "--keys") == 0) keys_only = true;
         if (std::strcmp(argv[i], "--peer") == 0 && i + 1 < argc) peer = fs::absolute(argv[++i]);
     }
     std::string binary = fs::absolute(argv[1]);
@@ -223,6 +413,7 @@ int main(int argc, char** argv)
     }
     // The clock on, so the idle figures include its refresh.
     std::ofstream(folder / "VASKR.DAT", std::ios::app) << "TIM 1\r\n";
+    fs::copy_file(folder / "VASKR.DAT", folder / "VASKR.DAT.start", fs::copy_options::overwrite_existing);
     // The peer runs beside the program: a folder of its own (the settings
     // file is locked by the one that runs).
     fs::path peer_folder = folder / "peer";
@@ -231,6 +422,13 @@ int main(int argc, char** argv)
         for (const char* name : {"VASKR.DAT", "VSHDY.LST", "VSMGN.TBL"}) {
             fs::copy_file(folder / name, peer_folder / name, fs::copy_options::overwrite_existing);
         }
+    }
+
+    if (keys_only) {
+        print_counts(binary, folder);
+        print_paced(binary, floor, folder);
+        fs::remove_all(folder);
+        return 0;
     }
 
     // Start to the first full menu, against the floor writing the same bytes.
@@ -335,12 +533,7 @@ int main(int argc, char** argv)
     std::printf("peak memory: %ld KiB\n", peak_memory_kib(program.pid));
     if (!peer.empty()) end(peer_child);
 
-    send(program, "q");
-    drain(program.fd, 200);
-    send(program, "qy");
-    drain(program.fd, 500);
-    int status = 0;
-    waitpid(program.pid, &status, 0);
+    const int status = quit_program(program);
     fs::remove_all(folder);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
 }

@@ -298,6 +298,15 @@ void ConsoleOutput::write(const char* bytes, std::size_t count)
         auto c = static_cast<unsigned char>(bytes[i]);
         switch (escape_state_) {
         case 0:
+            if (c >= 0x20 && c < 0x7F && lead_ == 0) {
+                // A run of printable ASCII goes out as it is.
+                std::size_t end = i + 1;
+                while (end < count && bytes[end] >= 0x20 && bytes[end] < 0x7F) ++end;
+                pending_.append(bytes + i, end - i);
+                cursor_move_known_ = false;
+                i = end - 1;
+                continue;
+            }
             if (c == 0x1B) {
                 if (lead_ != 0) {
                     pending_.push_back('?');

@@ -1,5 +1,6 @@
-// The output flush of the terminal platform: what the screen copy has
-// changed goes to the terminal in one write.
+// The output flush of the terminal platform: what the screen's grid of
+// cells has changed (the screen copy's difference) and the byte path go to
+// the terminal in one write.
 #pragma once
 
 #include <cstddef>
@@ -24,7 +25,7 @@ struct SizeNotice {
 // has come, only what the terminal takes at once.
 bool write_terminal(int fd, const char* data, std::size_t count);
 
-// Sends the difference between the copy and what the terminal shows,
+// Sends the difference between the grid and what the terminal shows,
 // translated by the console, to standard output; then, with notice, only
 // the notice naming the size needed and the terminal's own (the keys wait).
 // What a quit signal keeps from the terminal is dropped.

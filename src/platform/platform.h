@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/screen_grid.h"
 #include "platform/key_words.h"
 
 // Machine types of the detection step.
@@ -60,14 +61,18 @@ public:
     // program must save and end as after a confirmed quit.
     virtual bool quit_requested() = 0;
 
-    // Console output in the machine's code page; buffered until flush().
+    // The program's screen as cells: the screen primitives draw into it;
+    // flush() brings the terminal to show it.
+    ScreenGrid& screen() { return screen_; }
+    const ScreenGrid& screen() const { return screen_; }
+    // Console output that is not a screen write, in the machine's code
+    // page: the bell, plain-console messages before the screen is up.  It
+    // comes out after what was drawn before it.  Buffered until flush().
     virtual void write(const char* bytes, std::size_t count) = 0;
     virtual void flush() = 0;
-    // The program's screen as this platform keeps it (every cell with its
-    // attribute), as output that draws it again over whatever is shown: a
-    // screen that covers the whole screen puts back the one under it with
-    // it.  "" when the platform keeps no copy of the screen.
-    virtual std::string screen_drawing() { return {}; }
+
+private:
+    ScreenGrid screen_;
 };
 
 // The platform in use for the run (set once at start, or by a test).

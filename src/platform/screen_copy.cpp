@@ -1,56 +1,15 @@
 #include "platform/screen_copy.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "platform/console_output.h"
 
 namespace {
 
-// Attribute packing: foreground and background 0 for the terminal's
-// default, else colour + 1 (0..15, the bright ones from 8); the SGR flags
-// above them.
-constexpr std::uint32_t fg_mask = 0x1F;
-constexpr int bg_shift = 5;
-constexpr std::uint32_t bg_mask = 0x1F << bg_shift;
-constexpr int flag_shift = 10;
-
-// SGR flags by bit: the code that sets it and the one that clears it.
-struct Flag {
-    int on, off;
-};
-constexpr Flag flags[] = {{1, 22}, {2, 22}, {3, 23}, {4, 24}, {5, 25}, {7, 27}, {8, 28}, {9, 29}};
-constexpr int flag_count = 8;
-
-std::uint32_t fg_of(std::uint32_t a) { return a & fg_mask; }
-std::uint32_t bg_of(std::uint32_t a) { return (a & bg_mask) >> bg_shift; }
-std::uint32_t flags_of(std::uint32_t a) { return a >> flag_shift; }
-
-bool is_sjis_lead(std::uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-bool is_sjis_trail(std::uint8_t c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
-
-// The numbers of a CSI parameter text ("" or an empty field counts as 0).
-int parse_params(std::string_view text, int* values, int max)
-{
-    int count = 0;
-    int value = 0;
-    bool any = false;
-    for (char ch : text) {
-        if (ch >= '0' && ch <= '9') {
-            value = value * 10 + (ch - '0');
-            if (value > 9999) value = 9999;
-            any = true;
-        } else if (ch == ';') {
-            if (count < max) values[count++] = value;
-            value = 0;
-            any = true;
-        } else {
-            return -1;  // an intermediate or private byte
-        }
-    }
-    if (count < max && (any || count == 0)) values[count++] = value;
-    return count;
-}
+using Flag = ScreenGrid::Flag;
+constexpr const Flag* flags = ScreenGrid::flags;
+constexpr int flag_count = ScreenGrid::flag_count;
+std::uint32_t fg_of(std::uint32_t a) { return ScreenGrid::fg_of(a); }
+std::uint32_t bg_of(std::uint32_t a) { return ScreenGrid::bg_of(a); }
+std::uint32_t flags_of(std::uint32_t a) { return ScreenGrid::flags_of(a); }
 
 // A short control sequence under construction (cursor moves and
 // attribute changes are built and compared here, without printf or the
@@ -115,6 +74,32 @@ Sequence vertical_move(int from, int to)
     return v;
 }
 
+// The number of decimal digits of n >= 0.
+int digit_count(int n)
+{
+    int count = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++count;
+    }
+    return count;
+}
+
+// The lengths of horizontal_move and vertical_move.
+int horizontal_length(int from, int to)
+{
+    if (to == from) return 0;
+    if (to > from) return to - from > 1 ? 3 + digit_count(to - from) : 3;
+    return from - to <= 3 ? from - to : 3 + digit_count(from - to);
+}
+
+int vertical_length(int from, int to)
+{
+    if (to == from) return 0;
+    const int n = to > from ? to - from : from - to;
+    return n > 1 ? 3 + digit_count(n) : 3;
+}
+
 // Adds an SGR parameter to a sequence begun with ESC [.
 void add_code(Sequence& s, int code)
 {
@@ -132,26 +117,10 @@ int colour_code(std::uint32_t field, int base)
 
 }  // namespace
 
-ScreenCopy::ScreenCopy(ConsoleOutput& translation) : translation_(translation)
+ScreenCopy::ScreenCopy(ConsoleOutput& translation, ScreenGrid& screen) : translation_(translation), want_(screen)
 {
+    want_.set_console(&translation_);
     invalidate();
-}
-
-void ScreenCopy::write(const char* bytes, std::size_t count)
-{
-    apply(want_, bytes, count, true);
-}
-
-std::string ScreenCopy::drawing() const
-{
-    ScreenCopy scratch(*this);
-    scratch.out_.clear();
-    scratch.plain_ = false;
-    scratch.held_ = false;
-    scratch.absolute_only_ = true;
-    scratch.invalidate();
-    scratch.sync_now(true);
-    return scratch.out_;
 }
 
 void ScreenCopy::invalidate()
@@ -177,445 +146,11 @@ void ScreenCopy::set_held(bool held)
     invalidate();
 }
 
-// ---- Applying output ----------------------------------------------------------
-
-void ScreenCopy::apply(Grid& g, const char* bytes, std::size_t count, bool program)
+void ScreenCopy::write_bytes(const char* bytes, std::size_t count)
 {
-    constexpr std::size_t escape_limit = 512;
-    for (std::size_t i = 0; i < count; ++i) {
-        auto c = static_cast<std::uint8_t>(bytes[i]);
-        switch (g.escape_state) {
-        case 0:
-            if (c >= 0x20 && c < 0x7F && g.lead == 0 && !(program && plain_)) {
-                // The short way for the common case: a run of printable
-                // ASCII bytes.
-                std::size_t end = i + 1;
-                while (end < count && bytes[end] >= 0x20 && bytes[end] < 0x7F) ++end;
-                put_ascii_run(g, bytes + i, end - i);
-                i = end - 1;
-            } else if (c == 0x1B) {
-                if (g.lead != 0) {
-                    g.lead = 0;
-                    put_cell(g, Cell{'?', 0, Kind::single, g.attr}, 1);
-                }
-                // A control sequence that is whole in this write is taken
-                // from it as it stands.
-                if (i + 2 < count && bytes[i + 1] == '[') {
-                    std::size_t end = i + 2;
-                    while (end < count && end - i <= escape_limit &&
-                           !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) {
-                        ++end;
-                    }
-                    if (end < count && end - i <= escape_limit) {
-                        finish_escape(g, std::string_view(bytes + i, end - i + 1), program);
-                        i = end;
-                        continue;
-                    }
-                }
-                g.escape_state = 1;
-                g.escape.assign(1, '\x1b');
-            } else {
-                text_byte(g, c, program);
-            }
-            continue;
-        case 1:
-            g.escape.push_back(static_cast<char>(c));
-            if (c == '[') {
-                g.escape_state = 2;
-            } else if (c == ']') {
-                g.escape_state = 3;
-            } else {
-                end_escape(g, program);
-            }
-            continue;
-        case 2:
-            g.escape.push_back(static_cast<char>(c));
-            if (c >= 0x40 && c <= 0x7E) end_escape(g, program);
-            break;
-        case 3:
-            g.escape.push_back(static_cast<char>(c));
-            if (c == 0x07) {
-                end_escape(g, program);
-            } else if (c == 0x1B) {
-                g.escape_state = 4;
-            }
-            break;
-        default:
-            g.escape.push_back(static_cast<char>(c));
-            end_escape(g, program);
-            break;
-        }
-        if (g.escape_state != 0 && g.escape.size() > escape_limit) {
-            g.escape_state = 0;
-            if (program) pass_through(g.escape, Effect::state_lost);
-            g.escape.clear();
-        }
-    }
-}
-
-void ScreenCopy::text_byte(Grid& g, std::uint8_t c, bool program)
-{
-    // Plain console: characters go out as written (the translation pairs
-    // the bytes); the control bytes that pass through go out below.
-    if (program && plain_ && ((c >= 0x20 && c != 0x7F) || translation_.shows_glyph(c) || c == '\r' || c == '\b')) {
-        out_.push_back(static_cast<char>(c));
-    }
-    if (translation_.has_double_bytes()) {
-        if (g.lead != 0) {
-            std::uint8_t lead = g.lead;
-            g.lead = 0;
-            if (is_sjis_trail(c)) {
-                switch (translation_.pair_shape(lead, c)) {
-                case ConsoleOutput::PairShape::wide:
-                    put_cell(g, Cell{lead, c, Kind::wide_left, g.attr}, 2);
-                    break;
-                case ConsoleOutput::PairShape::narrow:
-                    put_cell(g, Cell{lead, c, Kind::narrow_pair, g.attr}, 1);
-                    put_cell(g, Cell{' ', 0, Kind::single, g.attr}, 1);
-                    break;
-                case ConsoleOutput::PairShape::marks:
-                    put_cell(g, Cell{'?', 0, Kind::single, g.attr}, 1);
-                    put_cell(g, Cell{'?', 0, Kind::single, g.attr}, 1);
-                    break;
-                }
-                return;
-            }
-            put_cell(g, Cell{'?', 0, Kind::single, g.attr}, 1);  // a lead byte without its trail
-        }
-        if (is_sjis_lead(c)) {
-            g.lead = c;
-            return;
-        }
-    }
-    if ((c >= 0x20 && c != 0x7F) || translation_.shows_glyph(c)) {
-        put_cell(g, Cell{c, 0, Kind::single, g.attr}, 1);
-    } else {
-        control_byte(g, c, program);
-    }
-}
-
-void ScreenCopy::control_byte(Grid& g, std::uint8_t c, bool program)
-{
-    const char byte = static_cast<char>(c);
-    switch (c) {
-    case '\r':
-        g.column = 1;
-        g.past_edge = false;
-        return;
-    case '\b':
-        if (g.column > 1 && !g.past_edge) --g.column;
-        g.past_edge = false;
-        return;
-    case '\n':
-        if (program) pass_through(std::string_view(&byte, 1), Effect::line_feed);
-        g.past_edge = false;
-        if (g.row < rows) {
-            ++g.row;
-        } else {
-            scroll_up(g);
-        }
-        return;
-    case '\t':
-        if (program) pass_through(std::string_view(&byte, 1), Effect::cursor_lost);
-        g.column = ((g.column - 1) / 8 + 1) * 8 + 1;
-        if (g.column > columns) g.column = columns;
-        g.past_edge = false;
-        return;
-    case 0x07:
-        if (program) pass_through(std::string_view(&byte, 1), Effect::none);
-        return;
-    default:
-        if (program) pass_through(std::string_view(&byte, 1), Effect::cursor_lost);
-        return;
-    }
-}
-
-void ScreenCopy::end_escape(Grid& g, bool program)
-{
-    g.escape_state = 0;
-    finish_escape(g, g.escape, program);
-    g.escape.clear();
-}
-
-void ScreenCopy::finish_escape(Grid& g, std::string_view e, bool program)
-{
-    bool known = false;
-    if (e.size() >= 3 && e[1] == '[') {
-        known = apply_csi(g, std::string_view(e.data() + 2, e.size() - 3), e.back());
-        if (!known && program) pass_through(e, Effect::state_lost);
-    } else if (e.size() >= 2 && e[1] == ']') {
-        if (program) pass_through(e, Effect::none);  // OSC: the palette
-    } else if (program) {
-        pass_through(e, Effect::screen_lost);  // ESC and one byte: a reset, a charset, ...
-    }
-}
-
-bool ScreenCopy::apply_csi(Grid& g, std::string_view params, char final_byte)
-{
-    int values[16];
-    auto clamp_row = [](int r) { return r < 1 ? 1 : (r > rows ? rows : r); };
-    auto clamp_col = [](int c) { return c < 1 ? 1 : (c > columns ? columns : c); };
-    if (!params.empty() && params[0] == '?') {
-        if ((final_byte == 'h' || final_byte == 'l') && params == "?25") {
-            g.visible = final_byte == 'h';
-            g.visible_known = true;
-            return true;
-        }
-        return false;
-    }
-    if (final_byte == 'q') {
-        if (params.size() < 1 || params.back() != ' ') return false;
-        int n = parse_params(params.substr(0, params.size() - 1), values, 16);
-        if (n != 1) return false;
-        g.shape = values[0];
-        return true;
-    }
-    int n = parse_params(params, values, 16);
-    if (n < 0) return false;
-    int first = n > 0 ? values[0] : 0;
-    int step = first < 1 ? 1 : first;
-    switch (final_byte) {
-    case 'H':
-    case 'f':
-        g.row = clamp_row(first);
-        g.column = clamp_col(n > 1 ? values[1] : 1);
-        break;
-    case 'A': g.row = clamp_row(g.row - step); break;
-    case 'B': g.row = clamp_row(g.row + step); break;
-    case 'C': g.column = clamp_col(g.column + step); break;
-    case 'D': g.column = clamp_col(g.column - step); break;
-    case 'G': g.column = clamp_col(first); break;
-    case 'd': g.row = clamp_row(first); break;
-    case 'm': {
-        std::uint32_t a = g.attr;
-        for (int i = 0; i < n; ++i) {
-            int v = values[i];
-            if (v == 38 || v == 48) return false;  // extended colours: not the copy's
-            if (v == 0) {
-                a = 0;
-            } else if (v >= 30 && v <= 37) {
-                a = (a & ~fg_mask) | static_cast<std::uint32_t>(v - 30 + 1);
-            } else if (v >= 90 && v <= 97) {
-                a = (a & ~fg_mask) | static_cast<std::uint32_t>(v - 90 + 9);
-            } else if (v == 39) {
-                a &= ~fg_mask;
-            } else if (v >= 40 && v <= 47) {
-                a = (a & ~bg_mask) | (static_cast<std::uint32_t>(v - 40 + 1) << bg_shift);
-            } else if (v >= 100 && v <= 107) {
-                a = (a & ~bg_mask) | (static_cast<std::uint32_t>(v - 100 + 9) << bg_shift);
-            } else if (v == 49) {
-                a &= ~bg_mask;
-            } else {
-                for (int f = 0; f < flag_count; ++f) {
-                    if (flags[f].on == v) a |= 1u << (flag_shift + f);
-                    if (flags[f].off == v) a &= ~(1u << (flag_shift + f));
-                }
-            }
-        }
-        g.attr = a;
-        g.attr_known = true;
-        return true;  // the cursor stays where it is
-    }
-    case 'J':
-        if (n != 1 || first > 2) return false;
-        if (first == 2) {
-            for (int r = 1; r <= rows; ++r) blank(g, r, 1, columns);
-            // The console homes the cursor as it clears; the translation
-            // sends the home move after the clear.
-            if (params == "2") {
-                g.row = 1;
-                g.column = 1;
-            }
-        } else if (first == 0) {
-            blank(g, g.row, g.column, columns);
-            for (int r = g.row + 1; r <= rows; ++r) blank(g, r, 1, columns);
-        } else {
-            for (int r = 1; r < g.row; ++r) blank(g, r, 1, columns);
-            blank(g, g.row, 1, g.column);
-        }
-        break;
-    case 'K':
-        if (n != 1 || first > 2) return false;
-        if (first == 0) blank(g, g.row, g.column, columns);
-        if (first == 1) blank(g, g.row, 1, g.column);
-        if (first == 2) blank(g, g.row, 1, columns);
-        return true;  // erasing leaves the wrap state alone
-    default:
-        return false;
-    }
-    g.past_edge = false;
-    return true;
-}
-
-void ScreenCopy::put_cell(Grid& g, const Cell& cell, int width)
-{
-    Cell* row = g.cells[g.row - 1];
-    int at = g.column - 1;
-    // A one-column cell written over the same cell, with no two-column
-    // character beside it, changes nothing: the row is not marked, so that
-    // a redraw of unchanged text costs the difference nothing.
-    if (width == 1 && row[at].kind != Kind::wide_right && row[at].first == cell.first &&
-        row[at].second == cell.second && row[at].kind == cell.kind && row[at].attr == g.attr &&
-        !(at + 1 < columns && row[at + 1].kind == Kind::wide_right)) {
-        advance(g, 1);
-        return;
-    }
-    const Cell blank_cell{' ', 0, Kind::single, g.attr};
-    // Writing over one half of a two-column character blanks the other half.
-    for (int k = at; k < at + width && k < columns; ++k) {
-        if (row[k].kind == Kind::wide_right && k > 0) row[k - 1] = blank_cell;
-        if (k + 1 < columns && row[k + 1].kind == Kind::wide_right) row[k + 1] = blank_cell;
-    }
-    row[at] = cell;
-    row[at].attr = g.attr;
-    if (width == 2 && at + 1 < columns) row[at + 1] = Cell{0, 0, Kind::wide_right, g.attr};
-    mark(g, g.row, at - 1, at + width);
-    advance(g, width);
-}
-
-void ScreenCopy::advance(Grid& g, int width)
-{
-    g.column += width;
-    g.past_edge = false;
-    if (g.column > columns) {
-        g.column = columns;
-        g.past_edge = true;
-    }
-}
-
-void ScreenCopy::put_ascii(Grid& g, std::uint8_t byte)
-{
-    Cell* row = g.cells[g.row - 1];
-    int at = g.column - 1;
-    // The same character in the same attribute: nothing changes (as in
-    // put_cell).
-    const bool same = row[at].first == byte && row[at].kind == Kind::single && row[at].second == 0 &&
-                      row[at].attr == g.attr && !(at + 1 < columns && row[at + 1].kind == Kind::wide_right);
-    if (same) {
-        g.past_edge = false;
-        if (g.column < columns) {
-            ++g.column;
-        } else {
-            g.past_edge = true;
-        }
-        return;
-    }
-    if (row[at].kind == Kind::wide_right && at > 0) row[at - 1] = Cell{' ', 0, Kind::single, g.attr};
-    if (at + 1 < columns && row[at + 1].kind == Kind::wide_right) row[at + 1] = Cell{' ', 0, Kind::single, g.attr};
-    row[at] = Cell{byte, 0, Kind::single, g.attr};
-    mark(g, g.row, at - 1, at + 1);
-    g.past_edge = false;
-    if (g.column < columns) {
-        ++g.column;
-    } else {
-        g.past_edge = true;
-    }
-}
-
-void ScreenCopy::put_ascii_run(Grid& g, const char* bytes, std::size_t count)
-{
-    // Up to the right edge, as put_ascii one byte after another, with one
-    // mark for the columns that changed; the bytes past the edge overwrite
-    // the last column one by one.
-    Cell* row = g.cells[g.row - 1];
-    const int start = g.column - 1;
-    const std::size_t room = static_cast<std::size_t>(columns - start);
-    const int n = static_cast<int>(count < room ? count : room);
-    const std::uint32_t attr = g.attr;
-    int low = columns, high = -1;
-    for (int k = 0; k < n; ++k) {
-        const int at = start + k;
-        const auto byte = static_cast<std::uint8_t>(bytes[k]);
-        const bool wide_next = at + 1 < columns && row[at + 1].kind == Kind::wide_right;
-        Cell& cell = row[at];
-        if (cell.first == byte && cell.kind == Kind::single && cell.second == 0 && cell.attr == attr && !wide_next) {
-            continue;
-        }
-        if (cell.kind == Kind::wide_right && at > 0) row[at - 1] = Cell{' ', 0, Kind::single, attr};
-        if (wide_next) row[at + 1] = Cell{' ', 0, Kind::single, attr};
-        cell = Cell{byte, 0, Kind::single, attr};
-        if (at - 1 < low) low = at - 1;
-        high = at + 1;
-    }
-    if (high >= 0) mark(g, g.row, low, high);
-    g.past_edge = start + n == columns;
-    g.column = g.past_edge ? columns : start + n + 1;
-    for (std::size_t k = static_cast<std::size_t>(n); k < count; ++k) {
-        put_ascii(g, static_cast<std::uint8_t>(bytes[k]));
-    }
-}
-
-void ScreenCopy::mark(Grid& g, int row, int from, int to)
-{
-    if (from < 0) from = 0;
-    if (to > columns - 1) to = columns - 1;
-    std::uint32_t bit = 1u << (row - 1);
-    auto low = static_cast<std::uint8_t>(from), high = static_cast<std::uint8_t>(to);
-    if ((g.dirty & bit) == 0) {
-        g.dirty |= bit;
-        g.dirty_from[row - 1] = low;
-        g.dirty_to[row - 1] = high;
-        return;
-    }
-    if (low < g.dirty_from[row - 1]) g.dirty_from[row - 1] = low;
-    if (high > g.dirty_to[row - 1]) g.dirty_to[row - 1] = high;
-}
-
-void ScreenCopy::blank(Grid& g, int row, int from, int to)
-{
-    Cell* cells = g.cells[row - 1];
-    const Cell blank_cell{' ', 0, Kind::single, g.attr};
-    // Blanking cells already blank in the attribute changes nothing.
-    {
-        bool same = !(from > 1 && cells[from - 1].kind == Kind::wide_right) &&
-                    !(to < columns && cells[to].kind == Kind::wide_right);
-        for (int c = from; c <= to && same; ++c) same = cells[c - 1] == blank_cell;
-        if (same) return;
-    }
-    if (from > 1 && cells[from - 1].kind == Kind::wide_right) cells[from - 2] = blank_cell;
-    if (to < columns && cells[to].kind == Kind::wide_right) cells[to] = blank_cell;
-    for (int c = from; c <= to; ++c) cells[c - 1] = blank_cell;
-    mark(g, row, from - 2, to);
-}
-
-void ScreenCopy::scroll_up(Grid& g)
-{
-    for (int r = 0; r + 1 < rows; ++r) {
-        for (int c = 0; c < columns; ++c) g.cells[r][c] = g.cells[r + 1][c];
-    }
-    for (auto& cell : g.cells[rows - 1]) cell = Cell{' ', 0, Kind::single, g.attr};
-    for (int r = 1; r <= rows; ++r) mark(g, r, 0, columns - 1);
-}
-
-void ScreenCopy::pass_through(std::string_view bytes, Effect effect)
-{
-    if (plain_ || held_) {
-        out_.append(bytes);
-        return;
-    }
-    sync_now(effect != Effect::none);
-    out_.append(bytes);
-    switch (effect) {
-    case Effect::none:
-        break;
-    case Effect::line_feed:
-        if (shown_.row == rows) {
-            invalidate();  // the terminal scrolled
-        } else {
-            shown_.cursor_known = false;
-        }
-        break;
-    case Effect::cursor_lost:
-        shown_.cursor_known = false;
-        break;
-    case Effect::state_lost:
-        shown_.cursor_known = false;
-        shown_.attr_known = false;
-        break;
-    case Effect::screen_lost:
-        invalidate();
-        break;
-    }
+    want_.end_pair();
+    if (!plain_ && !held_) sync_now(false);
+    out_.append(bytes, count);
 }
 
 // ---- The difference -------------------------------------------------------------
@@ -625,10 +160,11 @@ void ScreenCopy::sync()
     sync_now(false);
 }
 
-void ScreenCopy::emit(std::string_view bytes)
+void ScreenCopy::set_visible(bool visible)
 {
-    out_.append(bytes);
-    apply(shown_, bytes.data(), bytes.size(), false);
+    out_.append(visible ? "\x1b[?25h" : "\x1b[?25l");
+    shown_.visible = visible;
+    shown_.visible_known = true;
 }
 
 void ScreenCopy::sync_now(bool exact)
@@ -638,7 +174,8 @@ void ScreenCopy::sync_now(bool exact)
     // Outside the changed columns of the changed rows the terminal shows
     // the copy already; one column more on each side is looked at.
     int from[rows], to[rows];
-    for (int r = 0; r < rows; ++r) {
+    for (std::uint32_t bits = rows_to_check; bits != 0; bits &= bits - 1) {
+        const int r = __builtin_ctz(bits);
         from[r] = want_.dirty_from[r] > 0 ? want_.dirty_from[r] - 1 : 0;
         to[r] = want_.dirty_to[r] < columns - 1 ? want_.dirty_to[r] + 1 : columns - 1;
     }
@@ -653,19 +190,30 @@ void ScreenCopy::sync_now(bool exact)
         rows_to_check = (1u << rows) - 1;
         whole_rows();
     }
-    if (!want_.visible && (shown_.visible || !shown_.visible_known)) emit("\x1b[?25l");
+    if (!want_.visible && (shown_.visible || !shown_.visible_known)) set_visible(false);
     for (int pass = 0; pass < 2 && rows_to_check != 0; ++pass) {
-        for (int r = 1; r <= rows; ++r) {
-            if ((rows_to_check & (1u << (r - 1))) != 0) sync_row(r, from[r - 1], to[r - 1]);
+        // The columns written in each row: only there (and beside them)
+        // can the terminal's side have come to differ from what was compared.
+        int written_from[rows], written_to[rows];
+        for (std::uint32_t bits = rows_to_check; bits != 0; bits &= bits - 1) {
+            const int r = __builtin_ctz(bits);
+            written_from[r] = columns;
+            written_to[r] = -1;
+            sync_row(r + 1, from[r], to[r], written_from[r], written_to[r]);
         }
-        // What the terminal shows must now be the copy; if a row is not
+        // What the terminal shows must now be the grid; if a row is not
         // (it cannot happen by the rules above), it is sent once more.
         std::uint32_t wrong = 0;
-        for (int r = 1; r <= rows; ++r) {
-            if ((rows_to_check & (1u << (r - 1))) == 0) continue;
-            for (int c = from[r - 1]; c <= to[r - 1]; ++c) {
-                if (!(want_.cells[r - 1][c] == shown_.cells[r - 1][c])) {
-                    wrong |= 1u << (r - 1);
+        for (std::uint32_t bits = rows_to_check; bits != 0; bits &= bits - 1) {
+            const int r = __builtin_ctz(bits);
+            if (written_to[r] < 0) continue;  // nothing written: all compared equal
+            const Cell* want = want_.cells[r];
+            const Cell* shown = shown_.cells[r];
+            const int check_from = written_from[r] > 0 ? written_from[r] - 1 : 0;
+            const int check_to = written_to[r] < columns - 1 ? written_to[r] + 1 : columns - 1;
+            for (int c = check_from; c <= check_to; ++c) {
+                if (!(want[c] == shown[c])) {
+                    wrong |= 1u << r;
                     break;
                 }
             }
@@ -678,8 +226,8 @@ void ScreenCopy::sync_now(bool exact)
         }
         rows_to_check = wrong;
     }
-    want_.dirty = 0;
-    shown_.dirty = 0;
+    want_.clear_marks();
+    shown_.clear_marks();
     if (want_.visible || exact) move_to(want_.row, want_.column);
     if (want_.visible) {
         if (shown_.shape != want_.shape) {
@@ -687,9 +235,10 @@ void ScreenCopy::sync_now(bool exact)
             shape.add("\x1b[");
             shape.add_number(want_.shape < 0 ? 0 : want_.shape);
             shape.add(" q");
-            emit(shape.text());
+            out_.append(shape.text());
+            shown_.shape = want_.shape;
         }
-        if (!shown_.visible || !shown_.visible_known) emit("\x1b[?25h");
+        if (!shown_.visible || !shown_.visible_known) set_visible(true);
     }
 }
 
@@ -722,22 +271,47 @@ void ScreenCopy::repaint_base()
     shown_.attr_known = false;
     shown_.cursor_known = false;
     set_attr(best);
-    emit("\x1b[2J");
-    // The console homes the cursor as it clears; the drawing does not
-    // count on it.
-    shown_.cursor_known = !absolute_only_;
+    // The console homes the cursor as it clears.
+    out_.append("\x1b[2J");
+    shown_.clear_screen();
+    shown_.cursor_known = true;
 }
 
-void ScreenCopy::sync_row(int r, int from, int to)
+void ScreenCopy::sync_row(int r, int from, int to, int& written_from, int& written_to)
 {
     const Cell* want = want_.cells[r - 1];
-    const Cell* shown = shown_.cells[r - 1];
+    Cell* shown = shown_.cells[r - 1];
+    // A one-column cell that the terminal can write over alone.
+    auto alone = [shown](int at) {
+        return shown[at].kind != Kind::wide_right && !(at + 1 < columns && shown[at + 1].kind == Kind::wide_right);
+    };
     for (int c = from + 1; c <= to + 1; ++c) {
         if (want[c - 1] == shown[c - 1]) continue;
         int start = c;
         if (want[c - 1].kind == Kind::wide_right && c > 1) start = c - 1;
         move_to(r, start);
-        emit_unit(want[start - 1]);
+        const Cell& first = want[start - 1];
+        if (first.kind == Kind::single && alone(start - 1)) {
+            // A run of changed one-column cells in one attribute goes as
+            // one text, as cell after cell would.
+            set_attr(first.attr);
+            int at = start - 1;
+            while (at <= to && !(want[at] == shown[at]) && want[at].kind == Kind::single && want[at].attr == first.attr &&
+                   alone(at)) {
+                out_.push_back(static_cast<char>(want[at].first));
+                shown[at] = want[at];
+                ++at;
+            }
+            shown_.past_edge = at == columns;
+            shown_.column = at == columns ? columns : at + 1;
+            if (start - 1 < written_from) written_from = start - 1;
+            if (at - 1 > written_to) written_to = at - 1;
+            c = at;  // the loop goes on at the next column
+            continue;
+        }
+        emit_unit(first);
+        if (start - 1 < written_from) written_from = start - 1;
+        if (start > written_to) written_to = start;  // a pair's right half too
         c = start;  // the loop goes on at the next column
     }
 }
@@ -749,18 +323,32 @@ void ScreenCopy::emit_unit(const Cell& cell)
     // The terminal's side is brought along directly, as applying the bytes
     // would (the randomized test holds the two ways equal).
     switch (cell.kind) {
-    case Kind::single:
+    case Kind::single: {
         out_.push_back(bytes[0]);
-        put_cell(shown_, cell, 1);
+        // The short way: a cell with nothing two columns wide beside it.
+        Cell* row = shown_.cells[shown_.row - 1];
+        const int at = shown_.column - 1;
+        if (row[at].kind != Kind::wide_right && !(at + 1 < columns && row[at + 1].kind == Kind::wide_right)) {
+            row[at] = cell;
+            if (shown_.column < columns) {
+                ++shown_.column;
+                shown_.past_edge = false;
+            } else {
+                shown_.past_edge = true;
+            }
+        } else {
+            shown_.put_cell(cell, 1);
+        }
         break;
+    }
     case Kind::wide_left:
         out_.append(bytes, 2);
-        put_cell(shown_, cell, 2);
+        shown_.put_cell(cell, 2);
         break;
     case Kind::narrow_pair:
         out_.append(bytes, 2);
-        put_cell(shown_, cell, 1);
-        put_cell(shown_, Cell{' ', 0, Kind::single, shown_.attr}, 1);
+        shown_.put_cell(cell, 1);
+        shown_.put_cell(Cell{' ', 0, Kind::single, shown_.attr}, 1);
         break;
     case Kind::wide_right:
         break;  // written with its left half
@@ -769,46 +357,46 @@ void ScreenCopy::emit_unit(const Cell& cell)
 
 void ScreenCopy::move_to(int r, int c)
 {
-    Grid& s = shown_;
+    Shown& s = shown_;
     if (s.cursor_known && s.row == r && s.column == c) return;
-    // The absolute move; a shorter relative one wins (the first of equal
-    // length is kept).
-    Sequence best;
-    best.add("\x1b[");
-    if (c == 1 && !absolute_only_) {
-        if (r != 1) best.add_number(r);
-    } else {
-        best.add_number(r);
-        best.add(';');
-        best.add_number(c);
+    // The short way for a gap of one or two cells on the row: no move is
+    // shorter than writing them again (when they are plain characters in
+    // the attribute in force), as the weighing below would find.
+    if (s.cursor_known && s.row == r && !s.past_edge && s.attr_known && c > s.column && c - s.column <= 2) {
+        const Cell* row = s.cells[r - 1];
+        const Cell* want = want_.cells[r - 1];
+        bool plain = true;
+        for (int k = s.column; k < c && plain; ++k) {
+            const Cell& cell = row[k - 1];
+            plain = cell.kind == Kind::single && cell.first >= 0x20 && cell.first < 0x7F && cell.attr == s.attr &&
+                    want[k - 1] == cell;
+        }
+        if (plain) {
+            for (int k = s.column; k < c; ++k) out_.push_back(static_cast<char>(row[k - 1].first));
+            s.column = c;
+            return;
+        }
     }
-    best.add('H');
-    if (s.cursor_known && !absolute_only_) {
-        auto consider = [&best](const Sequence& candidate) {
-            if (candidate.length < best.length) best = candidate;
+    // The absolute move; a shorter relative one wins (the first of equal
+    // length is kept).  The lengths are weighed first; only the move
+    // chosen is built.
+    enum class Way { absolute, from_line_start, relative, column_only };
+    Way way = Way::absolute;
+    int best = r == 1 && c == 1 ? 3 : (c == 1 ? 3 + digit_count(r) : 4 + digit_count(r) + digit_count(c));
+    if (s.cursor_known) {
+        const int down = vertical_length(s.row, r);
+        auto consider = [&best, &way](int length, Way candidate) {
+            if (length < best) {
+                best = length;
+                way = candidate;
+            }
         };
-        const Sequence down = vertical_move(s.row, r);
-        // From the start of the line.
-        Sequence cr;
-        cr.add('\r');
-        cr.append(down);
-        cr.append(horizontal_move(1, c));
-        consider(cr);
-        if (!s.past_edge) {
-            Sequence relative = down;
-            relative.append(horizontal_move(s.column, c));
-            consider(relative);
-        }
-        if (s.row == r) {
-            Sequence cha;
-            cha.add("\x1b[");
-            if (c > 1) cha.add_number(c);
-            cha.add('G');
-            consider(cha);
-        }
+        consider(1 + down + horizontal_length(1, c), Way::from_line_start);
+        if (!s.past_edge) consider(down + horizontal_length(s.column, c), Way::relative);
+        if (s.row == r) consider(c > 1 ? 3 + digit_count(c) : 3, Way::column_only);
         // Writing the cells in between again, when they are plain
         // characters already in the attribute in force.
-        if (s.row == r && !s.past_edge && c > s.column && c - s.column < best.length && s.attr_known) {
+        if (s.row == r && !s.past_edge && c > s.column && c - s.column < best && s.attr_known) {
             const Cell* row = s.cells[r - 1];
             const Cell* want = want_.cells[r - 1];
             bool plain = true;
@@ -824,7 +412,35 @@ void ScreenCopy::move_to(int r, int c)
             }
         }
     }
-    out_.append(best.bytes, static_cast<std::size_t>(best.length));
+    Sequence move;
+    switch (way) {
+    case Way::absolute:
+        move.add("\x1b[");
+        if (c == 1) {
+            if (r != 1) move.add_number(r);
+        } else {
+            move.add_number(r);
+            move.add(';');
+            move.add_number(c);
+        }
+        move.add('H');
+        break;
+    case Way::from_line_start:
+        move.add('\r');
+        move.append(vertical_move(s.row, r));
+        move.append(horizontal_move(1, c));
+        break;
+    case Way::relative:
+        move.append(vertical_move(s.row, r));
+        move.append(horizontal_move(s.column, c));
+        break;
+    case Way::column_only:
+        move.add("\x1b[");
+        if (c > 1) move.add_number(c);
+        move.add('G');
+        break;
+    }
+    out_.append(move.bytes, static_cast<std::size_t>(move.length));
     s.row = r;
     s.column = c;
     s.past_edge = false;
@@ -833,26 +449,26 @@ void ScreenCopy::move_to(int r, int c)
 
 void ScreenCopy::set_attr(std::uint32_t a)
 {
-    Grid& s = shown_;
+    Shown& s = shown_;
     if (s.attr_known && s.attr == a) return;
     Sequence best;
     best.add("\x1b[");
     if (a != 0) {
         best.add('0');
-        for (int f = 0; f < flag_count; ++f) {
+        for (int f = 0; f < flag_count && flags_of(a) != 0; ++f) {
             if ((flags_of(a) & (1u << f)) != 0) add_code(best, flags[f].on);
         }
         if (fg_of(a) != 0) add_code(best, colour_code(fg_of(a), 30));
         if (bg_of(a) != 0) add_code(best, colour_code(bg_of(a), 40));
     }
     best.add('m');
-    if (s.attr_known && !absolute_only_) {
+    if (s.attr_known) {
         Sequence step;
         step.add("\x1b[");
         std::uint32_t had = flags_of(s.attr), wanted = flags_of(a);
         bool bold_faint_off = ((had & 3u) & ~wanted) != 0;
         if (bold_faint_off) add_code(step, 22);
-        for (int f = 0; f < flag_count; ++f) {
+        for (int f = 0; f < flag_count && (had | wanted) != 0; ++f) {
             std::uint32_t bit = 1u << f;
             bool on = (wanted & bit) != 0;
             bool was = (had & bit) != 0 && !(bold_faint_off && f < 2);

@@ -40,7 +40,6 @@ public:
     }
     void write(const char* bytes, std::size_t count) override;
     void flush() override;
-    std::string screen_drawing() override { return copy_.drawing(); }
 
     void restore();
 
@@ -82,7 +81,7 @@ private:
 TerminalPlatform::TerminalPlatform()
     : console_(machine_type_in_force() == machine_english ? CodePage::cp437 : CodePage::cp932,
                locale_is_shift_jis(locale_in_force())),
-      copy_(console_),
+      copy_(console_, screen()),
       key_wait_(locale_is_shift_jis(locale_in_force()))
 {
     console_.set_dropping_repeats(false);
@@ -94,6 +93,7 @@ int TerminalPlatform::detect_machine()
 {
     int type = machine_type_in_force();
     console_.set_code_page(type == machine_english ? CodePage::cp437 : CodePage::cp932);
+    screen().set_console(&console_);  // the grid's character rule follows
     return type;
 }
 
@@ -221,7 +221,7 @@ void TerminalPlatform::set_background_palette(int value)
     begin_console();
     if (value <= 0 || value > 63) {
         palette_.clear();
-        copy_.write(palette_reset().data(), palette_reset().size());
+        copy_.write_bytes(palette_reset().data(), palette_reset().size());
         note_palette_changed(false);
         return;
     }
@@ -235,7 +235,7 @@ void TerminalPlatform::set_background_palette(int value)
                           component(1, 4), component(0, 3));
     if (n <= 0) return;
     palette_.assign(sequence, static_cast<std::size_t>(n));
-    copy_.write(sequence, static_cast<std::size_t>(n));
+    copy_.write_bytes(sequence, static_cast<std::size_t>(n));
     note_palette_changed(true);
 }
 
@@ -297,7 +297,7 @@ bool TerminalPlatform::idle_wait(int seconds)
 
 void TerminalPlatform::write(const char* bytes, std::size_t count)
 {
-    copy_.write(bytes, count);
+    copy_.write_bytes(bytes, count);
     // A runaway writer never holds more than this between two key waits.
     if (copy_.outgoing().size() > (1u << 20)) flush();
 }

@@ -6,15 +6,17 @@
 // (LC_ALL, else LC_CTYPE, else LANG starting with "ja": type 0, else 1).
 // Unknown values count as unset.
 //
-// Console: output in the machine's code page (CP932 for types 0 and 2,
-// CP437 for type 1) goes to a copy of the 80 x 24 screen (screen_copy.h);
-// before every key wait and at the end the difference between the copy and
-// what the terminal shows is translated for the terminal (console_output.h)
-// and sent with one write.  Until the first console step of the run
-// (set_break_off, set_stdout_raw, the palette or the first key wait) the
-// console is plain: text goes out as written, the screen sequences only to
-// the copy.  That step puts standard input in raw mode and enters the
-// alternate screen with line wrap off; restore_terminal() leaves both.
+// Console: the screen primitives draw into the platform's grid of cells
+// (screen_grid.h), in the machine's code page (CP932 for types 0 and 2,
+// CP437 for type 1); before every key wait and at the end the difference
+// between the grid and what the terminal shows (screen_copy.h) is
+// translated for the terminal (console_output.h) and sent with one write,
+// with the bytes of write() (the bell, messages) in the order written.
+// Until the first console step of the run (set_break_off, set_stdout_raw,
+// the palette or the first key wait) the console is plain: write() goes out
+// as written, the screen stays in the grid.  That step puts standard input
+// in raw mode and enters the alternate screen with line wrap off;
+// restore_terminal() leaves both.
 // set_stdout_raw / set_stdout_cooked switch the output processing of the
 // terminal (OPOST) off and back.  Input that is not a terminal is read as it
 // is, with the same decoding.

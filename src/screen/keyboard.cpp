@@ -50,6 +50,8 @@ QuitHandler current_quit_handler()
 
 // show_clock, giving the second it read.
 static int draw_clock();
+// The clock's text for the time read.
+static void draw_clock_text(int hour, int minute, int second);
 
 // "HH:MM" after prefix (as "%02d:%02d" writes the time of day), written
 // without printf: the key wait draws it on every key.
@@ -128,6 +130,26 @@ static int draw_clock()
     int hour = 0, minute = 0, second = 0;
     platform().time_of_day(hour, minute, second);
     highlight_attr();
+    // The key wait draws the clock on every key: the same text over a row
+    // nothing has changed since is not drawn again (the cursor is hidden
+    // and put where the text left it, as drawing it would).
+    const bool maker_mark = cs.hp_palmtop != 0 && second % 5 == 0;
+    if (cs.hp_palmtop != 0 || second % 3 != 0) {
+        const int in[5] = {hour, minute, cs.hp_palmtop, maker_mark ? 1 : 0, cs.COL};
+        const std::string_view inputs(reinterpret_cast<const char*>(in), sizeof in);
+        static KeptDrawing kept;
+        if (drawing_shown(kept, inputs)) {
+            cursor_off();
+            return second;
+        }
+        draw_clock_text(hour, minute, second);
+        keep_drawing(kept, inputs, screen_row_bit(cs.hp_palmtop != 0 ? title_row : key_bar_row));
+    }
+    return second;
+}
+
+static void draw_clock_text(int hour, int minute, int second)
+{
     if (cs.hp_palmtop != 0) {
         cursor_off();
         move_cursor(palmtop_clock_column, title_row);
@@ -141,5 +163,4 @@ static int draw_clock()
         move_cursor(clock_column, key_bar_row);
         put_time("", hour, minute);
     }
-    return second;
 }

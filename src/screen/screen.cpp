@@ -11,14 +11,19 @@
 
 namespace {
 
-// What the primitives know of the screen is cs.screen (the record): the
-// cursor as far as this program moved it and wrote, the attribute in force
-// and the flagged cells.
+// The screen is the platform's grid of cells (platform/screen_grid.h): the
+// primitives make their changes there.  The record keeps the flagged
+// cells (cs.screen).
 
-constexpr int screen_columns = 80;
-constexpr int screen_rows = 24;
+constexpr int screen_columns = ScreenGrid::columns;
+constexpr int screen_rows = ScreenGrid::rows;
 
 static_assert(sizeof cs.screen.flagged == screen_rows * screen_columns * sizeof(bool));
+
+ScreenGrid& grid()
+{
+    return platform().screen();
+}
 
 void set_flag(int column, int row, bool on)
 {
@@ -37,42 +42,27 @@ void clear_flags()
     cs.screen.flagged_count = 0;
 }
 
-// Escape sequences: they move nothing unless they say so.
-void emit(const char* text, std::size_t count)
-{
-    platform().write(text, count);
-}
-
-void emit(const char* text)
-{
-    emit(text, std::strlen(text));
-}
-
-// The number of columns left from the cursor to the right edge, or a large
-// number while the cursor column is not known.
+// The number of columns left from the cursor to the right edge.
 int columns_left()
 {
-    return cs.screen.cursor_column > 0 ? screen_columns + 1 - cs.screen.cursor_column : 1 << 20;
+    return grid().columns_left();
 }
 
 // Characters shown on the screen: they move the cursor.  What would pass
 // the right edge is not written (the screen line ends there).
 void emit_text(const char* text, std::size_t count)
 {
-    int left = columns_left();
+    ScreenGrid& g = grid();
+    const int left = g.columns_left();
     if (left <= 0) return;
     if (count > static_cast<std::size_t>(left)) count = static_cast<std::size_t>(left);
-    platform().write(text, count);
-    if (cs.screen.cursor_column > 0) {
-        // Unflagged text over a screen with no flagged cell changes no flag.
-        const bool on = cs.screen.flagging > 0;
-        if (on || cs.screen.flagged_count > 0) {
-            for (std::size_t i = 0; i < count; ++i) {
-                set_flag(cs.screen.cursor_column + static_cast<int>(i), cs.screen.cursor_row, on);
-            }
-        }
-        cs.screen.cursor_column += static_cast<int>(count);
+    // Unflagged text over a screen with no flagged cell changes no flag.
+    const bool on = cs.screen.flagging > 0;
+    if (on || cs.screen.flagged_count > 0) {
+        const int start = screen_columns + 1 - left;
+        for (std::size_t i = 0; i < count; ++i) set_flag(start + static_cast<int>(i), g.row, on);
     }
+    g.put_text(text, count);
 }
 
 void put_stars(int width)
@@ -84,54 +74,15 @@ void put_stars(int width)
 
 }  // namespace
 
-// Appends n in decimal, as "%d" writes it (the key wait moves the cursor
-// on every round, so these sequences are built without printf).
-static char* put_decimal(char* at, int n)
-{
-    // Rows, columns and colour codes: one or two digits, the short way.
-    if (n >= 0 && n < 100) {
-        if (n >= 10) *at++ = static_cast<char>('0' + n / 10);
-        *at++ = static_cast<char>('0' + n % 10);
-        return at;
-    }
-    unsigned int u = n < 0 ? 0u - static_cast<unsigned int>(n) : static_cast<unsigned int>(n);
-    if (n < 0) *at++ = '-';
-    char digits[12];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + u % 10);
-        u /= 10;
-    } while (u != 0);
-    while (count > 0) *at++ = digits[--count];
-    return at;
-}
-
 void move_cursor(int column, int row)
 {
-    char buffer[32] = {'\x1b', '['};
-    char* end = put_decimal(buffer + 2, row);
-    *end++ = ';';
-    end = put_decimal(end, column);
-    *end++ = 'H';
-    emit(buffer, static_cast<std::size_t>(end - buffer));
-    cs.screen.cursor_column = column;
-    cs.screen.cursor_row = row;
+    grid().move_to(column, row);
 }
 
 void set_attributes(int a, int b, int c)
 {
-    char buffer[40] = {'\x1b', '['};
-    char* end = put_decimal(buffer + 2, a);
-    *end++ = ';';
-    end = put_decimal(end, b);
-    *end++ = ';';
-    end = put_decimal(end, c);
-    *end++ = 'm';
-    emit(buffer, static_cast<std::size_t>(end - buffer));
-    cs.screen.attributes[0] = a;
-    cs.screen.attributes[1] = b;
-    cs.screen.attributes[2] = c;
-    cs.screen.attributes_set = true;
+    const int codes[3] = {a, b, c};
+    grid().set_sgr(codes, 3);
 }
 
 void set_colour(int background)
@@ -155,39 +106,37 @@ void normal_attr()
 
 void reset_attributes()
 {
-    emit("\x1b[m");
-    cs.screen.attributes_set = false;
+    grid().set_attr(0);
 }
 
 void clear_screen()
 {
     // The console homes the cursor as it clears.
-    emit("\x1b[2J");
-    cs.screen.cursor_column = 1;
-    cs.screen.cursor_row = 1;
+    grid().clear_screen();
     clear_flags();
 }
 
 void clear_line()
 {
-    emit("\x1b[2K");
-    for (int column = 1; column <= screen_columns; ++column) set_flag(column, cs.screen.cursor_row, false);
+    grid().clear_line();
+    const int row = grid().row;
+    for (int column = 1; column <= screen_columns; ++column) set_flag(column, row, false);
 }
 
 void ring_bell()
 {
-    emit("\a");
+    platform().write("\a", 1);
 }
 
 void cursor_on()
 {
     // Visible, as an underline.
-    emit("\x1b[?25h\x1b[3 q");
+    grid().show_cursor(3);
 }
 
 void cursor_off()
 {
-    emit("\x1b[?25l");
+    grid().hide_cursor();
 }
 
 void set_background_palette(int value)
@@ -293,6 +242,50 @@ void print_key_label(std::string_view text, int slot, int row)
     print_padded(text, 5);
 }
 
+namespace {
+
+// The texts of the last values shown by a writer of numbers, each under
+// what decides it (the value's bits, the field, the room left on the line):
+// the same results are shown again and again, with the same text.
+template <typename Key, std::size_t Size>
+class KeptTexts {
+public:
+    // The text kept under key, or nullptr.
+    const std::string_view* find(const Key& key, std::uint64_t hash)
+    {
+        Slot& slot = slots_[hash % Size];
+        if (slot.length == 0 || std::memcmp(&slot.key, &key, sizeof key) != 0) return nullptr;
+        found_ = std::string_view(slot.text, static_cast<std::size_t>(slot.length));
+        return &found_;
+    }
+    void keep(const Key& key, std::uint64_t hash, std::string_view text)
+    {
+        if (text.empty() || text.size() > sizeof slots_[0].text) return;
+        Slot& slot = slots_[hash % Size];
+        slot.key = key;
+        slot.length = static_cast<int>(text.size());
+        std::memcpy(slot.text, text.data(), text.size());
+    }
+
+private:
+    struct Slot {
+        Key key;
+        int length = 0;  // 0: nothing kept
+        char text[80];
+    };
+    Slot slots_[Size];
+    std::string_view found_;
+};
+
+std::uint64_t bits_of(double value)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+}  // namespace
+
 // The six-decimal text of value ("%f"), without its end mark, in at most
 // room characters; -1 when it does not fit.  The last texts are kept by
 // the value's bits: the same results are shown again and again, and the
@@ -337,6 +330,20 @@ void print_grouped(double value, int width, int decimals)
     // every value below zero keeps its sign, also when its shown digits are
     // all zero.
     if (value == 0.0) value = 0.0;
+    // The fields of the last values shown (the room left on the line
+    // decides a field too wide for it).
+    struct FieldKey {
+        std::uint64_t bits;
+        int width, decimals, left;
+        int spare;  // no padding: keys compare as bytes
+    };
+    static KeptTexts<FieldKey, 64> kept_fields;
+    const FieldKey key{bits_of(value), width, decimals, columns_left(), 0};
+    const std::uint64_t hash = key.bits ^ (key.bits >> 31) ^ static_cast<std::uint64_t>(width * 7 + decimals);
+    if (const std::string_view* kept = kept_fields.find(key, hash)) {
+        put_text(*kept);
+        return;
+    }
     char text[64];
     int length = fixed_six_text(value, text, sizeof text - 1);
     if (length < 0 || length > 29) {
@@ -383,6 +390,7 @@ void print_grouped(double value, int width, int decimals)
     }
     if (spaces > 80) put_spaces(spaces - 80);  // a width past the screen: the edge cuts them all
     put_text(std::string_view(field, static_cast<std::size_t>(at)));
+    if (spaces <= 80) kept_fields.keep(key, hash, std::string_view(field, static_cast<std::size_t>(at)));
 }
 
 // The format is one of the callers' literal field formats ("%12.6lf"), of
@@ -393,6 +401,28 @@ void print_number(const char* format, double value, int width)
 {
     char buffer[512];
     if (value == 0.0) value = 0.0;  // minus zero is 0; a value below zero keeps its sign
+    // The texts of the last values shown, by the format (up to 15
+    // characters), as for print_grouped.
+    struct NumberKey {
+        char format[16];
+        std::uint64_t bits;
+        int width, left;
+    };
+    static KeptTexts<NumberKey, 32> kept_numbers;
+    NumberKey key{};
+    const std::size_t format_length = std::strlen(format);
+    const bool keepable = format_length < sizeof key.format;
+    if (keepable) std::memcpy(key.format, format, format_length);
+    key.bits = bits_of(value);
+    key.width = width;
+    key.left = columns_left();
+    const std::uint64_t hash = key.bits ^ (key.bits >> 31) ^ static_cast<std::uint64_t>(width);
+    if (keepable) {
+        if (const std::string_view* kept = kept_numbers.find(key, hash)) {
+            put_text(*kept);
+            return;
+        }
+    }
     int n = std::snprintf(buffer, sizeof buffer, format, value);
     // A text wider than its format grows, as printf grows it, as long as it
     // ends at or before the right edge; one that would pass it shows as
@@ -402,6 +432,7 @@ void print_number(const char* format, double value, int width)
         return;
     }
     put_text(std::string_view(buffer, static_cast<std::size_t>(n)));
+    if (keepable) kept_numbers.keep(key, hash, std::string_view(buffer, static_cast<std::size_t>(n)));
 }
 #pragma GCC diagnostic pop
 
@@ -434,23 +465,41 @@ bool flagged_cells_shown()
 
 ScreenPlace screen_place()
 {
-    const ScreenTracking& s = cs.screen;
-    return {s.cursor_column, s.cursor_row, {s.attributes[0], s.attributes[1], s.attributes[2]}, s.attributes_set};
+    const ScreenGrid& g = grid();
+    return {g.past_edge ? screen_columns + 1 : g.column, g.row, g.attr};
 }
 
 void restore_screen_place(const ScreenPlace& place)
 {
-    if (place.attributes_set) {
-        set_attributes(place.attributes[0], place.attributes[1], place.attributes[2]);
-    } else {
-        reset_attributes();
-    }
-    // After a write into column 80 the next column is 81, past the edge,
-    // but the cursor of the screen stands on column 80: it goes there and
-    // the next text is still cut as before.
-    if (place.column > 0 && place.row > 0) {
-        move_cursor(place.column > screen_columns ? screen_columns : place.column, place.row);
-        cs.screen.cursor_column = place.column;
-    }
+    // After a write into column 80 the cursor stands on column 80 and the
+    // next text goes nowhere, as before.
+    ScreenGrid& g = grid();
+    g.set_attr(place.attributes);
+    g.place_cursor(place.column > screen_columns ? screen_columns : place.column, place.row,
+                   place.column > screen_columns);
 }
 
+bool drawing_shown(const KeptDrawing& drawing, std::string_view inputs)
+{
+    const ScreenGrid& g = grid();
+    if (drawing.grid != g.identity || drawing.inputs != inputs) return false;
+    for (std::uint32_t rows = drawing.rows; rows != 0; rows &= rows - 1) {
+        const int r = __builtin_ctz(rows);
+        if (g.row_changes[r] != drawing.row_changes[r]) return false;
+    }
+    restore_screen_place(drawing.after);
+    return true;
+}
+
+void keep_drawing(KeptDrawing& drawing, std::string_view inputs, std::uint32_t rows)
+{
+    const ScreenGrid& g = grid();
+    drawing.inputs.assign(inputs);
+    drawing.rows = rows & ((1u << screen_rows) - 1);
+    drawing.grid = g.identity;
+    for (std::uint32_t left = drawing.rows; left != 0; left &= left - 1) {
+        const int r = __builtin_ctz(left);
+        drawing.row_changes[r] = g.row_changes[r];
+    }
+    drawing.after = screen_place();
+}

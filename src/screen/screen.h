@@ -3,6 +3,8 @@
 // code-page bytes, one byte per screen column.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 // Indexes of cs.box_chars.
@@ -34,7 +36,8 @@ enum Colour {
 // Text output never passes column 80: what would is not written, as a
 // screen line ends there.
 
-// Escape-sequence primitives.
+// Primitives of the grid of cells, each the change its escape sequence
+// makes on a terminal.
 void move_cursor(int column, int row);       // "\e[%d;%dH", row first
 void set_attributes(int a, int b, int c);    // "\e[%d;%d;%dm"
 void set_colour(int background);             // black text on a Colour
@@ -89,15 +92,35 @@ void begin_flagged_output();
 void end_flagged_output();
 bool flagged_cells_shown();  // true while a flagged cell is on the screen
 
-// The cursor as the primitives last placed it (0 while unknown) and the
-// attribute in force (unset: the terminal's default after reset_attributes).
+// The cursor (column 81 after a write into column 80) and the attribute
+// in force.
 struct ScreenPlace {
     int column;
     int row;
-    int attributes[3];
-    bool attributes_set;
+    std::uint32_t attributes;  // as the grid packs them
 };
 ScreenPlace screen_place();
 // Sets the attribute and moves the cursor back to a saved place.
 void restore_screen_place(const ScreenPlace& place);
 
+// A drawing kept: a screen may skip drawing again what it drew with the
+// same inputs while nothing has changed the rows it covers since.
+struct KeptDrawing {
+    std::string inputs;     // the bytes of the drawing's inputs
+    std::uint32_t rows = 0;  // the rows it covers (bit row-1)
+    std::uint32_t grid = 0;  // the grid it was drawn on
+    std::uint32_t row_changes[24] = {};
+    ScreenPlace after{};     // the cursor and attribute it left
+};
+// The bit of a row in KeptDrawing::rows.
+constexpr std::uint32_t screen_row_bit(int row)
+{
+    return 1u << (row - 1);
+}
+// True when the drawing with these inputs is on the screen as it was drawn;
+// the cursor and the attribute are then put as the drawing left them, and
+// it need not be drawn.
+bool drawing_shown(const KeptDrawing& drawing, std::string_view inputs);
+// Notes that the drawing with these inputs was just drawn over the rows
+// given (bits as screen_row_bit).
+void keep_drawing(KeptDrawing& drawing, std::string_view inputs, std::uint32_t rows);

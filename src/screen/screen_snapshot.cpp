@@ -10,7 +10,7 @@ static_assert(sizeof(ScreenSnapshot::flagged) == sizeof cs.screen.flagged);
 ScreenSnapshot save_screen()
 {
     ScreenSnapshot snap;
-    snap.drawing = platform().screen_drawing();
+    std::memcpy(snap.cells, platform().screen().cells, sizeof snap.cells);
     std::memcpy(snap.flagged, cs.screen.flagged, sizeof snap.flagged);
     snap.flagged_count = cs.screen.flagged_count;
     snap.place = screen_place();
@@ -19,11 +19,9 @@ ScreenSnapshot save_screen()
 
 bool restore_screen(const ScreenSnapshot& snap)
 {
-    if (snap.drawing.empty()) return false;
-    platform().write(snap.drawing.data(), snap.drawing.size());
+    platform().screen().put_cells(snap.cells);
     std::memcpy(cs.screen.flagged, snap.flagged, sizeof snap.flagged);
     cs.screen.flagged_count = snap.flagged_count;
-    // The drawing left the terminal's cursor and attribute where it ended.
     restore_screen_place(snap.place);
     return true;
 }

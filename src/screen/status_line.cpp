@@ -1,8 +1,15 @@
 #include "screen/status_line.h"
 
+#include <cstring>
+#include <string_view>
+
 #include "screen/layout.h"
 #include "screen/screen.h"
 #include "state/calculation_state.h"
+
+namespace {
+void draw_status(int code, const char* column_name, const char* column_slot);
+}  // namespace
 
 void show_calc_status(CalcStatus code)
 {
@@ -25,6 +32,28 @@ void show_calc_status(CalcStatus code)
         cs.binomial_pending = 0;
     }
 
+    // The status line and its key labels, skipped while they show what the
+    // same status drew (the same calculation answers again and again).
+    struct {
+        int code, column, palmtop, colours, horizontal;
+    } in;
+    std::memset(&in, 0, sizeof in);
+    in.code = code;
+    in.column = cs.calc_column;
+    in.palmtop = cs.hp_palmtop;
+    in.colours = cs.COL;
+    in.horizontal = cs.box_chars[box_horizontal];
+    const std::string_view inputs(reinterpret_cast<const char*>(&in), sizeof in);
+    static KeptDrawing kept;
+    if (drawing_shown(kept, inputs)) return;
+    draw_status(code, column_name, column_slot);
+    keep_drawing(kept, inputs, screen_row_bit(status_row) | screen_row_bit(key_bar_row));
+}
+
+namespace {
+
+void draw_status(int code, const char* column_name, const char* column_slot)
+{
     move_cursor(panel_label_column, status_row);
     switch (code) {
     case status_failed:
@@ -56,3 +85,5 @@ void show_calc_status(CalcStatus code)
         break;
     }
 }
+
+}  // namespace

@@ -77,10 +77,6 @@ enum AmountRow {
 
 // What the screen primitives know of the screen they wrote (screen/screen).
 struct ScreenTracking {
-    int cursor_column;     // column the next character goes to; 0 not known
-    int cursor_row;        // row of the cursor; 0 not known
-    int attributes[3];     // the attribute in force, as last set
-    bool attributes_set;   // false: the terminal's default (after a reset)
     int flagging;          // depth of begin_flagged_output calls
     bool flagged[24][80];  // cells written while flagging, until written over
     int flagged_count;     // how many of them are on the screen
@@ -224,7 +220,7 @@ struct CalculationState {
     // forward basis); the save writes such a column's derived spot.
     int underlying_forward[2];
     int binomial_pending;      // 1 while the term panel's tree rows wait for a redraw
-    ScreenTracking screen;     // the cursor, attribute and flagged cells as written (screen/screen)
+    ScreenTracking screen;     // the flagged cells as written (screen/screen)
     CornerNote corner;         // the corner note's texts (screen/corner_note)
     char number_text[16];      // working text of the number entry field (workbench/number_field)
     PositionView position_view;  // the chart's and the grid's position and view (app/screens)

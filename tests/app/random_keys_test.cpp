@@ -36,8 +36,7 @@ public:
 
     int read_key() override
     {
-        model_.feed(std::string_view(output).substr(fed_));
-        fed_ = output.size();
+        model_ = ScreenModel(screen(), false, 0);
         check();
         if (!keys.empty()) ++keys_read;
         return ScriptedPlatform::read_key();
@@ -45,7 +44,6 @@ public:
 
 private:
     ScreenModel model_;
-    std::size_t fed_ = 0;
     bool idle_ = false;
 
     void fault(const std::string& what)
@@ -54,10 +52,7 @@ private:
         std::ostringstream text;
         text << "key " << keys_read << ": " << what << " (field " << cs.field_column << "/"
              << cs.field_item << " at " << cs.cursor_x << "," << cs.cursor_y << ", screen cursor "
-             << model_.cursor_column() << "," << model_.cursor_row() << ")";
-        std::string tail = output.substr(output.size() > 300 ? output.size() - 300 : 0);
-        for (char& c : tail) if (c == '\x1b') c = '~';
-        text << " tail: " << tail;
+             << model_.cursor_column() << "," << model_.cursor_row() << ")\n" << model_.dump();
         faults.push_back(text.str());
     }
 

@@ -87,7 +87,9 @@ TEST_F(Startup, NecMachineIsRefusedBeforeAnyFileIsRead)
 TEST_F(Startup, MissingSettingsFileGivesItsMessageAndTouchesNothing)
 {
     EXPECT_EQ(run({"NOFILE.DAT"}), 1);
-    EXPECT_EQ(env.plat.output, "\x1b[2J\n  Could not find Data File [ NOFILE.DAT ].\n");
+    // The screen is cleared, and the message takes the byte path.
+    EXPECT_EQ(env.plat.output, "\n  Could not find Data File [ NOFILE.DAT ].\n");
+    EXPECT_EQ(env.drawn(), std::string(80 * 24, ' '));
     EXPECT_TRUE(env.plat.events.empty());
     EXPECT_FALSE(fs::exists(folder / "NOFILE.DAT"));
 }
@@ -103,7 +105,10 @@ TEST_F(Startup, ConsoleStepsRunInOrderAndQuitWritesTheSettingsBack)
     EXPECT_NE(saved.find("SKP    123.50000     77.00000\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("YRS       365.00\r\n"), std::string::npos);
     // The screen ends cleared with the cursor shown.
-    EXPECT_NE(env.plat.output.rfind("\x1b[2J\x1b[?25h"), std::string::npos);
+    ScreenModel s = env.screen();
+    for (int row = 1; row <= 24; ++row) EXPECT_EQ(s.row_text(row), std::string(80, ' ')) << row;
+    EXPECT_TRUE(s.cursor_visible());
+    EXPECT_EQ(s.cursor_shape(), 3);
 }
 
 TEST_F(Startup, EndOfInputActsAsAConfirmedQuit)

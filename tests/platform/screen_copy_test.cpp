@@ -8,18 +8,20 @@
 #include <string>
 
 #include "platform/console_output.h"
+#include "support/escape_text.h"
 #include "support/screen_model.h"
 
 namespace {
 
-// The program's output both ways: straight through the translation (what
-// the terminal showed before the copy), and through the copy and its
-// difference.  Both end on a terminal screen model with line wrap off, as
+// The program's output both ways: as escape text straight through the
+// translation (what the terminal showed before the grid of cells), and
+// drawn into the grid and sent as the copy's difference.  Both end on a terminal screen model with line wrap off, as
 // the terminal layer sets it.
 class TwoPaths {
 public:
     explicit TwoPaths(CodePage code_page)
-        : direct_out_(code_page), copied_out_(code_page), copy_(copied_out_)
+        : direct_out_(code_page), copied_out_(code_page), copy_(copied_out_, grid_),
+          interpreter_(grid_, [this](std::string_view bytes) { copy_.write_bytes(bytes.data(), bytes.size()); })
     {
         direct_out_.set_dropping_repeats(false);
         copied_out_.set_dropping_repeats(false);
@@ -30,10 +32,11 @@ public:
 
     void write(const std::string& bytes)
     {
-        direct_out_.write(bytes.data(), bytes.size());
+        // The text as the primitives cut it at the right edge.
+        const std::string applied = interpreter_.feed(bytes);
+        direct_out_.write(applied.data(), applied.size());
         direct_.feed(direct_out_.pending());
         direct_out_.clear_pending();
-        copy_.write(bytes.data(), bytes.size());
         program_bytes_ += bytes.size();
     }
     // What the copy has sent so far goes to its terminal.
@@ -88,7 +91,9 @@ public:
 private:
     ConsoleOutput direct_out_;
     ConsoleOutput copied_out_;
+    ScreenGrid grid_;
     ScreenCopy copy_;
+    EscapeInterpreter interpreter_;
     ScreenModel direct_{ScreenEncoding::utf8};
     ScreenModel copied_{ScreenEncoding::utf8};
     std::size_t program_bytes_ = 0;
@@ -254,13 +259,15 @@ TEST(ScreenCopy, MovesAndAttributeChangesAreTheShortest)
     for (const auto& c : cases) {
         ConsoleOutput out(CodePage::cp437);
         out.set_dropping_repeats(false);
-        ScreenCopy copy(out);
+        ScreenGrid grid;
+        ScreenCopy copy(out, grid);
+        EscapeInterpreter draw(grid, [](std::string_view) {});
         copy.set_plain(false);
-        copy.write("\x1b[?25l", 6);
-        copy.write(c.before, std::strlen(c.before));
+        draw.feed("\x1b[?25l");
+        draw.feed(c.before);
         copy.sync();
         copy.outgoing().clear();
-        copy.write(c.change, std::strlen(c.change));
+        draw.feed(c.change);
         copy.sync();
         std::string sent = copy.outgoing();
         for (char& ch : sent) {
@@ -274,12 +281,14 @@ TEST(ScreenCopy, MovesAndAttributeChangesAreTheShortest)
     }
 }
 
-TEST(ScreenCopy, PlainConsoleSendsTextAndNotTheScreenSequences)
+TEST(ScreenCopy, PlainConsoleSendsTheBytePathAndNotTheScreen)
 {
     ConsoleOutput out(CodePage::cp932);
-    ScreenCopy copy(out);
-    const std::string program = "\x1b[2J\n  Could not find Data File [ X ].\n";
-    copy.write(program.data(), program.size());
+    ScreenGrid grid;
+    ScreenCopy copy(out, grid);
+    grid.clear_screen();
+    const std::string message = "\n  Could not find Data File [ X ].\n";
+    copy.write_bytes(message.data(), message.size());
     copy.sync();
     EXPECT_EQ(copy.outgoing(), "\n  Could not find Data File [ X ].\n");
 }

@@ -55,6 +55,14 @@ void say(const std::string& text)
     p.flush();
 }
 
+// Text drawn into the screen's cells (repainted with the screen).
+void draw(const std::string& text)
+{
+    Platform& p = terminal_platform();
+    p.screen().put_text(text.data(), text.size());
+    p.flush();
+}
+
 std::string word(int key)
 {
     char buffer[16];
@@ -137,7 +145,7 @@ TEST(TerminalPlatform, CtrlLIsTakenByTheLayerAndRepaintsTheScreen)
         [] {
             Platform& p = terminal_platform();
             p.set_break_off();
-            say("ready");
+            draw("ready");
             std::string words = word(p.read_key());
             words += word(p.read_key());
             say(words);

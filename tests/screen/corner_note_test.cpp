@@ -125,7 +125,7 @@ TEST(CornerNote, DatesWithinTheListsReachShowNoMark)
     ScreenModel s = run_menu(env, shipped_data, "4\r");
     EXPECT_EQ(s.plain(1, 13, 46), "| 10Y:   Date: 2034/07/12 :Wed  ( 3652 days ) ");
     EXPECT_EQ(corner(s), "     ");
-    EXPECT_EQ(env.plat.output.find(">2034"), std::string::npos);
+    EXPECT_EQ(env.drawn().find(">2034"), std::string::npos);
 }
 
 TEST(CornerNote, ACalendarPageOrAPanelDatePastTheReachShowsTheMark)
@@ -226,20 +226,20 @@ TEST(CornerNote, PutsTheCursorAndTheAttributeBackWithinTheScreen)
     EXPECT_EQ(corner(s), "NoHol");
     EXPECT_EQ(s.cursor_column(), 80);
     EXPECT_EQ(s.cursor_row(), 14);
-    EXPECT_EQ(env.plat.output.find("\x1b[14;81H"), std::string::npos);
     // The attribute in force is green again, and text past the edge is
     // still cut.
     put_text("x");
     EXPECT_EQ(env.screen().text(75, 14, 6), "abcdef");
-    const std::string& out = env.plat.output;
-    EXPECT_EQ(out.substr(out.rfind("\x1b[") , 10), "\x1b[14;80H");
-    EXPECT_NE(out.rfind("\x1b[0;30;42m"), std::string::npos);
-    EXPECT_GT(out.rfind("\x1b[0;30;42m"), out.find("NoHol"));
+    EXPECT_EQ(env.screen().cursor_column(), 80);
+    EXPECT_EQ(env.screen().cursor_row(), 14);
+    move_cursor(1, 14);
+    put_text("y");
+    EXPECT_EQ(env.screen().background(1, 14), 42);
 
     // Nothing changes: nothing is written.
     env.clear_output();
     update_corner_note();
-    EXPECT_EQ(env.plat.output, "");
+    EXPECT_EQ(env.drawn(), "");
 }
 
 TEST(CornerNote, AListWithNoDatedLineMarksNothing)
@@ -254,7 +254,7 @@ TEST(CornerNote, AListWithNoDatedLineMarksNothing)
     ScreenModel s = run_menu(env, folder.path(), "4\r");
     EXPECT_EQ(s.plain(1, 13, 16), "| 10Y:   Date: 2");
     EXPECT_EQ(corner(s), "     ");
-    EXPECT_EQ(env.plat.output.find("NoHol"), std::string::npos);
+    EXPECT_EQ(env.drawn().find("NoHol"), std::string::npos);
 }
 
 }  // namespace

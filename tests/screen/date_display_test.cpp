@@ -26,7 +26,7 @@ std::string shown(double serial, int style)
 {
     TestEnv env;
     print_date(serial, static_cast<DateStyle>(style));
-    return env.plat.output;
+    return env.drawn();
 }
 
 TEST(DatePrint, EveryStyle)
@@ -63,7 +63,7 @@ TEST(DatePrint, ListedHolidayIsMarked)
     list_holidays({505});
     print_date(date_to_serial(1999, 5, 5), date_field);
     print_date(date_to_serial(1999, 5, 5), date_long_marked);
-    EXPECT_EQ(env.plat.output, "1999/05/05*1999/05/05 :Wed *");
+    EXPECT_EQ(env.drawn(), "1999/05/05*1999/05/05 :Wed *");
 }
 
 }  // namespace

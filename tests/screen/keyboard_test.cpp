@@ -24,8 +24,7 @@ public:
     bool quit_requested() override { return false; }
     bool idle_wait(int seconds) override
     {
-        ScreenModel model(false);
-        model.feed(output);
+        ScreenModel model(screen(), false, 0);
         clock.push_back(cs.hp_palmtop != 0 ? model.plain(73, 1, 7) : model.plain(54, 24, 5));
         asked.push_back(seconds);
         int total = (hour * 60 + minute) * 60 + second + seconds;

@@ -34,6 +34,7 @@ TEST(ScreenSnapshot, RestorePutsBackEveryCellTheFlagsTheCursorAndTheAttribute)
     end_flagged_output();
     move_cursor(20, 13);
     const ScreenModel before = env.screen();
+    const ScreenPlace place_before = screen_place();
     const ScreenSnapshot saved = save_screen();
     ASSERT_TRUE(flagged_cells_shown());
 
@@ -49,7 +50,7 @@ TEST(ScreenSnapshot, RestorePutsBackEveryCellTheFlagsTheCursorAndTheAttribute)
     EXPECT_TRUE(flagged_cells_shown());
     EXPECT_EQ(screen_place().column, 20);
     EXPECT_EQ(screen_place().row, 13);
-    EXPECT_EQ(screen_place().attributes[2], colour_white);
+    EXPECT_EQ(screen_place().attributes, place_before.attributes);  // black on white
     // What is written next lands where it would have before the save.
     put_text("x");
     EXPECT_EQ(env.screen().text(20, 13, 1), "x");

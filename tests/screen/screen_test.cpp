@@ -39,7 +39,7 @@ TEST(PrintGrouped, WritesRightAlignedWithCommasAndCutDecimals)
     for (const auto& c : cases) {
         TestEnv env;
         print_grouped(c.value, c.width, c.decimals);
-        EXPECT_EQ(env.plat.output, c.shown) << c.value << " width " << c.width;
+        EXPECT_EQ(env.drawn(), c.shown) << c.value << " width " << c.width;
     }
 }
 
@@ -48,7 +48,7 @@ TEST(PrintGrouped, OutOfRangeValuesShowAsAsterisksOfTheFieldWidth)
     for (double value : {1e22, 1e300, -1e300, 1.0 / 0.0, 0.0 / 0.0}) {
         TestEnv env;
         print_grouped(value, 11, 4);
-        EXPECT_EQ(env.plat.output, "***********") << value;
+        EXPECT_EQ(env.drawn(), "***********") << value;
     }
 }
 
@@ -58,7 +58,7 @@ TEST(PrintPadded, CutsOrPadsToTheWidth)
     print_padded("Strike", 4);
     print_padded("", 3);
     print_padded("ab", 5);
-    EXPECT_EQ(env.plat.output, "Stri   ab   ");
+    EXPECT_EQ(env.drawn(), "Stri   ab   ");
 }
 
 TEST(DrawBox, CornersAndEdgesAtTheirPlaces)
@@ -82,17 +82,30 @@ TEST(DrawBox, OpenBoxLeavesTheBottomRightCornerOnAPalmtop)
     EXPECT_EQ(s.plain(1, 3, 4), "+-- ");
 }
 
-TEST(Attributes, EscapeSequencesAreExact)
+TEST(Attributes, EachGivesItsColours)
 {
+    // "\e[0;30;47m", "\e[0;30;37m" (30 then 37: white on the default
+    // black), "\e[0;30;46m", "\e[0;30;45m", then "\e[10;49H".
     TestEnv env;
     cs.COL = 1;
     normal_attr();
+    put_char('a');
     cs.COL = 0;
     normal_attr();
+    put_char('b');
     highlight_attr();
+    put_char('c');
     set_colour(45);
+    put_char('d');
     move_cursor(49, 10);
-    EXPECT_EQ(env.plat.output, "\x1b[0;30;47m\x1b[0;30;37m\x1b[0;30;46m\x1b[0;30;45m\x1b[10;49H");
+    ScreenModel s = env.screen();
+    const int shown[4][2] = {{30, 47}, {37, 40}, {30, 46}, {30, 45}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(s.foreground(1 + i, 1), shown[i][0]) << i;
+        EXPECT_EQ(s.background(1 + i, 1), shown[i][1]) << i;
+    }
+    EXPECT_EQ(s.cursor_column(), 49);
+    EXPECT_EQ(s.cursor_row(), 10);
 }
 
 TEST(KeyLabel, PalmtopWritesNothing)
@@ -100,7 +113,7 @@ TEST(KeyLabel, PalmtopWritesNothing)
     TestEnv env;
     cs.hp_palmtop = 1;
     print_key_label("Spot ", 1, 24);
-    EXPECT_EQ(env.plat.output, "");
+    EXPECT_EQ(env.drawn(), "");
 }
 
 }  // namespace
@@ -154,12 +167,10 @@ TEST(PrintNumber, FixedFieldGrowsWhileItFitsAndShowsAsterisksPastColumn80)
         TestEnv env;
         move_cursor(c.column, 5);
         print_number(c.format, c.value, c.width);
-        char move[16];
-        std::snprintf(move, sizeof move, "\x1b[5;%dH", c.column);
-        std::string expected = std::string(move) + c.shown;
-        if (c.column + static_cast<int>(std::strlen(c.shown)) > 81)
-            expected.resize(std::strlen(move) + static_cast<std::size_t>(81 - c.column));
-        EXPECT_EQ(env.plat.output, expected) << c.format << " " << c.value;
+        std::string expected = c.shown;
+        if (c.column + static_cast<int>(expected.size()) > 81) expected.resize(static_cast<std::size_t>(81 - c.column));
+        EXPECT_EQ(env.drawn(), expected) << c.format << " " << c.value;
+        EXPECT_EQ(env.screen().text(c.column, 5, static_cast<int>(expected.size())), expected);
     }
 }
 
@@ -198,7 +209,7 @@ TEST(PrintNumber, ValuesBelowZeroKeepTheirMinusSign)
         } else {
             print_number(c.format, c.value, c.width);
         }
-        EXPECT_EQ(env.plat.output, c.shown) << c.value;
+        EXPECT_EQ(env.drawn(), c.shown) << c.value;
     }
 }
 
@@ -207,19 +218,22 @@ TEST(PrintFormat, WritesNothingPastTheRightEdge)
     TestEnv env;
     move_cursor(75, 2);
     print_format("%s", "0123456789");
-    EXPECT_EQ(env.plat.output, "\x1b[2;75H012345");
+    EXPECT_EQ(env.drawn(), "012345");
+    EXPECT_EQ(env.screen().text(75, 2, 6), "012345");
 }
 
-// The cursor column is run state: a reset forgets where the last run left
-// the cursor, so text is no longer cut at an edge it cannot know.
-TEST(PrintFormat, AResetForgetsTheCursorColumn)
+// The cursor is the screen's: a new run starts with a screen of its own,
+// and text is not cut at an edge an earlier run came near.
+TEST(PrintFormat, ANewRunDoesNotKeepTheCursorColumn)
 {
+    {
+        TestEnv earlier;
+        move_cursor(79, 2);
+        reset_state();
+    }
     TestEnv env;
-    move_cursor(79, 2);
-    reset_state();
-    env.clear_output();
     put_text("0123456789");
-    EXPECT_EQ(env.plat.output, "0123456789");
+    EXPECT_EQ(env.drawn(), "0123456789");
 }
 
 }  // namespace

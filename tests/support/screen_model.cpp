@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/screen_grid.h"
+
 namespace {
 
 // Columns a character takes on a terminal: 2 for the East Asian wide and
@@ -81,6 +83,30 @@ std::string plain_glyph(const std::string& glyph)
 ScreenModel::ScreenModel(bool english) : english_(english) {}
 
 ScreenModel::ScreenModel(ScreenEncoding encoding) : utf8_(encoding == ScreenEncoding::utf8) {}
+
+ScreenModel::ScreenModel(const ScreenGrid& grid, bool english, int bells) : bells_(bells), english_(english)
+{
+    auto colour = [](std::uint32_t field, int base) {
+        return field == 0 ? base + 7 * (base == 30) : base + static_cast<int>(field) - 1;
+    };
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const ScreenGrid::Cell& from = grid.cells[r][c];
+            Cell& cell = grid_[r][c];
+            if (from.attr == 0xFFFFFFFFu) continue;  // not written: blank
+            cell.byte = from.first;
+            cell.glyph.assign(1, static_cast<char>(from.first));
+            cell.foreground = colour(ScreenGrid::fg_of(from.attr), 30);
+            cell.background = colour(ScreenGrid::bg_of(from.attr), 40);
+        }
+    }
+    cursor_col_ = grid.column;  // after a write into column 80 the cursor stands there
+    cursor_row_ = grid.row;
+    cursor_visible_ = grid.visible;
+    cursor_shape_ = grid.shape;
+    fg_ = colour(ScreenGrid::fg_of(grid.attr), 30);
+    bg_ = colour(ScreenGrid::bg_of(grid.attr), 40);
+}
 
 void ScreenModel::blank_cell(Cell& cell) const
 {
@@ -292,11 +318,14 @@ void ScreenModel::apply_csi(std::string_view params, char final_byte)
             }
         }
     } else if (final_byte == 'K') {
-        if (cursor_row_ >= 1 && cursor_row_ <= rows && cursor_col_ >= 1 && cursor_col_ <= columns) {
+        // The cursor past the last column (code-page mode, after a write
+        // into column 80) erases as from column 80, where a terminal's stands.
+        const int at = cursor_col_ > columns ? columns : cursor_col_;
+        if (cursor_row_ >= 1 && cursor_row_ <= rows && at >= 1) {
             Cell* row = grid_[cursor_row_ - 1];
             int from = 1, to = columns;
-            if (text.empty() || text == "0") from = cursor_col_;
-            if (text == "1") to = cursor_col_;
+            if (text.empty() || text == "0") from = at;
+            if (text == "1") to = at;
             // Erasing one half of a two-column character erases the other.
             if (from > 1 && row[from - 1].glyph.empty()) blank_cell(row[from - 2]);
             if (to < columns && row[to].glyph.empty()) blank_cell(row[to]);

@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+class ScreenGrid;
+
 enum class ScreenEncoding { code_page, utf8 };
 
 class ScreenModel {
@@ -36,6 +38,10 @@ public:
     explicit ScreenModel(bool english = false);
     // ScreenEncoding::utf8: the terminal's translated output.
     explicit ScreenModel(ScreenEncoding encoding);
+    // The program's grid of cells as this screen (code-page mode, one byte a
+    // cell: the scripted platform's grid has no double-byte pairs); bells
+    // is the count of BEL bytes on the byte path.
+    ScreenModel(const ScreenGrid& grid, bool english, int bells);
     // Applies output (text and escape sequences); state carries across calls.
     void feed(std::string_view bytes);
 

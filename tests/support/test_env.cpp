@@ -39,9 +39,15 @@ bool TestEnv::run(const std::function<void()>& body)
 
 ScreenModel TestEnv::screen() const
 {
-    ScreenModel model(cs.english_dos != 0);
-    model.feed(plat.output);
-    return model;
+    return ScreenModel(plat.screen(), cs.english_dos != 0, bells());
+}
+
+void TestEnv::clear_output()
+{
+    plat.output.clear();
+    plat.drawn_at_write.clear();
+    plat.text_writes.clear();
+    plat.wipe_screen();
 }
 
 int TestEnv::bells() const

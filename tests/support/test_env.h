@@ -23,12 +23,16 @@ public:
     // Runs body; returns normally when the keys run out inside it.
     // Returns true if the script ran out, false if body returned first.
     bool run(const std::function<void()>& body);
-    // The captured output applied to a fresh screen model.
+    // The scripted platform's grid as a screen model.
     ScreenModel screen() const;
+    // The bytes of the cells drawn since the last clear_output, row after row.
+    std::string drawn() const { return plat.drawn(); }
     // BEL bytes in the output captured so far: the bells rung.
     int bells() const;
-    // Discards the output captured so far.
-    void clear_output() { plat.output.clear(); }
+    // Discards the output captured so far: the byte path's bytes, and the
+    // screen's cells (blank, marks cleared), so that what is drawn next
+    // stands alone.
+    void clear_output();
 
 private:
     Platform* previous_platform_ = nullptr;

@@ -1,5 +1,8 @@
 #include "app/screens/calendar.h"
 
+#include <cstring>
+#include <string_view>
+
 #include "app/key_table.h"
 #include "engine/dates/date_arith.h"
 #include "screen/date_display.h"
@@ -32,9 +35,56 @@ double today_serial()
 // One month page at column 6 + 25 * slot.  Slot 0 is today's month with
 // today highlighted and, with month_view set, the days to this month's
 // expiry; slots 1 and 2 show the month of serial with its day highlighted.
+namespace {
+
+void draw_month_page(double serial, int slot, int month_view);
+
+// What a month page shows depends on: drawn again with the same, over rows
+// nothing has changed since, it is skipped.
+struct MonthPageInputs {
+    double serial;
+    int slot, month_view;
+    int today[3], value[3];
+    int market, colours, palmtop, english, flagging;
+    HolidayTable holidays;
+};
+
+}  // namespace
+
 void draw_month_panel(double serial, int slot, int month_view)
 {
     if (slot < 0 || slot > 2) return;
+    static KeptDrawing kept[3];
+    MonthPageInputs in;
+    std::memset(&in, 0, sizeof in);
+    in.serial = serial;
+    in.slot = slot;
+    in.month_view = month_view;
+    in.today[0] = cs.today_year;
+    in.today[1] = cs.today_month;
+    in.today[2] = cs.today_day;
+    in.value[0] = cs.value_year;
+    in.value[1] = cs.value_month;
+    in.value[2] = cs.value_day;
+    in.market = cs.DSP;
+    in.colours = cs.COL;
+    in.palmtop = cs.hp_palmtop;
+    in.english = cs.english_dos;
+    in.flagging = cs.screen.flagging;
+    in.holidays = cs.holidays;
+    const std::string_view inputs(reinterpret_cast<const char*>(&in), sizeof in);
+    if (drawing_shown(kept[slot], inputs)) return;
+    draw_month_page(serial, slot, month_view);
+    const int base = panel_base_row();
+    std::uint32_t rows = 0;
+    for (int row = base; row <= base + 8; ++row) rows |= screen_row_bit(row);
+    keep_drawing(kept[slot], inputs, rows);
+}
+
+namespace {
+
+void draw_month_page(double serial, int slot, int month_view)
+{
     const int column = 6 + 25 * slot;
     const int base = panel_base_row();
 
@@ -118,6 +168,8 @@ void draw_month_panel(double serial, int slot, int month_view)
         }
     }
 }
+
+}  // namespace
 
 void draw_calendar(int mode)
 {

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
 constexpr double root_three = 1.73205080756887729353;
 constexpr double one_over_root_two_pi = 0.39894228040143267794;
 constexpr double lower_scale = 1.20919957615614523;  // 2 pi / sqrt(27)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "screen/keyboard.h"
+#include "screen/screen.h"
 #include "state/calculation_state.h"
 #include "support/test_env.h"
 #include "app/fields/number_field.h"
@@ -127,15 +128,15 @@ TEST(NumberField, RefusedCharactersRingTheBell)
         EXPECT_EQ(env.screen().bells(), c.bells) << c.keys;
     }
 
-    // The bell comes in the output where the key was refused: after the
-    // eighth character is shown, before the ninth's successor.
+    // The bell comes where the key was refused: after the eighth character
+    // is shown; the ninth never is.
     TestEnv env;
     entry(env, "123456789\r");
-    const std::string& out = env.plat.output;
-    const std::size_t bell = out.find('\a');
-    ASSERT_NE(bell, std::string::npos);
-    EXPECT_LT(out.rfind('8', bell), bell);
-    EXPECT_EQ(out.find('9', bell), std::string::npos);
+    ASSERT_EQ(env.plat.output, "\a");
+    const std::string& at_bell = env.plat.drawn_at_write.at(0);
+    EXPECT_NE(at_bell.find("12345678"), std::string::npos) << at_bell;
+    EXPECT_EQ(at_bell.find('9'), std::string::npos);
+    EXPECT_EQ(env.drawn().find('9'), std::string::npos);
     EXPECT_EQ(env.screen().text(19, 3, 11), "12345678   ");
 }
 
@@ -150,7 +151,8 @@ TEST(NumberField, StartClearsElevenColumnsOrFifteenInTheAmountPanel)
         TestEnv env;
         cs.side_panel = c.amount_active != 0 ? side_panel_amount : side_panel_none;
         cs.field_column = c.field_column;
-        env.plat.output = "\x1b[3;19H####################";
+        move_cursor(19, 3);
+        put_text("####################");
         entry(env, "5\r");
         ScreenModel s = env.screen();
         EXPECT_EQ(s.text(19, 3, 20), "5" + std::string(static_cast<std::size_t>(c.width - 1), ' ') +

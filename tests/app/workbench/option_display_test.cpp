@@ -72,7 +72,7 @@ TEST(ShowField, DecimalsShrinkAsTheValueGrowsAndEachSetHasItsFormat)
                                               : side_panel_term;
         *field_of(c) = c.value;
         show_field(c.col, c.item);
-        EXPECT_EQ(env.plat.output, c.shown) << c.panel << " " << c.item << " " << c.value;
+        EXPECT_EQ(env.drawn(), c.shown) << c.panel << " " << c.item << " " << c.value;
     }
 }
 
@@ -98,7 +98,7 @@ TEST(ShowField, ContractPriceFormatIsDecidedByTheBondPrice)
         cs.bond_rows[0] = c.bond_price;
         cs.amount_values[0] = c.value;
         show_field(2, 0);
-        EXPECT_EQ(env.plat.output, c.shown) << c.bond_price << " " << c.value;
+        EXPECT_EQ(env.drawn(), c.shown) << c.bond_price << " " << c.value;
     }
 }
 
@@ -112,7 +112,7 @@ TEST(ShowField, ItemsOutsideTheirSetPrintNothing)
     show_field(2, 7);  // the term panel has rows 0 to 6
     cs.side_panel = side_panel_amount;
     show_field(2, 11);
-    EXPECT_EQ(env.plat.output, "");
+    EXPECT_EQ(env.drawn(), "");
 }
 
 // The option screen's table on a filled example.
@@ -247,7 +247,7 @@ TEST(PalmtopScreen, DrawsNothingElsewhere)
 {
     TestEnv env;
     redraw_palmtop_screen();
-    EXPECT_EQ(env.plat.output, "");
+    EXPECT_EQ(env.drawn(), "");
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ TEST(CalculateOption, AnalysisValuesBesideTheGreeks)
             EXPECT_EQ(s.text(66, 16 + i, 12), c.shown ? values[i] : std::string(12, ' '))
                 << "row " << 16 + i << " CAL " << c.cal << " palmtop " << c.palmtop;
         }
-        EXPECT_EQ(env.plat.output.find(" RBS           = "), std::string::npos);
+        EXPECT_EQ(env.drawn().find(" RBS           = "), std::string::npos);
     }
 }
 

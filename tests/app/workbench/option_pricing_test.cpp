@@ -34,11 +34,7 @@ protected:
     std::vector<std::string> progress() const
     {
         std::vector<std::string> counts;
-        const std::string at = "\x1b[8;75H";
-        const std::string& out = env.plat.output;
-        for (auto pos = out.find(at); pos != std::string::npos; pos = out.find(at, pos + 1)) {
-            counts.push_back(out.substr(pos + at.size(), 3));
-        }
+        for (const std::string& text : env.plat.texts_at(75, 8)) counts.push_back(text.substr(0, 3));
         return counts;
     }
 };
@@ -81,8 +77,9 @@ TEST_F(OptionPricing, TenStepTree)
 TEST_F(OptionPricing, ProgressLineStartsAtOne)
 {
     price_binomial(3);
-    const std::string& out = env.plat.output;
-    EXPECT_NE(out.find("\x1b[8;49H Calculating ...   (Itr)    1"), std::string::npos);
+    const std::vector<std::string> at_49 = env.plat.texts_at(49, 8);
+    ASSERT_FALSE(at_49.empty());
+    EXPECT_EQ(at_49.front(), " Calculating ...   (Itr)    1");
     EXPECT_EQ(progress(), std::vector<std::string>{"  3"});
 }
 
@@ -158,7 +155,7 @@ TEST_F(OptionPricing, InputsAtTheEdgeOfTheRangeDoNotFault)
         env.clear_output();
         price_binomial(50);
         EXPECT_EQ(cs.ITR, 50);
-        EXPECT_NE(env.plat.output.find(" CRRbin Done ! ="), std::string::npos);
+        EXPECT_NE(env.drawn().find(" CRRbin Done ! ="), std::string::npos);
     }
 }
 
@@ -172,7 +169,7 @@ TEST_F(OptionPricing, ClosedFormKeepsThePremiumOfTheSelectedSide)
     EXPECT_EQ(cs.calc_premium, cs.engine_results.price_put);
     EXPECT_NEAR(cs.engine_results.d1, 0.125, 1e-12);
     EXPECT_NEAR(cs.engine_results.delta_call_pct, 54.6996, 5e-5);
-    EXPECT_EQ(env.plat.output, "");  // the analysis panel is the display's
+    EXPECT_EQ(env.drawn(), "");  // the analysis panel is the display's
 
     const double call = cs.engine_results.price_call;
     cs.calc_underlying = 50.0;

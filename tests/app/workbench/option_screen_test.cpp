@@ -568,7 +568,7 @@ TEST(OptionScreen, PalmtopCalendarKeyRunsTheCalendarScreenAndRedrawsTheTable)
     env.plat.type("C");
     env.plat.press(key_esc);  // leaves the calendar screen
     run_screen(env);
-    EXPECT_NE(env.plat.output.find("Sn Mn Tu Wd Th Fr St"), std::string::npos);  // the calendar ran
+    EXPECT_TRUE(env.plat.wrote("Sn Mn Tu Wd Th Fr St"));  // the calendar ran
     ScreenModel s = env.screen();
     EXPECT_EQ(s.text(2, 3, 15), " Strike  Price ");
     EXPECT_EQ(s.text(19, 3, 11), "   100.0000");
