@@ -16,7 +16,7 @@ constexpr int nodes = 16;
 constexpr double quad_step = 0.15;
 constexpr double quad_reach = 3.3;
 constexpr int quad_points = static_cast<int>(2 * quad_reach / quad_step) + 1;
-constexpr int most_iterations = 60;
+constexpr int most_iterations = 30;
 constexpr double settled = 1e-10;  // of the strike, the largest move of an iteration
 
 // Tanh-sinh points on [0, 1]: f, its complement 1 - f (exact near 1) and
