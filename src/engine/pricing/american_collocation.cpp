@@ -151,6 +151,26 @@ bool american_put_collocation(double k, double s, double r, double q, double t, 
     Boundary boundary;
     boundary.x = q > r ? k * r / q : k;
     boundary.root_t = std::sqrt(t);
+    const Quadrature& quad = quadrature();
+    const double d1 = p.d_plus(t, s / k);
+    const double d2 = d1 - vol * boundary.root_t;
+    const double european = k * std::exp(-r * t) * norm_cdf_exact(-d2) - s * std::exp(-q * t) * norm_cdf_exact(-d1);
+    // With q >= 0 the premium of early exercise is at most
+    // Int r K e^(-r t') Phi(-d2(t', S/X)) du, as B(u) <= X: where that is
+    // below 1e-8 of the strike the put is the European one.
+    if (q >= 0.0 && s > boundary.x) {
+        double bound = 0.0;
+        for (int j = 0; j < quad_points; ++j) {
+            const double f = quad.f[j];
+            const double tt = t * f * f;
+            const double e2 = p.d_plus(tt, s / boundary.x) - vol * boundary.root_t * f;
+            bound += quad.w[j] * f * r * k * std::exp(-r * tt) * norm_cdf_exact(-e2);
+        }
+        if (2.0 * t * bound < 1e-8 * k) {
+            out = {european, -std::exp(-q * t) * norm_cdf_exact(-d1)};
+            return true;
+        }
+    }
     const double pi = 4.0 * std::atan(1.0);
     double tau[nodes + 1] = {};
     for (int i = 0; i <= nodes; ++i) {
@@ -159,7 +179,6 @@ bool american_put_collocation(double k, double s, double r, double q, double t, 
         tau[i] = xi * xi;
     }
     tau[0] = 0.0;
-    const Quadrature& quad = quadrature();
     std::vector<NodePoints> points(nodes + 1);
     for (int i = 1; i <= nodes; ++i) {
         NodePoints& at = points[static_cast<std::size_t>(i)];
@@ -214,9 +233,6 @@ bool american_put_collocation(double k, double s, double r, double q, double t, 
         slope_smooth += quad.w[j] * f * asset * norm_cdf_exact(-e1);
         slope_singular += quad.w[j] * (asset * norm_pdf_exact(e1) - cash * norm_pdf_exact(e2) / s) / vol;
     }
-    const double d1 = p.d_plus(t, s / k);
-    const double d2 = d1 - vol * root;
-    const double european = k * std::exp(-r * t) * norm_cdf_exact(-d2) - s * std::exp(-q * t) * norm_cdf_exact(-d1);
     out.value = european + 2.0 * t * premium;
     out.delta = -std::exp(-q * t) * norm_cdf_exact(-d1) - 2.0 * t * slope_smooth + 2.0 * root * slope_singular;
     return true;
