@@ -15,15 +15,18 @@
 //   - a book of a million European options through vaskor-calc option --csv
 //     on one thread beside QuantLib pricing them in a C++ loop.
 // With --books, only: a book of 10 million rows on one job and on eight,
-// beside a floor that reads the same CSV, parses its numbers and writes the
-// same bytes (run once by hand, not in CI; it needs about 3 GB of /tmp).
+// beside floors that read the same CSV and parse its numbers: one copies
+// the program's output bytes, two write the same bytes from the results'
+// doubles (by std::to_chars, and by vaskor-calc's own writer), so that the
+// cost of the shortest text shows (run once by hand, not in CI; it needs about 5 GB of /tmp).
 // Built only when QuantLib is found.
 //
-//     build/bench/vaskor_quantlib_compare [--books]
+//     build/bench/vaskor_quantlib_compare [--books [rows]]
 #include <algorithm>
 #include <cmath>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -38,7 +41,9 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cstring>
 #include <fstream>
+#include <string_view>
 
 #include <ql/exercise.hpp>
 #include <ql/instruments/vanillaoption.hpp>
@@ -56,6 +61,7 @@
 
 #include "calc_command.h"
 #include "compare_engine.h"
+#include "number_text.h"
 #include "reference/american_cases.h"
 
 namespace ql = QuantLib;
@@ -625,10 +631,32 @@ double time_calc_jobs(const std::string& text, int jobs, const char* out_path)
     return took.count();
 }
 
-// The floor: the same CSV read line by line, every number of it parsed
-// (the date as three whole numbers), and the same bytes vaskor-calc wrote
-// (mapped from its output file) written in pieces as the lines go by.
-double time_floor(const std::string& text, const char* results, std::size_t results_size, double& sink)
+// Reads the CSV's numbers of one input line (six decimals and a date as
+// three whole numbers) into the sink, as every floor does; returns the
+// line's end.
+const char* parse_book_line(const char* at, const char* end, double& sink)
+{
+    const char* line_end = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+    if (line_end == nullptr) line_end = end;
+    const char* field = at;
+    for (int i = 0; i < 6; ++i) {
+        double x = 0.0;
+        const auto r = std::from_chars(field, line_end, x);
+        sink += x;
+        field = r.ptr + 1;
+    }
+    int y = 0, m = 0, d = 0;
+    auto r = std::from_chars(field, line_end, y);
+    r = std::from_chars(r.ptr + 1, line_end, m);
+    std::from_chars(r.ptr + 1, line_end, d);
+    sink += y + m + d;
+    return line_end;
+}
+
+// The floor that formats nothing: the same CSV read line by line, every
+// number of it parsed, and the same bytes vaskor-calc wrote (mapped from its
+// output file) copied out in pieces as the lines go by.
+double time_copy_floor(const std::string& text, const char* results, std::size_t results_size, double& sink)
 {
     std::FILE* out = std::fopen("/dev/null", "w");
     const auto start = Clock::now();
@@ -640,21 +668,7 @@ double time_floor(const std::string& text, const char* results, std::size_t resu
     long lines = 0;
     const char* piece = written;
     while (at < end) {
-        const char* line_end = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
-        if (line_end == nullptr) line_end = end;
-        const char* field = at;
-        for (int i = 0; i < 6; ++i) {
-            double x = 0.0;
-            const auto r = std::from_chars(field, line_end, x);
-            sink += x;
-            field = r.ptr + 1;
-        }
-        int y = 0, m = 0, d = 0;
-        auto r = std::from_chars(field, line_end, y);
-        r = std::from_chars(r.ptr + 1, line_end, m);
-        std::from_chars(r.ptr + 1, line_end, d);
-        sink += y + m + d;
-        at = line_end + 1;
+        at = parse_book_line(at, end, sink) + 1;
         if (++lines % 4096 == 0) {
             // The results of these lines, header first.
             long n = lines == 4096 ? 4097 : 4096;
@@ -671,9 +685,131 @@ double time_floor(const std::string& text, const char* results, std::size_t resu
     return took.count();
 }
 
-void compare_books_on_threads()
+// One result row of the book, read back from vaskor-calc's output (outside
+// the time): its numbers (NaN where a field is not one the floor writes by
+// itself: out of plain notation's range or empty) with the text of each
+// field, and the expiry date.
+struct ResultNumbers {
+    std::vector<double> value;
+    std::vector<std::string_view> text;
+    int year = 0, month = 0, day = 0;
+};
+
+// The results of an output line after the input's columns (7 of them).
+void read_result_line(std::string_view line, ResultNumbers& row)
 {
-    constexpr int rows = 10000000;
+    row.value.clear();
+    row.text.clear();
+    std::size_t at = 0;
+    for (int skip = 0; skip < 7; ++skip) at = line.find(',', at) + 1;
+    for (;;) {
+        const std::size_t comma = line.find(',', at);
+        const std::string_view field = line.substr(at, comma == std::string_view::npos ? line.size() - at : comma - at);
+        if (comma == std::string_view::npos) {
+            // The expiry, yyyy-mm-dd.
+            auto r = std::from_chars(field.data(), field.data() + field.size(), row.year);
+            r = std::from_chars(r.ptr + 1, field.data() + field.size(), row.month);
+            std::from_chars(r.ptr + 1, field.data() + field.size(), row.day);
+            return;
+        }
+        double x = std::nan("");
+        std::from_chars(field.data(), field.data() + field.size(), x);
+        const double magnitude = std::fabs(x);
+        if (!(x == 0.0 || (magnitude >= 1e-6 && magnitude < 1e15))) x = std::nan("");
+        row.value.push_back(x);
+        row.text.push_back(field);
+        at = comma + 1;
+    }
+}
+
+char* put_two_digits(char* p, int n)
+{
+    *p++ = static_cast<char>('0' + n / 10);
+    *p++ = static_cast<char>('0' + n % 10);
+    return p;
+}
+
+// The standard library's shortest round-trip text in plain notation.
+char* put_by_to_chars(char* p, double value)
+{
+    return std::to_chars(p, p + 64, value, std::chars_format::fixed).ptr;
+}
+
+// The floors that format as the program must: the same CSV read line by
+// line and its numbers parsed, the line copied out followed by its results,
+// each number written as the shortest round-trip text from the double (by
+// `put`: std::to_chars, or vaskor-calc's own writer), the expiry from its
+// three whole numbers, in pieces of 4,096 lines through stdio.  The doubles
+// come from vaskor-calc's own output, read back outside the time (no
+// pricing).  Counts the pieces whose bytes differ from vaskor-calc's.
+double time_format_floor(const std::string& text, const char* results, std::size_t results_size,
+                         char* (*put)(char*, double), double& sink, long& differing)
+{
+    std::FILE* out = std::fopen("/dev/null", "w");
+    std::chrono::duration<double> took{0};
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    const char* piece = results;
+    const char* const results_end = results + results_size;
+    // The header, as vaskor-calc wrote it.
+    const char* header_end = static_cast<const char*>(std::memchr(piece, '\n', results_size)) + 1;
+    std::fwrite(piece, 1, static_cast<std::size_t>(header_end - piece), out);
+    piece = header_end;
+    at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at))) + 1;
+    constexpr std::size_t lines_a_piece = 4096;
+    std::vector<ResultNumbers> rows(lines_a_piece);
+    std::vector<char> buffer;
+    differing = 0;
+    while (at < end) {
+        // Outside the time: the doubles of the next piece's results.
+        const char* piece_start = piece;
+        std::size_t count = 0;
+        while (count < lines_a_piece && piece < results_end) {
+            const char* line_end =
+                static_cast<const char*>(std::memchr(piece, '\n', static_cast<std::size_t>(results_end - piece)));
+            read_result_line(std::string_view(piece, static_cast<std::size_t>(line_end - piece)), rows[count++]);
+            piece = line_end + 1;
+        }
+        const auto start = Clock::now();
+        buffer.resize(static_cast<std::size_t>(piece - piece_start) + shown_text_limit);
+        char* p = buffer.data();
+        for (std::size_t i = 0; i < count && at < end; ++i) {
+            const char* line_end = parse_book_line(at, end, sink);
+            const auto n = static_cast<std::size_t>(line_end - at);
+            std::memcpy(p, at, n);
+            p += n;
+            at = line_end + 1;
+            const ResultNumbers& row = rows[i];
+            for (std::size_t k = 0; k < row.value.size(); ++k) {
+                *p++ = ',';
+                if (row.value[k] == row.value[k]) {
+                    p = put(p, row.value[k]);
+                } else {
+                    std::memcpy(p, row.text[k].data(), row.text[k].size());
+                    p += row.text[k].size();
+                }
+            }
+            *p++ = ',';
+            p = std::to_chars(p, p + 8, row.year).ptr;
+            *p++ = '-';
+            p = put_two_digits(p, row.month);
+            *p++ = '-';
+            p = put_two_digits(p, row.day);
+            *p++ = '\n';
+        }
+        const auto n = static_cast<std::size_t>(p - buffer.data());
+        std::fwrite(buffer.data(), 1, n, out);
+        took += Clock::now() - start;
+        if (n != static_cast<std::size_t>(piece - piece_start) || std::memcmp(buffer.data(), piece_start, n) != 0) {
+            ++differing;
+        }
+    }
+    std::fclose(out);
+    return took.count();
+}
+
+void compare_books_on_threads(int rows)
+{
     const std::string text = option_book_text(rows);
     const std::string results_path = "/tmp/vaskor_book_results_" + std::to_string(::getpid()) + ".csv";
     time_calc_jobs(text, 1, results_path.c_str());
@@ -683,23 +819,36 @@ void compare_books_on_threads()
     const auto size = static_cast<std::size_t>(st.st_size);
     const char* results = static_cast<const char*>(::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0));
     double sink = 0.0;
-    std::vector<double> floor, one, eight;
+    long differing = 0, most_differing = 0;
+    std::vector<double> copy_floor, format_floor, own_floor, one, eight;
     for (int round = 0; round < 3; ++round) {
-        floor.push_back(time_floor(text, results, size, sink));
+        copy_floor.push_back(time_copy_floor(text, results, size, sink));
+        format_floor.push_back(time_format_floor(text, results, size, put_by_to_chars, sink, differing));
+        most_differing = std::max(most_differing, differing);
+        own_floor.push_back(time_format_floor(text, results, size, put_full, sink, differing));
+        most_differing = std::max(most_differing, differing);
         one.push_back(time_calc_jobs(text, 1, "/dev/null"));
         eight.push_back(time_calc_jobs(text, 8, "/dev/null"));
     }
     ::munmap(const_cast<char*>(results), size);
     ::close(fd);
     ::unlink(results_path.c_str());
-    const double f = median(floor), a = median(one), b = median(eight);
+    const double c = median(copy_floor), f = median(format_floor), o = median(own_floor);
+    const double a = median(one), b = median(eight);
     std::printf("\nbook of %d European options (%.0f MB in, %.0f MB out), vaskor-calc option --csv, medians of "
                 "3 interleaved rounds\n",
                 rows, static_cast<double>(text.size()) / 1e6, static_cast<double>(size) / 1e6);
-    std::printf("  floor (read, parse the numbers, write the same bytes): %6.2f s %12.0f rows/s\n", f, rows / f);
-    std::printf("  one job:    %6.2f s %12.0f rows/s   %.2fx the floor\n", a, rows / a, a / f);
-    std::printf("  eight jobs: %6.2f s %12.0f rows/s   %.2fx one job's rows a second%s\n", b, rows / b, a / b,
-                sink == 12345.678 ? " " : "");
+    const char* const line = "  %-54s %6.2f s %12.0f rows/s";
+    std::printf(line, "floor, copying (read, parse, copy the output's bytes):", c, rows / c);
+    std::printf("\n");
+    std::printf(line, "floor, formatting by std::to_chars:", f, rows / f);
+    std::printf("\n");
+    std::printf(line, "floor, formatting by vaskor-calc's writer (put_full):", o, rows / o);
+    std::printf("   pieces differing from vaskor-calc's bytes: %ld\n", most_differing);
+    std::printf(line, "one job:", a, rows / a);
+    std::printf("   %.2fx the to_chars floor, %.2fx the writer's, %.2fx the copying floor\n", a / f, a / o, a / c);
+    std::printf(line, "eight jobs:", b, rows / b);
+    std::printf("   %.2fx one job's rows a second%s\n", a / b, sink == 12345.678 ? " " : "");
 }
 
 }  // namespace
@@ -709,7 +858,7 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     print_machine();
     if (argc > 1 && std::string(argv[1]) == "--books") {
-        compare_books_on_threads();
+        compare_books_on_threads(argc > 2 ? std::atoi(argv[2]) : 10000000);
         print_machine();
         return 0;
     }

@@ -7,8 +7,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "support/pty_session.h"
 #include "support/sample_folder.h"
@@ -37,19 +39,25 @@ protected:
         ASSERT_TRUE(s.start(o)) << s.error();
         ASSERT_TRUE(s.wait_for_text("9 Quit to Dos")) << s.screen().dump();
     }
-    // Types keys and lets the screen settle.
-    void type(const std::string& keys)
+    // Keys are answered in the order typed; what they show is waited for.
+    void type(const std::string& keys) { s.send(keys); }
+    // Waits until the columns from (column, line) read text.
+    void expect_row(int column, int line, const std::string& text)
     {
-        s.send(keys);
-        s.pump(150);
+        EXPECT_TRUE(s.wait_for_plain(column, line, text)) << "missing: " << text << "\n" << s.screen().dump();
     }
-    std::string row(int column, int line, int count) { return s.screen().plain(column, line, count); }
+    // The same for rows of the panel on the right: (line, text) pairs.
+    void expect_panel(std::initializer_list<std::pair<int, const char*>> rows)
+    {
+        for (const auto& [line, text] : rows) expect_row(49, line, text);
+    }
     // Leaves the calculator screen (unless already at the menu) and quits.
     void quit(bool at_menu = false)
     {
         if (!at_menu) {
             s.send_key_pause(PtySession::key_esc);
-            s.pump(150);
+            // At the menu before the next key, which would else join the Esc.
+            ASSERT_TRUE(s.wait_for_text("9 Quit to Dos")) << s.screen().dump();
         }
         s.send("qy");
         int status = -1;
@@ -73,12 +81,14 @@ TEST_F(CalculatorJourney, AmountAndFeeCalculatorFromTheMenu)
     type(PtySession::key_down);
     type("1000\r");
     ASSERT_TRUE(s.wait_for_text("150,517,500")) << s.screen().dump();
-    EXPECT_EQ(row(49, 6, 31), " Cont.  Amount =    150,000,000");
-    EXPECT_EQ(row(49, 7, 31), " Trading  Fee  =        350,000");
-    EXPECT_EQ(row(49, 8, 31), " Tax (Comsump) =         17,500");
-    EXPECT_EQ(row(49, 9, 31), " Tax (Trading) =        150,000");
-    EXPECT_EQ(row(49, 11, 31), " Amount (Buy ) =    150,517,500");
-    EXPECT_EQ(row(49, 12, 31), " Amount (Sell) =    149,482,500");
+    expect_panel({
+        {6, " Cont.  Amount =    150,000,000"},
+        {7, " Trading  Fee  =        350,000"},
+        {8, " Tax (Comsump) =         17,500"},
+        {9, " Tax (Trading) =        150,000"},
+        {11, " Amount (Buy ) =    150,517,500"},
+        {12, " Amount (Sell) =    149,482,500"},
+    });
     quit();
 }
 
@@ -98,12 +108,14 @@ TEST_F(CalculatorJourney, BondCalculatorFromTheMenu)
     for (int i = 0; i < 4; ++i) type(PtySession::key_up);
     type("100\r");
     ASSERT_TRUE(s.wait_for_text("3.03711 %")) << s.screen().dump();
-    EXPECT_EQ(row(49, 4, 31), " Simple Yield  =      3.00000 %");
-    EXPECT_EQ(row(49, 8, 18), " CPN Pay (  26)=  ");
-    EXPECT_EQ(row(49, 9, 29), " INT (TAX 0.20)=    0.1709589");
-    EXPECT_EQ(row(49, 11, 31), " IRR (Semi-A)  =      3.03711 %");
-    EXPECT_EQ(row(49, 12, 31), " E.BOND Equv.  =      3.06017 %");
-    EXPECT_EQ(row(49, 13, 31), " Current Yield =      3.00000 %");
+    expect_panel({
+        {4, " Simple Yield  =      3.00000 %"},
+        {8, " CPN Pay (  26)=  "},
+        {9, " INT (TAX 0.20)=    0.1709589"},
+        {11, " IRR (Semi-A)  =      3.03711 %"},
+        {12, " E.BOND Equv.  =      3.06017 %"},
+        {13, " Current Yield =      3.00000 %"},
+    });
     type("101.25\r");
     ASSERT_TRUE(s.wait_for_text("2.71200 %")) << s.screen().dump();
     quit();
@@ -118,13 +130,13 @@ TEST_F(CalculatorJourney, TermCalculatorCountsTheDaysToATypedExpiry)
     EXPECT_TRUE(s.wait_for_text("Start  Date  1999/05/11 :Tue")) << s.screen().dump();
     type("19990811\r");
     ASSERT_TRUE(s.wait_for_text("Expiry Date  1999/08/11 :Wed")) << s.screen().dump();
-    EXPECT_EQ(row(49, 9, 31), " Term ( Days ) =           92  ");
+    expect_row(49, 9, " Term ( Days ) =           92  ");
     // An expiry before the start is refused: the term stays.  The cursor
     // moved up to the start date after it says the entry has been read.
     type("19990501\r");
     type(PtySession::key_up);
     ASSERT_TRUE(s.wait_until([&] { return s.screen().background(67, 6) == 46; })) << s.screen().dump();
-    EXPECT_EQ(row(49, 9, 31), " Term ( Days ) =           92  ");
+    expect_row(49, 9, " Term ( Days ) =           92  ");
     quit();
 }
 
@@ -143,10 +155,10 @@ TEST_F(CalculatorJourney, CalendarPanelAndTenorTableOnAFridayWithoutHolidays)
 
     type("4\r");
     ASSERT_TRUE(s.wait_for_text("[Money/SWAP]")) << s.screen().dump();
-    EXPECT_EQ(row(1, 3, 46), "|  1M:   Date: 1999/06/11 :Fri  (   31 days ) ");
-    EXPECT_EQ(row(1, 4, 46), "|  3M:   Date: 1999/08/11 :Wed  (   92 days ) ");
-    EXPECT_EQ(row(1, 7, 46), "| 12M:   Date: 2000/05/11 :Thu  (  366 days ) ");
-    EXPECT_EQ(row(1, 8, 46), "|  2Y:   Date: 2001/05/11 :Fri  (  731 days ) ");
+    expect_row(1, 3, "|  1M:   Date: 1999/06/11 :Fri  (   31 days ) ");
+    expect_row(1, 4, "|  3M:   Date: 1999/08/11 :Wed  (   92 days ) ");
+    expect_row(1, 7, "| 12M:   Date: 2000/05/11 :Thu  (  366 days ) ");
+    expect_row(1, 8, "|  2Y:   Date: 2001/05/11 :Fri  (  731 days ) ");
     type("q");
     ASSERT_TRUE(s.wait_for_text("[ Finacial Calendar & Calculator]")) << s.screen().dump();
     quit(true);

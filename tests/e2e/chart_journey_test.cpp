@@ -16,24 +16,12 @@ bool clock_cell(int column, int row)
     return row == 24 && column >= 54 && column <= 58;
 }
 
-// Waits until the output after offset holds bytes.
-bool wait_for_output_after(PtySession& s, std::size_t offset, const std::string& bytes, int timeout_ms = 5000)
-{
-    for (int waited = 0; waited < timeout_ms; waited += 50) {
-        if (s.output().find(bytes, offset) != std::string::npos) return true;
-        s.pump(50);
-    }
-    return s.output().find(bytes, offset) != std::string::npos;
-}
-
-// Ctrl-L: the whole screen painted again, ending with the text at its end.
-void repaint(PtySession& s, const std::string& last_text)
+// Ctrl-L: the whole screen painted again, from a clear one.
+void repaint(PtySession& s)
 {
     const std::size_t offset = s.output().size();
     s.send("\x0c");
-    ASSERT_TRUE(wait_for_output_after(s, offset, "\x1b[2J"));
-    ASSERT_TRUE(wait_for_output_after(s, offset, last_text));
-    s.pump(200);
+    ASSERT_TRUE(s.wait_for_output_after(offset, "\x1b[2J"));
 }
 
 TEST(ChartJourney, ChartAndGridRepaintAndGiveTheOptionScreenBack)
@@ -61,27 +49,25 @@ TEST(ChartJourney, ChartAndGridRepaintAndGiveTheOptionScreenBack)
     ASSERT_TRUE(s.wait_for_text("(this one is 60 x 20).")) << s.screen().dump();
     s.resize(80, 24);
     ASSERT_TRUE(s.wait_for_text("P&L: today * and at expiry o")) << s.screen().dump();
-    s.pump(300);
-    EXPECT_EQ(cell_difference(chart, s.screen(), clock_cell), "");
-    repaint(s, "Quit");
-    EXPECT_EQ(cell_difference(chart, s.screen(), clock_cell), "");
+    EXPECT_TRUE(s.wait_for_screen(chart, clock_cell));
+    repaint(s);
+    EXPECT_TRUE(s.wait_for_screen(chart, clock_cell));
     s.send("\t\t");
     ASSERT_TRUE(s.wait_for_text("Delta (x 100) today")) << s.screen().dump();
     s.send("\x1b");
     ASSERT_TRUE(s.wait_for_text("[Main/Call]")) << s.screen().dump();
-    s.pump(300);
-    EXPECT_EQ(cell_difference(option_screen, s.screen(), clock_cell), "");
+    EXPECT_TRUE(s.wait_for_screen(option_screen, clock_cell));
 
     s.send("S");
     ASSERT_TRUE(s.wait_for_text("Und\\Vol")) << s.screen().dump();
-    repaint(s, "Quit");
-    EXPECT_TRUE(s.screen().contains("columns the volatility"));
+    repaint(s);
+    EXPECT_TRUE(s.wait_for_text("columns the volatility")) << s.screen().dump();
     s.send("q");
     ASSERT_TRUE(s.wait_for_text("[Main/Call]")) << s.screen().dump();
-    s.pump(300);
-    EXPECT_EQ(cell_difference(option_screen, s.screen(), clock_cell), "");
-    s.send("\x1b");
-    s.pump(300);
+    EXPECT_TRUE(s.wait_for_screen(option_screen, clock_cell));
+    s.send_key_pause(PtySession::key_esc);
+    // At the menu before the next key, which would else join the Esc.
+    ASSERT_TRUE(s.wait_for_text("Quit to Dos")) << s.screen().dump();
     s.send("qy");
     int status = -1;
     ASSERT_TRUE(s.wait_exit(status));

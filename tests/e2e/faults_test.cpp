@@ -333,17 +333,19 @@ TEST_F(Faults, HugeAndGarbageSettingsFiles)
         int status = -1;
         if (c.refusal != nullptr) {
             ASSERT_TRUE(s.start(o)) << s.error();
-            ASSERT_TRUE(s.wait_exit(status, 10000)) << s.output();
+            ASSERT_TRUE(s.wait_exit(status)) << s.output();
             EXPECT_EQ(status, 1);
             EXPECT_EQ(s.output(), std::string("Data File [ ") + c.name + c.refusal + "\r\n");
             EXPECT_EQ(read_file(c.name), c.text);
         } else {
             start(s, o);
             s.send("1\r");
-            ASSERT_TRUE(s.wait_for_text("[Main/Call]", 10000)) << s.screen().dump();
+            ASSERT_TRUE(s.wait_for_text("[Main/Call]")) << s.screen().dump();
             s.send_key_pause(PtySession::key_esc);
+            // At the menu before the next key, which would else join the Esc.
+            ASSERT_TRUE(s.wait_for_text("9 Quit to Dos")) << s.screen().dump();
             s.send("qy");
-            ASSERT_TRUE(s.wait_exit(status, 10000));
+            ASSERT_TRUE(s.wait_exit(status));
             EXPECT_EQ(status, 0);
             const std::string saved = read_file(c.name);
             EXPECT_EQ(saved.rfind("### Data List ###", 0), 0u);

@@ -241,6 +241,8 @@ TEST_F(Files, SideFilesBesideTheSettingsFileElseInTheCurrentFolder)
         s.send("5\r");
         EXPECT_TRUE(s.wait_for_text(c.shown)) << s.screen().dump();
         s.send_key_pause(PtySession::key_esc);
+        // At the menu before the next key, which would else join the Esc.
+        ASSERT_TRUE(s.wait_for_text("9 Quit to Dos")) << s.screen().dump();
         s.send("qy");
         int status = -1;
         ASSERT_TRUE(s.wait_exit(status)) << s.screen().dump();

@@ -25,7 +25,7 @@ PtyOptions options(const fs::path& folder, const std::string& faketime = "")
 }
 
 // Reads output until done() holds; false after timeout_ms.
-bool wait_until(PtySession& s, const std::function<bool()>& done, int timeout_ms = 5000)
+bool wait_until(PtySession& s, const std::function<bool()>& done, int timeout_ms = PtySession::wait_ms)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (!done()) {
@@ -55,6 +55,8 @@ TEST(FirstDayJourney, ARefusedKeyRingsTheTerminalsBell)
     EXPECT_NE(s.output().rfind('8', bell), std::string::npos);
     EXPECT_GT(s.output().rfind('8', bell), before);
     s.send_key_pause(PtySession::key_esc);
+    // The entry given up before the next key, which would else join the Esc.
+    ASSERT_TRUE(wait_until(s, [&] { return s.screen().plain(19, 3, 11) != "12345678   "; })) << s.screen().dump();
     s.send("q");
     ASSERT_TRUE(s.wait_for_text("9 Quit to Dos")) << s.screen().dump();
     s.send("qy");
@@ -96,7 +98,7 @@ TEST(FirstDayJourney, TheTenYearTenorPastTheShippedListIsMarked)
     EXPECT_EQ(s.screen().plain(53, 1, 23), " 1998-2026 Ver 0.8n Vsk");
     s.send("q");
     ASSERT_TRUE(wait_until(s, [&] { return s.screen().plain(76, 1, 5) == "     "; })) << s.screen().dump();
-    EXPECT_TRUE(s.screen().contains("[ Finacial Calendar & Calculator]"));
+    EXPECT_TRUE(s.wait_for_text("[ Finacial Calendar & Calculator]")) << s.screen().dump();
 }
 
 TEST(FirstDayJourney, WithNoHolidayListTheFirstScreenSaysSoUntilTheFirstKey)
@@ -111,7 +113,7 @@ TEST(FirstDayJourney, WithNoHolidayListTheFirstScreenSaysSoUntilTheFirstKey)
     s.send(PtySession::key_down);
     // The key removes the notice and moves the selection as usual.
     ASSERT_TRUE(wait_until(s, [&] { return s.screen().background(50, 5) == 46; })) << s.screen().dump();
-    EXPECT_EQ(s.screen().plain(76, 1, 5), "     ");
+    EXPECT_TRUE(s.wait_for_plain(76, 1, "     ")) << s.screen().dump();
     EXPECT_FALSE(s.screen().contains("NoHol"));
 }
 

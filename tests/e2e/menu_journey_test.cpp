@@ -41,12 +41,13 @@ TEST_F(MenuJourney, StartMoveReverseQuitAndTheSettingsAreWrittenBack)
     ASSERT_TRUE(s.start(options("en"))) << s.error();
     ASSERT_TRUE(s.wait_for_text("9 Quit to Dos")) << s.screen().dump();
     ASSERT_TRUE(s.wait_for_text("[Today = 1999/05/07]")) << s.screen().dump();
-    EXPECT_EQ(s.screen().plain(49, 4, 31), "1 Option Pricing ( B=S=G=K   ) ");
-    EXPECT_EQ(s.screen().background(50, 4), 46);
-
+    EXPECT_TRUE(s.wait_for_plain(49, 4, "1 Option Pricing ( B=S=G=K   ) ")) << s.screen().dump();
     auto background_is = [&](int column, int row, int colour) {
         return s.wait_until([&] { return s.screen().background(column, row) == colour; });
     };
+    background_is(50, 4, 46);
+    EXPECT_EQ(s.screen().background(50, 4), 46);
+
     s.send(PtySession::key_up);
     background_is(50, 12, 46);
     EXPECT_EQ(s.screen().background(50, 12), 46) << s.screen().dump();
@@ -65,6 +66,7 @@ TEST_F(MenuJourney, StartMoveReverseQuitAndTheSettingsAreWrittenBack)
     // The question gone says the answer was read.
     ASSERT_TRUE(s.wait_until([&] { return !s.screen().contains("(Q)uit to Dos (y/n) ?]"); }))
         << s.screen().dump();
+    background_is(50, 8, 46);
     EXPECT_EQ(s.screen().background(50, 8), 46);
     s.send("q");
     ASSERT_TRUE(s.wait_for_text("(Q)uit to Dos (y/n) ?]"));

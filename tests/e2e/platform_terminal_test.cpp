@@ -132,6 +132,13 @@ TEST_F(PlatformTerminal, ABurstOfSignalsLosesNeitherAKeyNorTheQuit)
     s.send("1\r");
     ASSERT_TRUE(s.wait_for_text("[Main/Call]")) << s.screen().dump();
     for (int i = 0; i < 300; ++i) s.signal(SIGWINCH);
+    // A key after the burst still moves the cursor (from the strike down to
+    // the underlying).  Once that shows, the repaints the burst asked for
+    // have been read: at the quit the terminal has room for the reset
+    // sequences, which the program does not wait for (a quit signal gives
+    // up a write the terminal does not take at once).
+    s.send(PtySession::key_down);
+    ASSERT_TRUE(s.wait_until([&] { return s.screen().background(19, 4) == 46; })) << s.screen().dump();
     s.signal(SIGTERM);
     int status = -1;
     ASSERT_TRUE(s.wait_exit(status));

@@ -17,16 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Waits until the output after offset holds bytes.
-bool wait_for_output_after(PtySession& s, std::size_t offset, const std::string& bytes, int timeout_ms = 5000)
-{
-    for (int waited = 0; waited < timeout_ms; waited += 50) {
-        if (s.output().find(bytes, offset) != std::string::npos) return true;
-        s.pump(50);
-    }
-    return s.output().find(bytes, offset) != std::string::npos;
-}
-
 std::string read_file(const fs::path& path)
 {
     std::ifstream in(path);
@@ -72,12 +62,10 @@ TEST_F(ScreenRepaint, TooSmallShowsANoticeAndBackToSizeTheScreenIsAsItWas)
     EXPECT_FALSE(s.screen().contains("Quit to Dos"));
     s.resize(80, 24);
     ASSERT_TRUE(s.wait_for_text("Quit to Dos")) << s.screen().dump();
-    s.pump(300);
     // The key went to the menu only now: the selection moved one down.
-    EXPECT_EQ(s.screen().background(50, 5), 46) << s.screen().dump();
+    EXPECT_TRUE(s.wait_until([&] { return s.screen().background(50, 5) == 46; })) << s.screen().dump();
     s.send(PtySession::key_up);
-    s.pump(300);
-    EXPECT_EQ(cell_difference(before, s.screen()), "");
+    EXPECT_TRUE(s.wait_for_screen(before));
     s.send("qy");
     int status = -1;
     ASSERT_TRUE(s.wait_exit(status));
@@ -92,10 +80,10 @@ TEST_F(ScreenRepaint, CtrlLPaintsTheWholeScreenAgainAndIsNoKey)
     ScreenModel before = s.screen();
     std::size_t offset = s.output().size();
     s.send("\x0c");
-    ASSERT_TRUE(wait_for_output_after(s, offset, "\x1b[2J"));
-    ASSERT_TRUE(wait_for_output_after(s, offset, "Quit to Dos"));
-    s.pump(200);
-    EXPECT_EQ(cell_difference(before, s.screen()), "");
+    ASSERT_TRUE(s.wait_for_output_after(offset, "\x1b[2J"));
+    // The screen was cleared after offset: once it matches again, all of it
+    // was painted anew (a repaint comes in more than one write).
+    EXPECT_TRUE(s.wait_for_screen(before));
     // Nothing else happens on the menu: the quit question has its key.
     s.send("q");
     ASSERT_TRUE(s.wait_for_text("(Q)uit to Dos (y/n) ?]")) << s.screen().dump();
@@ -136,9 +124,10 @@ TEST_F(ScreenRepaint, StopUnderAShellLeavesItSaneAndResumeBringsTheScreenBack)
 
         ::kill(-group, SIGTSTP);
         // Back at the shell: its screen, the cursor shown, the modes as before.
-        for (int waited = 0; waited < 5000 && s.foreground_group() != s.pid(); waited += 50) s.pump(50);
+        s.wait_until([&] { return s.foreground_group() == s.pid(); });
         ASSERT_EQ(s.foreground_group(), s.pid());
-        s.pump(300);
+        // The program wrote its last before it stopped: already on its way.
+        s.wait_until([&] { return !s.screen().alternate_screen(); });
         EXPECT_FALSE(s.screen().alternate_screen());
         EXPECT_TRUE(s.screen().cursor_visible());
         EXPECT_EQ(s.screen().default_background(), "");
@@ -148,12 +137,11 @@ TEST_F(ScreenRepaint, StopUnderAShellLeavesItSaneAndResumeBringsTheScreenBack)
         EXPECT_FALSE(read_file(dir / "after.txt").empty());
 
         s.send("fg\r");
-        for (int waited = 0; waited < 5000 && s.foreground_group() != group; waited += 50) s.pump(50);
+        s.wait_until([&] { return s.foreground_group() == group; });
         ASSERT_EQ(s.foreground_group(), group);
         ASSERT_TRUE(s.wait_for_text(" - This for DOS/V (Japanese)- ")) << s.screen().dump();
-        s.pump(300);
         EXPECT_TRUE(s.screen().alternate_screen());
-        EXPECT_EQ(cell_difference(program_screen, s.screen()), "");
+        EXPECT_TRUE(s.wait_for_screen(program_screen));
         PtyModes raw = s.modes();
         EXPECT_FALSE(raw.echo);
         EXPECT_FALSE(raw.canonical);
@@ -162,8 +150,8 @@ TEST_F(ScreenRepaint, StopUnderAShellLeavesItSaneAndResumeBringsTheScreenBack)
         s.send("q");
         ASSERT_TRUE(s.wait_for_text("(Q)uit to Dos (y/n) ?]")) << s.screen().dump();
         s.send("y");
-        for (int waited = 0; waited < 5000 && s.foreground_group() != s.pid(); waited += 50) s.pump(50);
-        s.pump(300);
+        s.wait_until([&] { return s.foreground_group() == s.pid(); });
+        s.wait_until([&] { return !s.screen().alternate_screen(); });
         // The shell's own screen is back, as it was before the program.
         EXPECT_FALSE(s.screen().alternate_screen());
         EXPECT_TRUE(s.screen().contains("shell-screen-42"));

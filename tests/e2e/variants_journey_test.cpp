@@ -26,14 +26,15 @@ protected:
         ASSERT_TRUE(s.start(o)) << s.error();
         ASSERT_TRUE(s.wait_for_text(" - This for DOS/V (")) << s.screen().dump();
     }
-    void type(const std::string& keys)
-    {
-        s.send(keys);
-        s.pump(150);
-    }
+    // Keys are answered in the order typed; what they show is waited for.
+    void type(const std::string& keys) { s.send(keys); }
     void expect_text(const std::string& text)
     {
-        EXPECT_TRUE(s.wait_for_text(text, 2000)) << "missing: " << text << "\n" << s.screen().dump();
+        EXPECT_TRUE(s.wait_for_text(text)) << "missing: " << text << "\n" << s.screen().dump();
+    }
+    void expect_plain(int column, int row, const std::string& text)
+    {
+        EXPECT_TRUE(s.wait_for_plain(column, row, text)) << "missing: " << text << "\n" << s.screen().dump();
     }
     void end_run()
     {
@@ -70,9 +71,10 @@ TEST_F(VariantsJourney, OptionScreenCommandsAndSidePanelsThenASecondRunReadsEver
     expect_text("[ Bond Price Calc ]");
     type(PtySession::key_up);
     type("101.5\r");
-    EXPECT_EQ(s.screen().plain(19, 3, 11), "   101.5000");
-    EXPECT_EQ(s.screen().plain(19, 4, 11), "   101.5000");
+    expect_plain(19, 3, "   101.5000");
+    expect_plain(19, 4, "   101.5000");
     type("b");
+    s.wait_until([&] { return s.screen().background(19, 4) == 46; });
     EXPECT_EQ(s.screen().background(19, 4), 46);  // back on the underlying
 
     type("t");  // term panel: an iteration count of 80 runs a 50-step tree
@@ -80,7 +82,7 @@ TEST_F(VariantsJourney, OptionScreenCommandsAndSidePanelsThenASecondRunReadsEver
     type(PtySession::key_down);
     type("80\r");
     // The tree's line, with the current field (the count used) over its end.
-    EXPECT_EQ(s.screen().plain(49, 8, 31), " CRRbin Done ! =           50  ") << s.screen().dump();
+    expect_plain(49, 8, " CRRbin Done ! =           50  ");
     type("t");
 
     type("d");  // market display: the bond market
@@ -98,7 +100,9 @@ TEST_F(VariantsJourney, OptionScreenCommandsAndSidePanelsThenASecondRunReadsEver
     expect_text("(A)mount (B)ond (D)isp");
     type("x");  // an unknown key shows the help line
     s.send_key_pause(PtySession::key_esc);
-    s.pump(150);
+    // Back at the menu before the next key: typed too soon after it, the Esc
+    // would join that key.
+    ASSERT_TRUE(s.wait_for_text("9 Quit to Dos")) << s.screen().dump();
     type("qy");
     end_run();
 
@@ -131,7 +135,7 @@ TEST_F(VariantsJourney, PalmtopClockNoKeyBarAndTheCalendarScreen)
     samples.append("VASKR.DAT", "TIM 1\r\n");
     start({"VASKOR_DBCS=ja", "VASKOR_MACHINE=palmtop"});
     // The clock on row 1 (or the maker mark on every fifth second).
-    ASSERT_TRUE(s.wait_for_text("T)10:3", 3000)) << s.screen().dump();
+    ASSERT_TRUE(s.wait_for_text("T)10:3")) << s.screen().dump();
     EXPECT_EQ(s.screen().plain(1, 24, 80), std::string(80, ' '));
     EXPECT_FALSE(s.screen().contains("[Today ="));  // no calendar panel on the menu
 
@@ -142,6 +146,7 @@ TEST_F(VariantsJourney, PalmtopClockNoKeyBarAndTheCalendarScreen)
     // The menu item lay under the calendar's box: shown again, it says the
     // menu has been drawn over the calendar.
     ASSERT_TRUE(s.wait_for_text("6 Finacial Calendar")) << s.screen().dump();
+    s.wait_until([&] { return !s.screen().contains("Sn Mn Tu Wd Th Fr St"); });  // the rest of the menu
     EXPECT_FALSE(s.screen().contains("Sn Mn Tu Wd Th Fr St"));
     type("qy");
     end_run();
@@ -152,7 +157,7 @@ TEST_F(VariantsJourney, DosVClockSitsInTheKeyBar)
     VASKOR_REQUIRE_FAKETIME();
     samples.append("VASKR.DAT", "TIM 1\r\n");
     start({"VASKOR_DBCS=en"});
-    ASSERT_TRUE(s.wait_for_text("10:3", 3000)) << s.screen().dump();
+    ASSERT_TRUE(s.wait_for_text("10:3")) << s.screen().dump();
     EXPECT_EQ(s.screen().plain(54, 24, 3), "10:");
     EXPECT_EQ(s.screen().plain(4, 24, 5), "Spot ");
     type("qy");

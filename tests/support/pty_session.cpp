@@ -5,7 +5,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <semaphore.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -49,9 +52,9 @@ std::string find_in_path(const std::string& command)
 
 // The library of the faketime package, preloaded to fix the date and time
 // ("" when it is not installed).  It is preloaded directly rather than
-// through the faketime command: the command keeps a semaphore and a shared
-// memory segment per run, which a run that is killed leaves behind, and a
-// later run whose process number matches then fails to start.
+// through the faketime command, which would start one more process per run;
+// the semaphore and shared memory segment that the library shares among
+// processes come from the session (make_faketime_shared).
 std::string faketime_library()
 {
     static const std::string found = [] {
@@ -70,10 +73,53 @@ std::string faketime_library()
     return found;
 }
 
+// The faketime library shares a call counter among the processes of a run
+// through a semaphore and a shared memory segment named in FAKETIME_SHARED.
+// When that is not set, every process makes a pair of its own, named after
+// its process number, and removes it at its exit; a process that is killed
+// (or ends with _exit) leaves its pair behind, and a later process given the
+// same number fails to start ("shm_open failed: File exists").  On a busy
+// machine process numbers come round again within minutes.  So each session
+// makes the pair itself, under a name no process number gives, hands it to
+// the program and its children in FAKETIME_SHARED, and removes it when it
+// ends.  Returns the "semaphore segment" names ("" when the pair could not be
+// made; the library then makes its own).
+std::string make_faketime_shared()
+{
+    static int count = 0;
+    std::string tag = std::to_string(::getpid()) + "_" + std::to_string(++count);
+    std::string semaphore = "/vaskor_pty_sem_" + tag;
+    std::string segment = "/vaskor_pty_shm_" + tag;
+    // One left by a killed test run with the same process number.
+    ::sem_unlink(semaphore.c_str());
+    ::shm_unlink(segment.c_str());
+    sem_t* sem = ::sem_open(semaphore.c_str(), O_CREAT | O_EXCL, S_IRUSR | S_IWUSR, 1);
+    if (sem == SEM_FAILED) return "";
+    ::sem_close(sem);
+    int fd = ::shm_open(segment.c_str(), O_CREAT | O_EXCL | O_RDWR, S_IRUSR | S_IWUSR);
+    bool made = fd >= 0 && ::ftruncate(fd, sizeof(std::uint64_t)) == 0;  // the counter, zero
+    if (fd >= 0) ::close(fd);
+    if (!made) {
+        ::sem_unlink(semaphore.c_str());
+        ::shm_unlink(segment.c_str());
+        return "";
+    }
+    return semaphore + " " + segment;
+}
+
+void remove_faketime_shared(const std::string& names)
+{
+    std::size_t space = names.find(' ');
+    if (space == std::string::npos) return;
+    ::sem_unlink(names.substr(0, space).c_str());
+    ::shm_unlink(names.substr(space + 1).c_str());
+}
+
 // The environment of the child: a small fixed base, the sanitizer options of
 // the test run, the faked clock, and the options' entries applied over them.
 std::vector<std::string> child_environment(const std::vector<std::string>& changes,
-                                           const std::string& faketime)
+                                           const std::string& faketime,
+                                           const std::string& faketime_shared)
 {
     const char* path = std::getenv("PATH");
     const char* home = std::getenv("HOME");
@@ -93,6 +139,7 @@ std::vector<std::string> child_environment(const std::vector<std::string>& chang
         // The clock starts at the given time and runs on from there.
         env.push_back("LD_PRELOAD=" + faketime_library());
         env.push_back("FAKETIME=@" + faketime);
+        if (!faketime_shared.empty()) env.push_back("FAKETIME_SHARED=" + faketime_shared);
         // The preloaded library comes ahead of a sanitizer's runtime; a
         // sanitizer build has to be told that this order is fine.
         if (!asan_options.empty()) asan_options += ":";
@@ -134,6 +181,7 @@ PtySession::~PtySession()
         ::waitpid(pid_, &status, 0);
     }
     if (master_ >= 0) ::close(master_);
+    remove_faketime_shared(faketime_shared_);
 }
 
 bool PtySession::faketime_available()
@@ -173,7 +221,8 @@ bool PtySession::start_child(const PtyOptions& options, const std::function<int(
         }
         args.insert(args.end(), options.arguments.begin(), options.arguments.end());
     }
-    std::vector<std::string> env = child_environment(options.environment, options.faketime);
+    if (!options.faketime.empty() && faketime_shared_.empty()) faketime_shared_ = make_faketime_shared();
+    std::vector<std::string> env = child_environment(options.environment, options.faketime, faketime_shared_);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -241,6 +290,9 @@ void PtySession::send(std::string_view bytes)
 void PtySession::send_key_pause(std::string_view bytes)
 {
     send(bytes);
+    // The program tells a lone ESC by the time from its read to the next
+    // byte, so the pause counts from the read, not from the write.
+    wait_until([this] { return input_pending() <= 0; });
     pump(key_pause_ms);
 }
 
@@ -297,6 +349,20 @@ bool PtySession::wait_for_output(std::string_view bytes, int timeout_ms)
     }
 }
 
+bool PtySession::wait_for_output_after(std::size_t offset, std::string_view bytes, int timeout_ms)
+{
+    return wait_until([&] { return output_.find(bytes, offset) != std::string::npos; }, timeout_ms);
+}
+
+testing::AssertionResult PtySession::wait_for_screen(const ScreenModel& expected,
+                                                     bool (*skip)(int column, int row), int timeout_ms)
+{
+    if (wait_until([&] { return cell_difference(expected, screen_, skip).empty(); }, timeout_ms)) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << cell_difference(expected, screen_, skip);
+}
+
 bool PtySession::wait_until(const std::function<bool()>& ready, int timeout_ms)
 {
     auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
@@ -307,6 +373,12 @@ bool PtySession::wait_until(const std::function<bool()>& ready, int timeout_ms)
         if (left == 0) return false;
         read_available(static_cast<int>(left < 50 ? left : 50));
     }
+}
+
+bool PtySession::wait_for_plain(int column, int row, std::string_view text, int timeout_ms)
+{
+    const int count = static_cast<int>(text.size());
+    return wait_until([&] { return screen_.plain(column, row, count) == text; }, timeout_ms);
 }
 
 bool PtySession::wait_unread(const std::function<bool()>& ready, int timeout_ms)

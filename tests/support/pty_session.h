@@ -14,6 +14,7 @@
 //     ASSERT_TRUE(s.wait_exit(status));
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <functional>
@@ -79,11 +80,19 @@ public:
     const std::string& error() const { return error_; }
     pid_t pid() const { return pid_; }
 
+    // How long the waits below wait by default: time enough for a loaded
+    // two-core machine running a sanitizer build.  Only a failing wait
+    // takes that long.
+    static constexpr int wait_ms = 20000;
+
     // Sends bytes as typed.  An Esc alone should be followed by a pause
     // before the next key (send_key_pause), as a person's would be.
     void send(std::string_view bytes);
-    // Sends bytes, then waits key_pause_ms so that a lone ESC is not read
-    // as the start of a sequence.
+    // Sends bytes, waits until the program has read them, then waits
+    // key_pause_ms more, so that a lone ESC is not read as the start of a
+    // sequence.  Bytes typed after it while the program has not run since
+    // may still join it: where the next key matters, wait first for what
+    // the Esc does on the screen.
     void send_key_pause(std::string_view bytes);
     static constexpr int key_pause_ms = 80;
 
@@ -91,20 +100,31 @@ public:
     void pump(int timeout_ms);
     // Waits until text shows on the screen (as written or plain); false
     // after timeout_ms.
-    bool wait_for_text(std::string_view text, int timeout_ms = 5000);
+    bool wait_for_text(std::string_view text, int timeout_ms = wait_ms);
     // Waits until the output so far contains bytes (raw, not the screen).
-    bool wait_for_output(std::string_view bytes, int timeout_ms = 5000);
+    bool wait_for_output(std::string_view bytes, int timeout_ms = wait_ms);
+    // The same for the output after its first offset bytes.
+    bool wait_for_output_after(std::size_t offset, std::string_view bytes, int timeout_ms = wait_ms);
+    // Waits until the screen holds the cells of expected (those skip names
+    // aside); the failure names the first cell that differs.
+    testing::AssertionResult wait_for_screen(const ScreenModel& expected,
+                                             bool (*skip)(int column, int row) = nullptr,
+                                             int timeout_ms = wait_ms);
     // Waits until ready() holds (looked at after each piece of output); false
     // after timeout_ms.  A check that something is not shown waits first for
     // what the program draws when it has answered the keys.
-    bool wait_until(const std::function<bool()>& ready, int timeout_ms = 5000);
+    bool wait_until(const std::function<bool()>& ready, int timeout_ms = wait_ms);
+    // Waits until the text.size() columns from (column, row) read text
+    // (ASCII, as plain() gives them); false after timeout_ms.  A screen comes
+    // in more than one write: a text seen says nothing of the rows after it.
+    bool wait_for_plain(int column, int row, std::string_view text, int timeout_ms = wait_ms);
     const ScreenModel& screen() const { return screen_; }
     // Every byte the program wrote.
     const std::string& output() const { return output_; }
 
     // Waits for the program to end: its exit status, or 128 + the signal
     // that ended it.  False after timeout_ms (the program keeps running).
-    bool wait_exit(int& status, int timeout_ms = 5000);
+    bool wait_exit(int& status, int timeout_ms = wait_ms);
     bool running() const { return pid_ > 0 && !exited_; }
     // A terminal that does not read: waits up to timeout_ms for the program
     // to end without reading any of its output.  True when it ended (then
@@ -141,6 +161,8 @@ private:
     bool output_ended_ = false;
     int status_ = 0;
     std::string error_;
+    // The faketime library's shared pair of this session ("" when none).
+    std::string faketime_shared_;
     std::string output_;
     ScreenModel screen_{ScreenEncoding::utf8};
 };

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "shortest_digits.h"
+
 namespace {
 
 constexpr double powers_of_ten[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
@@ -112,6 +114,62 @@ constexpr DigitTables digit_tables = make_digit_tables();
 std::uint32_t four_digits(unsigned n)
 {
     return digit_tables.padded[n];
+}
+
+// Writes value (finite, 1e-6 <= |value| < 1e15) in plain notation with the
+// shortest digits that read back to it: the text of std::to_chars(fixed).
+// Writes up to 30 characters past the text's end (in put_full's room).
+char* put_plain_shortest(char* p, double value)
+{
+    if (value < 0) {
+        *p++ = '-';
+        value = -value;
+    }
+    ShortestDigits d = shortest_digits(value);
+    // At most 17 digits: as 20 with leading zeros after a character that is
+    // not a zero, in three words (the first character in the lowest byte),
+    // the zeros at the end counted eight characters at a time.
+    const std::uint64_t low = d.digits % 10000000000000000ull;
+    const auto high_eight = static_cast<unsigned>(low / 100000000);
+    const auto low_eight = static_cast<unsigned>(low % 100000000);
+    const std::uint64_t words[3] = {
+        0x31313131u | std::uint64_t{four_digits(static_cast<unsigned>(d.digits / 10000000000000000ull))} << 32,
+        four_digits(high_eight / 10000) | std::uint64_t{four_digits(high_eight % 10000)} << 32,
+        four_digits(low_eight / 10000) | std::uint64_t{four_digits(low_eight % 10000)} << 32,
+    };
+    char text[48] = {};  // the digits end at 24; the rest is read by the copies of 20
+    std::memcpy(text, words, sizeof words);
+    const int count = digit_count(d.digits);
+    int zeros = 0;
+    for (int i = 2;; --i) {
+        const std::uint64_t word = words[i] ^ 0x3030303030303030ull;  // a zero byte for each '0'
+        if (word != 0) {
+            zeros += __builtin_clzll(word) / 8;  // the last characters are the word's high bytes
+            break;
+        }
+        zeros += 8;
+    }
+    const char* digits = text + sizeof words - count;
+    const int n = count - zeros;
+    d.exponent += zeros;
+    if (d.exponent >= 0) {
+        std::memcpy(p, digits, 20);
+        p += n;
+        for (int i = 0; i < d.exponent; ++i) *p++ = '0';
+        return p;
+    }
+    const int point = n + d.exponent;  // digits before the point
+    if (point <= 0) {
+        std::memcpy(p, "0.000000", 8);
+        p += 2 - point;
+        std::memcpy(p, digits, 20);
+        return p + n;
+    }
+    std::memcpy(p, digits, 20);
+    p += point;
+    *p = '.';
+    std::memcpy(p + 1, digits + point, 20);
+    return p + 1 + (n - point);
 }
 
 // Writes the Keep digits of fraction (below 10^Keep) forward at q.
@@ -354,7 +412,7 @@ char* put_full(char* p, double value)
     // Below 10^15 the whole part has fewer digits than a double carries, so
     // the shortest text in plain notation has the shortest digits.
     if (magnitude >= 1.0e-6 && magnitude < 1.0e15) {
-        return std::to_chars(p, p + shown_text_limit, value, std::chars_format::fixed).ptr;
+        return put_plain_shortest(p, value);
     }
     // The shortest digits that read back to value, d.ddde[+-]xx.
     char text[40];
