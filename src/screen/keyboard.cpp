@@ -137,7 +137,7 @@ static int draw_clock()
     if (cs.hp_palmtop != 0 || second % 3 != 0) {
         const int in[5] = {hour, minute, cs.hp_palmtop, maker_mark ? 1 : 0, cs.COL};
         const std::string_view inputs(reinterpret_cast<const char*>(in), sizeof in);
-        static KeptDrawing kept;
+        KeptDrawing& kept = cs.kept.clock;
         if (drawing_shown(kept, inputs)) {
             cursor_off();
             return second;

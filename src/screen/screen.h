@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "state/calculation_state.h"
+
 // Indexes of cs.box_chars.
 enum BoxChar {
     box_vertical = 0,
@@ -93,25 +95,14 @@ void end_flagged_output();
 bool flagged_cells_shown();  // true while a flagged cell is on the screen
 
 // The cursor (column 81 after a write into column 80) and the attribute
-// in force.
-struct ScreenPlace {
-    int column;
-    int row;
-    std::uint32_t attributes;  // as the grid packs them
-};
+// in force (ScreenPlace, in the record's header).
 ScreenPlace screen_place();
 // Sets the attribute and moves the cursor back to a saved place.
 void restore_screen_place(const ScreenPlace& place);
 
-// A drawing kept: a screen may skip drawing again what it drew with the
-// same inputs while nothing has changed the rows it covers since.
-struct KeptDrawing {
-    std::string inputs;     // the bytes of the drawing's inputs
-    std::uint32_t rows = 0;  // the rows it covers (bit row-1)
-    std::uint32_t grid = 0;  // the grid it was drawn on
-    std::uint32_t row_changes[24] = {};
-    ScreenPlace after{};     // the cursor and attribute it left
-};
+// A drawing kept (KeptDrawing, in the record): a screen may skip drawing
+// again what it drew with the same inputs while nothing has changed the
+// rows it covers since.
 // The bit of a row in KeptDrawing::rows.
 constexpr std::uint32_t screen_row_bit(int row)
 {

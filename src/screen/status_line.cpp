@@ -44,7 +44,7 @@ void show_calc_status(CalcStatus code)
     in.colours = cs.COL;
     in.horizontal = cs.box_chars[box_horizontal];
     const std::string_view inputs(reinterpret_cast<const char*>(&in), sizeof in);
-    static KeptDrawing kept;
+    KeptDrawing& kept = cs.kept.status;
     if (drawing_shown(kept, inputs)) return;
     draw_status(code, column_name, column_slot);
     keep_drawing(kept, inputs, screen_row_bit(status_row) | screen_row_bit(key_bar_row));

@@ -82,6 +82,36 @@ struct ScreenTracking {
     int flagged_count;     // how many of them are on the screen
 };
 
+// The cursor (column 81 after a write into column 80) and the attribute
+// in force, as the screen primitives report them (screen/screen).
+struct ScreenPlace {
+    int column;
+    int row;
+    std::uint32_t attributes;  // as the grid packs them
+};
+
+// A drawing the screens may skip when it is on the screen as it was drawn
+// (screen/screen's draw_unless_shown): its inputs, the rows it covers and
+// their change counts on the grid it was drawn on.
+struct KeptDrawing {
+    std::string inputs;     // the bytes of the drawing's inputs
+    std::uint32_t rows = 0;  // the rows it covers (bit row-1)
+    std::uint32_t grid = 0;  // the grid it was drawn on
+    std::uint32_t row_changes[24] = {};
+    ScreenPlace after{};     // the cursor and attribute it left
+};
+
+// The drawings kept so, by the screen that draws them.
+struct KeptDrawings {
+    KeptDrawing option_rows[20];  // the option table's value rows, by item (app/workbench/option_display)
+    KeptDrawing greek_rows[7];    // the Greeks and analysis rows (app/workbench/option_display)
+    KeptDrawing results_header;   // the "[Main/Call]" name of the results (app/workbench/option_driver)
+    KeptDrawing results_rule;     // the rule under the typed rows (app/workbench/option_driver)
+    KeptDrawing month_pages[3];   // the calendar's month pages (app/screens/calendar)
+    KeptDrawing status;           // the status line and its key-bar slots (screen/status_line)
+    KeptDrawing clock;            // the status clock (screen/keyboard)
+};
+
 // The corner note (screen/corner_note).
 struct CornerNote {
     std::string mark;     // shown while a flagged cell is on the screen
@@ -221,6 +251,7 @@ struct CalculationState {
     int underlying_forward[2];
     int binomial_pending;      // 1 while the term panel's tree rows wait for a redraw
     ScreenTracking screen;     // the flagged cells as written (screen/screen)
+    KeptDrawings kept;         // drawings that need not be drawn again (screen/screen)
     CornerNote corner;         // the corner note's texts (screen/corner_note)
     char number_text[16];      // working text of the number entry field (workbench/number_field)
     PositionView position_view;  // the chart's and the grid's position and view (app/screens)

@@ -54,7 +54,7 @@ struct MonthPageInputs {
 void draw_month_panel(double serial, int slot, int month_view)
 {
     if (slot < 0 || slot > 2) return;
-    static KeptDrawing kept[3];
+    KeptDrawing (&kept)[3] = cs.kept.month_pages;
     MonthPageInputs in;
     std::memset(&in, 0, sizeof in);
     in.serial = serial;

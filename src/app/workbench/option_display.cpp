@@ -168,7 +168,7 @@ void show_value_row(int item, const char* mark)
         draw();
         return;
     }
-    static KeptDrawing kept[item_omega + 1];
+    KeptDrawing (&kept)[item_omega + 1] = cs.kept.option_rows;
     RowInputs inputs = row_inputs_of(item);
     const std::size_t mark_length = std::strlen(mark);
     std::uint64_t mark_bytes = 0;
@@ -323,7 +323,7 @@ void show_greeks()
                                 run.pdf, run.delta_call_pct, run.delta_put_pct};
     // Each row, its Greek and its analysis value, drawn again only when
     // they changed or its cells did.
-    static KeptDrawing kept[lower_bottom_row - greek_first_row];
+    KeptDrawing (&kept)[lower_bottom_row - greek_first_row] = cs.kept.greek_rows;
     for (int row = greek_first_row; row < lower_bottom_row; ++row) {
         const int item = row - first_row;
         const int i = row - greek_first_row;

@@ -214,16 +214,15 @@ void show_calc_results()
     std::memcpy(inputs + header_size, cs.box_chars, sizeof cs.box_chars);
     const std::string_view header_inputs(reinterpret_cast<const char*>(inputs), header_size);
     const std::string_view rule_inputs(reinterpret_cast<const char*>(inputs), sizeof inputs);
-    static KeptDrawing kept_header, kept_rule;
-    draw_unless_shown(kept_header, header_inputs, screen_row_bit(top_row), [&last] {
-        move_cursor(value_column(last.column), top_row);
-        print_format("[%s/%s]", column_name(last.column), last.side == 1 ? "Put " : "Call");
+    draw_unless_shown(cs.kept.results_header, header_inputs, screen_row_bit(top_row), [column = last.column, side = last.side] {
+        move_cursor(value_column(column), top_row);
+        print_format("[%s/%s]", column_name(column), side == 1 ? "Put " : "Call");
     });
 
     for (int row = item_row(item_vol); row <= last_row; ++row) {
         int item = row - first_row;
         if (item == item_other_price) {
-            draw_unless_shown(kept_rule, rule_inputs, screen_row_bit(result_rule_row), draw_result_separator);
+            draw_unless_shown(cs.kept.results_rule, rule_inputs, screen_row_bit(result_rule_row), draw_result_separator);
             continue;
         }
         show_value_row(item, (item == item_vol || item == item_delta) ? " %" : "  ");
