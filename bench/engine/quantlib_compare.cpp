@@ -496,8 +496,9 @@ double time_once(const std::function<void()>& fn, int repeat)
 void compare_american()
 {
     std::printf("\nAmerican call and put over the exact engines' %zu cases, tolerance 1e-6 of the strike\n"
-                "against the extrapolated 40,000-step tree of the tests' fixture; times in us (medians of 5\n"
-                "interleaved rounds); CRR and QuantLib at the fewest steps reaching the tolerance\n",
+                "against the tests' fixture (Leisen-Reimer trees of 40,001 and 80,001 steps extrapolated);\n"
+                "times in us (medians of 5 interleaved rounds); CRR and QuantLib at the fewest steps\n"
+                "reaching the tolerance\n",
                 sizeof american_cases / sizeof american_cases[0]);
     std::printf("  %4s %10s %9s %9s %6s %10s %8s %-14s %6s %10s %8s\n", "case", "error/tol", "exact us", "CRR n",
                 "", "CRR us", "x exact", "QuantLib tree", "n", "QL us", "x exact");

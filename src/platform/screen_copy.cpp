@@ -1,8 +1,14 @@
 #include "platform/screen_copy.h"
 
+#include <cstring>
+#include <type_traits>
+
 #include "platform/console_output.h"
 
 namespace {
+
+// Rows of cells are compared as their bytes.
+static_assert(std::has_unique_object_representations_v<ScreenGrid::Cell>);
 
 using Flag = ScreenGrid::Flag;
 constexpr const Flag* flags = ScreenGrid::flags;
@@ -26,6 +32,16 @@ struct Sequence {
     // n >= 0 in decimal.
     void add_number(int n)
     {
+        // The screen's numbers have one or two digits.
+        if (n < 10) {
+            add(static_cast<char>('0' + n));
+            return;
+        }
+        if (n < 100) {
+            add(static_cast<char>('0' + n / 10));
+            add(static_cast<char>('0' + n % 10));
+            return;
+        }
         char digits[12];
         int count = 0;
         auto u = static_cast<unsigned int>(n);
@@ -35,19 +51,14 @@ struct Sequence {
         } while (u != 0);
         while (count > 0) add(digits[--count]);
     }
-    void append(const Sequence& other)
-    {
-        for (int i = 0; i < other.length; ++i) add(other.bytes[i]);
-    }
     std::string_view text() const { return {bytes, static_cast<std::size_t>(length)}; }
 };
 
-// A move of the cursor along a row, from column from to column to: "" when
-// none, else CUF or CUB, or up to three backspaces.
-Sequence horizontal_move(int from, int to)
+// Adds the move of the cursor along a row, from column from to column to:
+// nothing when none, else CUF or CUB, or up to three backspaces.
+void add_horizontal_move(Sequence& h, int from, int to)
 {
-    Sequence h;
-    if (to == from) return h;
+    if (to == from) return;
     if (to > from) {
         h.add("\x1b[");
         if (to - from > 1) h.add_number(to - from);
@@ -59,31 +70,31 @@ Sequence horizontal_move(int from, int to)
         h.add_number(from - to);
         h.add('D');
     }
-    return h;
 }
 
-// A move of the cursor up or down a column: CUU or CUD, or "" when none.
-Sequence vertical_move(int from, int to)
+// Adds the move of the cursor up or down a column: CUU or CUD, or nothing
+// when none.
+void add_vertical_move(Sequence& v, int from, int to)
 {
-    Sequence v;
-    if (to == from) return v;
+    if (to == from) return;
     v.add("\x1b[");
     int n = to > from ? to - from : from - to;
     if (n > 1) v.add_number(n);
     v.add(to > from ? 'B' : 'A');
-    return v;
 }
 
 // The number of decimal digits of n >= 0.
 int digit_count(int n)
 {
-    int count = 1;
-    while (n >= 10) {
-        n /= 10;
-        ++count;
-    }
+    // The screen's numbers have one or two digits.
+    if (n < 10) return 1;
+    if (n < 100) return 2;
+    int count = 3;
+    for (n /= 1000; n > 0; n /= 10) ++count;
     return count;
 }
+
+// The lengths of add_horizontal_move and add_vertical_move.
 
 // The lengths of horizontal_move and vertical_move.
 int horizontal_length(int from, int to)
@@ -211,12 +222,9 @@ void ScreenCopy::sync_now(bool exact)
             const Cell* shown = shown_.cells[r];
             const int check_from = written_from[r] > 0 ? written_from[r] - 1 : 0;
             const int check_to = written_to[r] < columns - 1 ? written_to[r] + 1 : columns - 1;
-            for (int c = check_from; c <= check_to; ++c) {
-                if (!(want[c] == shown[c])) {
-                    wrong |= 1u << r;
-                    break;
-                }
-            }
+            // (Cells have no padding: they compare as their bytes.)
+            const auto count = static_cast<std::size_t>(check_to - check_from + 1);
+            if (std::memcmp(want + check_from, shown + check_from, count * sizeof(Cell)) != 0) wrong |= 1u << r;
         }
         if (wrong != 0 && pass == 0) {
             invalidate();
@@ -296,12 +304,15 @@ void ScreenCopy::sync_row(int r, int from, int to, int& written_from, int& writt
             // one text, as cell after cell would.
             set_attr(first.attr);
             int at = start - 1;
+            char run[columns];
+            std::size_t length = 0;
             while (at <= to && !(want[at] == shown[at]) && want[at].kind == Kind::single && want[at].attr == first.attr &&
                    alone(at)) {
-                out_.push_back(static_cast<char>(want[at].first));
+                run[length++] = static_cast<char>(want[at].first);
                 shown[at] = want[at];
                 ++at;
             }
+            out_.append(run, length);
             shown_.past_edge = at == columns;
             shown_.column = at == columns ? columns : at + 1;
             if (start - 1 < written_from) written_from = start - 1;
@@ -427,12 +438,12 @@ void ScreenCopy::move_to(int r, int c)
         break;
     case Way::from_line_start:
         move.add('\r');
-        move.append(vertical_move(s.row, r));
-        move.append(horizontal_move(1, c));
+        add_vertical_move(move, s.row, r);
+        add_horizontal_move(move, 1, c);
         break;
     case Way::relative:
-        move.append(vertical_move(s.row, r));
-        move.append(horizontal_move(s.column, c));
+        add_vertical_move(move, s.row, r);
+        add_horizontal_move(move, s.column, c);
         break;
     case Way::column_only:
         move.add("\x1b[");

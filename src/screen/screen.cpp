@@ -1,6 +1,7 @@
 #include "screen/screen.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -393,6 +394,26 @@ void print_grouped(double value, int width, int decimals)
     if (spaces <= 80) kept_fields.keep(key, hash, std::string_view(field, static_cast<std::size_t>(at)));
 }
 
+// The width and precision of a field format "%W.Plf" (the callers' own);
+// false for any other format.
+static bool fixed_field_format(const char* format, int& width, int& precision)
+{
+    auto number = [&format](int& n) {
+        if (*format < '0' || *format > '9') return false;
+        n = 0;
+        while (*format >= '0' && *format <= '9' && n < 100) n = n * 10 + (*format++ - '0');
+        return true;
+    };
+    if (*format++ != '%' || !number(width) || *format++ != '.' || !number(precision)) return false;
+    return std::strcmp(format, "lf") == 0;
+}
+
+// The text printf gives value with a format: "%W.Plf" by std::to_chars,
+// which converts as printf does (the same digits, rounded the same), and
+// the spaces before it; any other format, or a value that is not finite,
+// by snprintf.  The count of characters, or -1.
+static int format_number(const char* format, double value, char* text, std::size_t room);
+
 // The format is one of the callers' literal field formats ("%12.6lf"), of
 // one double, which the compiler cannot see through the parameter.
 #pragma GCC diagnostic push
@@ -423,7 +444,7 @@ void print_number(const char* format, double value, int width)
             return;
         }
     }
-    int n = std::snprintf(buffer, sizeof buffer, format, value);
+    int n = format_number(format, value, buffer, sizeof buffer);
     // A text wider than its format grows, as printf grows it, as long as it
     // ends at or before the right edge; one that would pass it shows as
     // asterisks over the format's width.
@@ -433,6 +454,25 @@ void print_number(const char* format, double value, int width)
     }
     put_text(std::string_view(buffer, static_cast<std::size_t>(n)));
     if (keepable) kept_numbers.keep(key, hash, std::string_view(buffer, static_cast<std::size_t>(n)));
+}
+
+static int format_number(const char* format, double value, char* text, std::size_t room)
+{
+    int width = 0, precision = 0;
+    if (std::isfinite(value) && fixed_field_format(format, width, precision) && width < 64) {
+        char digits[400];
+        const auto converted = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, precision);
+        if (converted.ec == std::errc()) {
+            const auto length = static_cast<std::size_t>(converted.ptr - digits);
+            const std::size_t spaces = length < static_cast<std::size_t>(width) ? static_cast<std::size_t>(width) - length : 0;
+            if (spaces + length >= room) return -1;
+            std::memset(text, ' ', spaces);
+            std::memcpy(text + spaces, digits, length);
+            text[spaces + length] = '\0';
+            return static_cast<int>(spaces + length);
+        }
+    }
+    return std::snprintf(text, room, format, value);
 }
 #pragma GCC diagnostic pop
 

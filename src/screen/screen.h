@@ -124,3 +124,12 @@ bool drawing_shown(const KeptDrawing& drawing, std::string_view inputs);
 // Notes that the drawing with these inputs was just drawn over the rows
 // given (bits as screen_row_bit).
 void keep_drawing(KeptDrawing& drawing, std::string_view inputs, std::uint32_t rows);
+// Draws with draw() over the rows given unless the drawing with these
+// inputs is still shown; keeps it when drawn.
+template <typename Draw>
+void draw_unless_shown(KeptDrawing& drawing, std::string_view inputs, std::uint32_t rows, Draw&& draw)
+{
+    if (drawing_shown(drawing, inputs)) return;
+    draw();
+    keep_drawing(drawing, inputs, rows);
+}

@@ -1283,10 +1283,10 @@ TEST(CalcCommand, ExactAmericanValuesAndImpliedVolatilitiesOverTheCaseTable)
         const CalcRun run = calc(with(flags, {"--vol", number(c.vol * 100), "--american", "--json"}));
         ASSERT_EQ(run.status, 0) << i << run.err;
         std::map<std::string, double> got = json_numbers(run.out);
-        const double tolerance = (american_case_reached(i) ? 1e-6 : 1.5e-3) * c.strike;
+        const double tolerance = (american_case_reached(i) ? 1e-6 : 1e-5) * c.strike;
         EXPECT_NEAR(got["american_call"], american_reference[i][0], tolerance) << "case " << i;
         EXPECT_NEAR(got["american_put"], american_reference[i][1], tolerance) << "case " << i;
-        EXPECT_NE(run.out.find("\"method\": \"exact: closed form from erfc; American by Leisen-Reimer"),
+        EXPECT_NE(run.out.find("\"method\": \"exact: closed form from erfc; American by boundary collocation"),
                   std::string::npos);
         // The premiums back from their volatilities, where there is time value.
         for (const std::string side : {"call", "put"}) {

@@ -162,6 +162,11 @@ TEST(PrintNumber, FixedFieldGrowsWhileItFitsAndShowsAsterisksPastColumn80)
         {"%3.2lf", 10.5, 4, 59, "10.50"},
         {"%11.7lf", -100.25, 11, 67, "-100.2500000"},
         {"%11.7lf", -100000.0, 11, 67, "***********"},
+        // Exact halves go to the even digit, as printf rounds them.
+        {"%3.0lf", 2.5, 3, 10, "  2"},
+        {"%3.0lf", 3.5, 3, 10, "  4"},
+        {"%3.2lf", 0.125, 4, 10, "0.12"},
+        {"%15.7lf", 123456.000000049, 15, 10, " 123456.0000000"},
     };
     for (const auto& c : cases) {
         TestEnv env;

@@ -342,7 +342,7 @@ const std::vector<Command>& commands()
              {"exact", FieldKind::toggle, "", "full precision instead of the screen's methods: the\n"
                                               "normal distribution from erfc, the implied volatility\n"
                                               "by Let's Be Rational, the American values by\n"
-                                              "Leisen-Reimer trees extrapolated (--steps not used);\n"
+                                              "collocation of the exercise boundary (--steps not used);\n"
                                               "the result \"method\" names them"},
              {"holidays", FieldKind::file, "FILE", "holiday list for today's spot date (default VSHDY.LST)"},
          },

@@ -84,9 +84,9 @@ const char* method_text(int method)
         "screen: closed form; volatility by the decimal walk",
         "exact: closed form from erfc; volatility by Let's Be Rational",
         "screen: closed form; American by the CRR tree",
-        "exact: closed form from erfc; American by Leisen-Reimer trees extrapolated",
+        "exact: closed form from erfc; American by boundary collocation",
         "screen: closed form; volatility by the decimal walk; American by the CRR tree",
-        "exact: closed form from erfc; volatility by Let's Be Rational; American by Leisen-Reimer trees extrapolated",
+        "exact: closed form from erfc; volatility by Let's Be Rational; American by boundary collocation",
     };
     return texts[method & 7];
 }

@@ -1,6 +1,9 @@
 #include "app/workbench/option_display.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "app/panels/bond_panel.h"
 #include "screen/date_display.h"
@@ -103,7 +106,76 @@ constexpr ResultRow result_rows[] = {
     {item_omega, [](R r) { return r.omega_call; }, [](R r) { return r.omega_put; }},
 };
 
+// The inputs of a kept value row, as bytes: the bits of its values and
+// what formats them (the attribute in force, the decimals).
+class RowInputs {
+public:
+    void add(double value)
+    {
+        std::uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        add_word(bits);
+    }
+    void add_word(std::uint64_t word)
+    {
+        if (count_ < max_words) words_[count_++] = word;
+    }
+    std::string_view bytes() const
+    {
+        return {reinterpret_cast<const char*>(words_), static_cast<std::size_t>(count_) * sizeof words_[0]};
+    }
+
+private:
+    static constexpr int max_words = 8;
+    std::uint64_t words_[max_words] = {};
+    int count_ = 0;
+};
+
+// The value of option field (col, item): an input, or a result of the last
+// calculation.
+double option_value(int col, int item)
+{
+    return item < option_column_values ? cs.option_param[col][item] : option_result_value(col, item);
+}
+
+// The inputs every value of item shows by, beside the value: its decimals
+// and the attribute in force.
+RowInputs row_inputs_of(int item)
+{
+    RowInputs inputs;
+    inputs.add_word(static_cast<std::uint32_t>(cs.option_decimals[item]));
+    inputs.add_word(screen_place().attributes);
+    for (int col = 0; col < 2; ++col) inputs.add(option_value(col, item));
+    return inputs;
+}
+
 }  // namespace
+
+void show_value_row(int item, const char* mark)
+{
+    if (item < item_vol || item > item_omega) return;
+    const int row = item_row(item);
+    auto draw = [item, row, mark] {
+        move_cursor(main_value_column, row);
+        show_field(0, item);
+        put_text(mark);
+        move_cursor(sub_value_column, row);
+        show_field(1, item);
+        put_text(mark);
+    };
+    // A date is shown by the settings too: it is drawn every time.
+    if (cs.option_decimals[item] < 0) {
+        draw();
+        return;
+    }
+    static KeptDrawing kept[item_omega + 1];
+    RowInputs inputs = row_inputs_of(item);
+    const std::size_t mark_length = std::strlen(mark);
+    std::uint64_t mark_bytes = 0;
+    std::memcpy(&mark_bytes, mark, mark_length < sizeof mark_bytes ? mark_length : sizeof mark_bytes);
+    inputs.add_word(mark_bytes);
+    draw_unless_shown(kept[item], inputs.bytes(), screen_row_bit(row), draw);
+}
 
 void draw_result_separator()
 {
@@ -167,8 +239,7 @@ void show_field(int col, int item)
     }
     if (col != 0 && col != 1) return;
     if (item > item_omega) return;
-    const double value = item < option_column_values ? cs.option_param[col][item] : option_result_value(col, item);
-    show_general(value, cs.option_decimals[item]);
+    show_general(option_value(col, item), cs.option_decimals[item]);
 }
 
 void draw_option_table(int with_analysis)
@@ -246,21 +317,32 @@ void show_greeks()
 {
     SavedField saved;
     normal_attr();
-    for (int row = greek_first_row; row < lower_bottom_row; ++row) {
-        int item = row - first_row;
-        for (int col = 0; col < 2; ++col) {
-            move_cursor(value_column(col), row);
-            show_field(col, item);
-            put_spaces(2);
-        }
-    }
     // The analysis rows: the engine's last run, refused or failed runs too.
     const OptionResults& run = cs.engine_results;
     const double analysis[7] = {run.rbs, cs.calc_carry,       run.d1,           run.d2,
                                 run.pdf, run.delta_call_pct, run.delta_put_pct};
-    for (int i = 0; i < 7; ++i) {
-        move_cursor(analysis_value_column, greek_first_row + i);
-        print_number("%12.6lf", analysis[i], 12);
+    // Each row, its Greek and its analysis value, drawn again only when
+    // they changed or its cells did.
+    static KeptDrawing kept[lower_bottom_row - greek_first_row];
+    for (int row = greek_first_row; row < lower_bottom_row; ++row) {
+        const int item = row - first_row;
+        const int i = row - greek_first_row;
+        auto draw = [row, item, value = analysis[i]] {
+            for (int col = 0; col < 2; ++col) {
+                move_cursor(value_column(col), row);
+                show_field(col, item);
+                put_spaces(2);
+            }
+            move_cursor(analysis_value_column, row);
+            print_number("%12.6lf", value, 12);
+        };
+        if (cs.option_decimals[item] < 0) {
+            draw();
+            continue;
+        }
+        RowInputs inputs = row_inputs_of(item);
+        inputs.add(analysis[i]);
+        draw_unless_shown(kept[i], inputs.bytes(), screen_row_bit(row), draw);
     }
 }
 

@@ -21,6 +21,10 @@ void draw_option_table(int with_analysis);
 // Row 10: the rule between inputs and results, naming the column whose
 // inputs the results belong to (the last calculation's column).
 void draw_result_separator();
+// The value row of item (item_vol to item_omega): both columns' values,
+// each followed by mark, unless the row still shows them (the same values
+// in the same format, its cells unchanged since).
+void show_value_row(int item, const char* mark);
 // Reprints the labels of rows 3 to 13 (after the market changed).
 void relabel_option_table();
 // Rows 15 to 23: the Greeks and analysis frame with its labels.

@@ -1,6 +1,9 @@
 #include "app/workbench/option_driver.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "screen/layout.h"
 #include "screen/screen.h"
@@ -200,22 +203,30 @@ void show_calc_results()
 
     normal_attr();
     const OptionCalculation& last = cs.last_calculation;
-    move_cursor(value_column(last.column), top_row);
-    print_format("[%s/%s]", column_name(last.column), last.side == 1 ? "Put " : "Call");
+    // The column's name and the rule, drawn again only when they or their
+    // cells changed: the attribute, the column and side, the line bytes.
+    const std::uint32_t attr = screen_place().attributes;
+    constexpr std::size_t header_size = 2 + sizeof attr;
+    std::uint8_t inputs[header_size + sizeof cs.box_chars];
+    inputs[0] = static_cast<std::uint8_t>(last.column);
+    inputs[1] = static_cast<std::uint8_t>(last.side);
+    std::memcpy(inputs + 2, &attr, sizeof attr);
+    std::memcpy(inputs + header_size, cs.box_chars, sizeof cs.box_chars);
+    const std::string_view header_inputs(reinterpret_cast<const char*>(inputs), header_size);
+    const std::string_view rule_inputs(reinterpret_cast<const char*>(inputs), sizeof inputs);
+    static KeptDrawing kept_header, kept_rule;
+    draw_unless_shown(kept_header, header_inputs, screen_row_bit(top_row), [&last] {
+        move_cursor(value_column(last.column), top_row);
+        print_format("[%s/%s]", column_name(last.column), last.side == 1 ? "Put " : "Call");
+    });
 
     for (int row = item_row(item_vol); row <= last_row; ++row) {
         int item = row - first_row;
         if (item == item_other_price) {
-            draw_result_separator();
+            draw_unless_shown(kept_rule, rule_inputs, screen_row_bit(result_rule_row), draw_result_separator);
             continue;
         }
-        const char* mark = (item == item_vol || item == item_delta) ? " %" : "  ";
-        move_cursor(main_value_column, row);
-        show_field(0, item);
-        put_text(mark);
-        move_cursor(sub_value_column, row);
-        show_field(1, item);
-        put_text(mark);
+        show_value_row(item, (item == item_vol || item == item_delta) ? " %" : "  ");
     }
 
     if (cs.side_panel == side_panel_term) {

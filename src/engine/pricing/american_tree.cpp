@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/pricing/american_collocation.h"
 #include "engine/pricing/exact_closed_form.h"
 #include "engine/pricing/tree_nodes.h"
 
@@ -98,39 +99,63 @@ AmericanValue leisen_reimer_tree(const OptionInputs& in, int steps)
     return value;
 }
 
+AmericanValue american_leisen_reimer(const OptionInputs& in)
+{
+    AmericanValue value{};
+    const double close_enough = agreement * tolerance_of_strike * in.strike;
+    AmericanValue fewer = leisen_reimer_tree(in, first_steps);
+    for (int k = 0; k < most_doublings; ++k) {
+        const AmericanValue more = leisen_reimer_tree(in, 2 * fewer.steps + 1);
+        const double n1 = fewer.steps;
+        const double n2 = more.steps;
+        const auto extrapolate = [&](double v1, double v2) { return (n2 * v2 - n1 * v1) / (n2 - n1); };
+        const AmericanValue before = value;
+        value.call = extrapolate(fewer.call, more.call);
+        value.put = extrapolate(fewer.put, more.put);
+        value.delta_call = extrapolate(fewer.delta_call, more.delta_call);
+        value.delta_put = extrapolate(fewer.delta_put, more.delta_put);
+        value.steps = more.steps;
+        // Written so that values that are not numbers do not go on.
+        if (!std::isfinite(value.call) || !std::isfinite(value.put)) break;
+        if (k > 0 && std::fabs(value.call - before.call) <= close_enough &&
+            std::fabs(value.put - before.put) <= close_enough) {
+            break;
+        }
+        fewer = more;
+    }
+    return value;
+}
+
 AmericanValue american_exact(const OptionInputs& in)
 {
     const double r = in.rate_dom;
     const double b = drift_of(in);
-    // Early exercise never pays a call while r >= 0 and b >= r (the
-    // European call is worth at least S e^((b-r)T) - K e^(-rT) >= S - K),
-    // nor a put while r <= 0 and b <= r: that side is European.
-    const bool call_european = r >= 0.0 && b >= r;
-    const bool put_european = r <= 0.0 && b <= r;
+    const double q = r - b;  // the yield: r on the forward basis
+    // Early exercise never pays a put while r <= 0 and q >= r: the European
+    // put is worth at least K e^(-rT) - S e^(-qT) >= K - S wherever S < K.
+    // By the symmetry C(S, K, r, q) = P(K, S, q, r), nor a call while q <= 0
+    // and r >= q.  That side is European.
+    const bool put_european = r <= 0.0 && q >= r;
+    const bool call_european = q <= 0.0 && r >= q;
 
     AmericanValue value{};
-    if (!call_european || !put_european) {
-        const double close_enough = agreement * tolerance_of_strike * in.strike;
-        AmericanValue fewer = leisen_reimer_tree(in, first_steps);
-        for (int k = 0; k < most_doublings; ++k) {
-            const AmericanValue more = leisen_reimer_tree(in, 2 * fewer.steps + 1);
-            const double n1 = fewer.steps;
-            const double n2 = more.steps;
-            const auto extrapolate = [&](double v1, double v2) { return (n2 * v2 - n1 * v1) / (n2 - n1); };
-            const AmericanValue before = value;
-            value.call = extrapolate(fewer.call, more.call);
-            value.put = extrapolate(fewer.put, more.put);
-            value.delta_call = extrapolate(fewer.delta_call, more.delta_call);
-            value.delta_put = extrapolate(fewer.delta_put, more.delta_put);
-            value.steps = more.steps;
-            // Written so that values that are not numbers do not go on.
-            if (!std::isfinite(value.call) || !std::isfinite(value.put)) break;
-            if (k > 0 && std::fabs(value.call - before.call) <= close_enough &&
-                std::fabs(value.put - before.put) <= close_enough) {
-                break;
-            }
-            fewer = more;
-        }
+    // The put by collocation of its boundary where r > 0, the call as the
+    // put of the symmetry where q > 0; a side it does not cover (two
+    // boundaries, q < r <= 0) by the trees.
+    CollocatedPut put{}, call{};
+    const bool put_done = put_european || american_put_collocation(in.strike, in.underlying, r, q, in.years, in.vol, put);
+    const bool call_done =
+        call_european || american_put_collocation(in.underlying, in.strike, q, r, in.years, in.vol, call);
+    if (!put_done || !call_done) value = american_leisen_reimer(in);
+    if (!put_european && put_done) {
+        value.put = put.value;
+        value.delta_put = put.delta;
+    }
+    if (!call_european && call_done) {
+        // P(K, S, q, r) as a function of its strike S: dC/dS = (P - K dP/dK) / S
+        // by the homogeneity of degree one of the put in spot and strike.
+        value.call = call.value;
+        value.delta_call = (call.value - in.strike * call.delta) / in.underlying;
     }
     if (call_european || put_european) {
         OptionInputs european = in;

@@ -90,7 +90,7 @@ TEST(AmericanExact, WithinAMillionthOfTheStrikeOfTheExtrapolatedLongTree)
     for (const AmericanCase& c : american_cases) {
         const OptionInputs in = inputs(c.strike, c.underlying, c.rate_dom, c.rate_for, c.years, c.vol, c.forward_basis);
         const AmericanValue v = american_exact(in);
-        const double tolerance = (american_case_reached(i) ? 1e-6 : 1.5e-3) * c.strike;
+        const double tolerance = (american_case_reached(i) ? 1e-6 : 1e-5) * c.strike;
         EXPECT_NEAR(v.call, american_reference[i][0], tolerance) << "case " << i;
         EXPECT_NEAR(v.put, american_reference[i][1], tolerance) << "case " << i;
         // Never below the European value, nor below exercise now.

@@ -50,13 +50,11 @@ inline constexpr AmericanCase american_cases[] = {
     {0.01, 0.008, 0.02, 0.06, 1, 0.50, 0},
 };
 
-// The cases american_exact does not yet bring within 1e-6 of the strike:
-// long terms (or a high rate) where early exercise matters; the tests hold
-// them to 1.5e-3 of the strike.
+// The cases whose reference is itself not settled to 1e-6 of the strike:
+// 30 years at 200 % volatility, where the generator's trees one doubling
+// apart disagree by 3.5e-6 of the strike and the Broadie-Detemple tree by
+// 5.5e-6; the tests hold them to 1e-5 of the strike.
 inline bool american_case_reached(int i)
 {
-    for (int far : {4, 9, 10, 11, 12, 19, 22}) {
-        if (i == far) return false;
-    }
-    return true;
+    return i != 12;
 }
