@@ -328,7 +328,13 @@ int run_slices(const BookLayout& layout, Run& run, LineReader& reader, std::FILE
     std::vector<std::thread> threads;
     for (int t = 0; t < jobs; ++t) {
         threads.emplace_back([&] {
-            RowWork work(run, layout);
+            // The thread's own copies of what every row reads: the originals
+            // share cache lines with the reader's state, which the reading
+            // thread writes at every line.
+            const ResultWriter writer = *layout.writer;
+            BookLayout own = layout;
+            own.writer = &writer;
+            RowWork work(run, own);
             for (;;) {
                 Slice* slice = nullptr;
                 {
@@ -338,7 +344,7 @@ int run_slices(const BookLayout& layout, Run& run, LineReader& reader, std::FILE
                     slice = queue.front();
                     queue.pop_front();
                 }
-                price_slice(layout, run, shared, work, *slice);
+                price_slice(own, run, shared, work, *slice);
                 {
                     const std::lock_guard<std::mutex> hold(lock);
                     slice->done = true;
